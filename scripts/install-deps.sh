@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Tellwick needs to build, test and run; only those missing.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ make pkg-config python3
+  libgtest-dev
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev
+  xvfb xauth
+  fonts-dejavu-core fonts-liberation2
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+# A fresh machine has no package lists yet; refresh them when an install cannot find a package.
+if ! $sudo apt-get install -y --no-install-recommends "${missing[@]}"; then
+  $sudo apt-get update
+  $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
