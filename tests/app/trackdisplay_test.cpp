@@ -1,0 +1,1 @@
+// Tracking label text tests.
