@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The addresses of an AX.25 frame as it arrived in KISS framing (FEND, command byte, frame, ...).
+struct Ax25Header {
+    enum class Kind {
+        TooShort, // 18 bytes or fewer: nothing is decoded
+        NotAx25,  // the protocol identifier is not 0xF0 ("no layer 3")
+        Decoded,
+    };
+    Kind kind = Kind::TooShort;
+    QString source;
+    QString dest;
+};
+
+Ax25Header DecodeAx25Header(const QByteArray &rxData);
+
+// The header line for Label1: "AX.25: fm: <source> -> <dest>" when decoded, empty when the frame
+// is not AX.25, and no value (Label1 keeps its text) when the frame is too short to tell.
+std::optional<QString> Label1Of(const Ax25Header &header);

@@ -1,0 +1,113 @@
+#include "kisslog.h"
+
+#include "kissframe.h"
+#include "timestamps.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString UnsafeChars = QStringLiteral("/\\:*?\"<>|");
+
+QString JoinPath(const QString &directory, const QString &name)
+{
+    if (directory.isEmpty() || directory.endsWith(u'/') || directory.endsWith(u'\\'))
+        return directory + name;
+    return directory + u'/' + name;
+}
+
+void AppendStuffed(QByteArray &out, char byte)
+{
+    if (byte == Kiss::Fend)
+        out += QByteArray::fromRawData("\xDB\xDC", 2);
+    else if (byte == Kiss::Fesc)
+        out += QByteArray::fromRawData("\xDB\xDD", 2);
+    else
+        out += byte;
+}
+
+// Makes the satellite's directory when nothing of that name exists; returns the error, if any.
+QString EnsureLogDirectory(const QString &filePath, const QString &satName)
+{
+    if (satName.isEmpty())
+        return QString();
+    const QString directory = KissLogDirectory(filePath, satName);
+    const QFileInfo info(directory);
+    if (info.isDir())
+        return QString();
+    if (info.exists())
+        return QStringLiteral("cannot create directory %1: a file of that name exists").arg(directory);
+    if (!QFileInfo(filePath).isDir())
+        return QStringLiteral("cannot create directory %1: the log directory %2 does not exist")
+            .arg(directory, filePath);
+    if (!QDir(filePath).mkdir(SafeFileName(satName)))
+        return QStringLiteral("cannot create directory %1").arg(directory);
+    return QString();
+}
+
+QString WriteRecord(const QString &path, const QByteArray &record)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+    if (file.write(record) != record.size() || !file.flush())
+        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    return QString();
+}
+
+} // namespace
+
+QString SafeFileName(const QString &name)
+{
+    if (name == u"." || name == u"..")
+        return QStringLiteral("_");
+    QString safe = name;
+    for (QChar &c : safe) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || UnsafeChars.contains(c))
+            c = u'_';
+    }
+    return safe;
+}
+
+QString KissLogDirectory(const QString &filePath, const QString &satName)
+{
+    if (satName.isEmpty())
+        return filePath;
+    return JoinPath(filePath, SafeFileName(satName));
+}
+
+QString KissLogPath(const QString &filePath, const QString &satName, const QString &myCall,
+                    const QString &timestampText)
+{
+    const QString fileName = timestampText.left(10) + u'_' + myCall.toLower() + u'_'
+        + satName.toLower() + QStringLiteral(".kss");
+    return JoinPath(KissLogDirectory(filePath, satName), SafeFileName(fileName));
+}
+
+QByteArray TimestampFrame(quint64 unixMs)
+{
+    QByteArray frame;
+    frame.reserve(2 + 16 + 1);
+    frame += Kiss::Fend;
+    frame += char(0x09);
+    for (int shift = 56; shift >= 0; shift -= 8)
+        AppendStuffed(frame, char((unixMs >> shift) & 0xFF));
+    frame += Kiss::Fend;
+    return frame;
+}
+
+KissLogWrite AppendToKissLog(const QString &filePath, const QString &satName, const QString &myCall,
+                             const QByteArray &rxData, const Clock &clock)
+{
+    // One reading of the clock for both the file's date and the record's time, so that a record
+    // written across midnight can never land in the other day's file.
+    const QDateTime now = clock.now();
+    KissLogWrite result;
+    result.path = KissLogPath(filePath, satName, myCall, TimestampTextOf(now));
+    result.error = EnsureLogDirectory(filePath, satName);
+    if (result.error.isEmpty())
+        result.error = WriteRecord(result.path, TimestampFrame(now.toMSecsSinceEpoch()) + rxData);
+    return result;
+}
