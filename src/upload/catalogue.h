@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// The satellite catalogue sat_app.ini: one line per satellite, fields separated by ";":
+// name; KISS host; KISS port; soundmodem command line. Lines end with CR LF, LF or CR.
+
+// The fields of one line, at most four (later ones are ignored).
+QStringList SplitCatalogueLine(const QString &line);
+
+// True when the two names are equal once every blank is removed from both (never for an empty name):
+// catalogue lines written with the listed names, blanks and all, still find their satellite.
+bool SameSatelliteName(const QString &a, const QString &b);
+
+// The fields of the first non-empty line whose field 1 names `satName`; nothing when none does.
+std::optional<QStringList> FindCatalogueLine(const QByteArray &content, const QString &satName);
+
+// The catalogue that make writes: one CR LF line per name, all on localhost:8100 with the default
+// soundmodem program.
+QByteArray MakeCatalogue(const QStringList &names);
+
+struct CatalogueCheckLine {
+    enum Kind { Report, Progress }; // Report: appended to the check list; Progress: the progress label
+    Kind kind;
+    QString text;
+    bool operator==(const CatalogueCheckLine &) const = default;
+};
+
+// Runs the catalogue check and returns its lines in order. `content` is empty when the catalogue is
+// missing or unreadable. Field 4 is a command line: its program (first word) must exist, which the
+// caller decides with `programExists`. Names match the listed satellites as SameSatelliteName does.
+QList<CatalogueCheckLine> CheckCatalogue(const std::optional<QByteArray> &content,
+                                         const QStringList &listNames,
+                                         const std::function<bool(const QString &)> &programExists);

@@ -1,0 +1,18 @@
+#include "headerblocks.h"
+
+const QString HeaderBlockA = QStringLiteral(
+    "Content-Type: application/x-www-form-urlencoded\r\nConnection: Keep-Alive\r\n");
+const QString HeaderBlockB = QStringLiteral(
+    "Content-Type: application/x-www-form-urlencoded\r\nConnection: Keep-Alive");
+const QString HeaderBlockC = QStringLiteral("Content-Type: application/x-www-form-urlencoded");
+
+HttpHeaders ParseHeaderBlock(const QString &block)
+{
+    HttpHeaders headers;
+    for (const QString &line : block.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        const qsizetype colon = line.indexOf(u':');
+        if (colon > 0)
+            headers.append({line.left(colon).trimmed().toLatin1(), line.mid(colon + 1).trimmed().toLatin1()});
+    }
+    return headers;
+}
