@@ -1,0 +1,77 @@
+#include "debugreport.h"
+
+#include "datepattern.h"
+#include "kisslog.h"
+#include "programstate.h"
+#include "station.h"
+#include "timestamps.h"
+#include "version.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QByteArray LineEnd = "\r\n";
+const QByteArray Separator = QByteArray(52, '-') + LineEnd;
+
+} // namespace
+
+QByteArray BuildDebugReport(const DebugReportSources &sources)
+{
+    QByteArray report = "Debugfile Tellwick plus / Orvendale (Quillon)" + LineEnd;
+    report += "Version: " + TellwickVersion.toUtf8() + LineEnd;
+    report += Separator + sources.eventLog.toUtf8() + LineEnd + Separator;
+    report += Separator + sources.frameList.toUtf8() + LineEnd + Separator;
+    for (const QByteArray *file : {&sources.conf, &sources.elementSets, &sources.catalogue})
+        report += *file + LineEnd + Separator + LineEnd;
+    report += LineEnd + "thanks 73, Brannock " + LineEnd + "Quillon" + LineEnd;
+    return report;
+}
+
+QString DebugReportName(const QString &myCall, const QDateTime &utc)
+{
+    return QStringLiteral("debug_") + SafeFileName(myCall) + u'_'
+        + FormatDatePattern(QStringLiteral("ddmmyyyy_hhmm"), utc, QLocale::c()) + QStringLiteral(".txt");
+}
+
+namespace {
+
+// A file that does not exist gives an empty section; one that cannot be read is noted as well.
+QByteArray ReadSection(const QString &path, QStringList &problems)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        problems.append(path + QStringLiteral(": ") + file.errorString());
+        return {};
+    }
+    return file.readAll();
+}
+
+} // namespace
+
+QString Station::writeDebugReport()
+{
+    const ProgramState &s = *state_;
+    QStringList problems;
+    DebugReportSources sources{eventLogText(), frameListText(), ReadSection(s.config.ConfPath, problems),
+                               ReadSection(s.config.TleFilePath, problems),
+                               ReadSection(s.config.SatAppPath, problems)};
+    const QString path = QDir(programDir_).filePath(DebugReportName(s.config.MyCall, UtcNow(clock_)));
+    QFile report(path);
+    const QByteArray content = BuildDebugReport(sources);
+    if (!report.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        display_.Label3 = QStringLiteral("debug report not written: %1: %2").arg(path, report.errorString());
+    } else if (report.write(content) != content.size()) {
+        display_.Label3 = QStringLiteral("debug report incomplete: %1: %2").arg(path, report.errorString());
+    } else {
+        display_.Label3 = path + QStringLiteral(" has been written.");
+        if (!problems.isEmpty())
+            display_.Label3 += QStringLiteral(" Not copied: ") + problems.join(QStringLiteral("; "));
+    }
+    emit changed();
+    return report.error() == QFileDevice::NoError ? path : QString();
+}

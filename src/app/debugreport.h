@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+// The sections of a debug report, each copied as it stands.
+struct DebugReportSources {
+    QString eventLog;   // newest entry first, as the pane reads
+    QString frameList;
+    QByteArray conf;
+    QByteArray elementSets;
+    QByteArray catalogue;
+};
+
+// The report: version, event log, frame list, conf.ini, element sets and catalogue between
+// separator lines, every line ending in CR LF.
+QByteArray BuildDebugReport(const DebugReportSources &sources);
+
+// "debug_<call sign>_<ddmmyyyy_hhmm>.txt", the call sign made fit for a file name.
+QString DebugReportName(const QString &myCall, const QDateTime &utc);

@@ -1,0 +1,93 @@
+// Frame intake: every KISS frame is counted, shown, logged, decoded, listed and maybe queued.
+#include "station.h"
+
+#include "ax25header.h"
+#include "framedisplay.h"
+#include "kissframe.h"
+#include "kisslog.h"
+#include "programstate.h"
+#include "requestbody.h"
+#include "timestamps.h"
+
+void Station::onFrame(const QByteArray &rxData)
+{
+    ProgramState &s = *state_;
+    s.RxData = rxData;
+    s.Packets += 1;
+    s.TotalBytes += rxData.size();
+    const QString hexDump = HexDumpOf(rxData);
+    s.KissLogPath = KissLogPath(s.config.FilePath, s.satellite.SatName, s.config.MyCall,
+                                TimestampText(clock_));
+
+    const double elevation = s.track.SatElevation;
+    const DisplayCase displayCase = !display_.Check1 ? DisplayCase::Plain
+        : elevation > 0                               ? DisplayCase::Visible
+                                                      : DisplayCase::HeldBack;
+    for (const ColouredText &piece :
+         FrameBlock(displayCase, hexDump, s.Packets, display_.Check3, TimestampText(clock_)))
+        emit framePaneAppended(piece.text, piece.colour);
+    if (displayCase != DisplayCase::HeldBack)
+        writeKissLog(displayCase == DisplayCase::Plain);
+
+    decodeHeader();
+    display_.Label3 = s.KissLogPath;
+    display_.Label4 = QStringLiteral("Total Bytes: ") + QString::number(s.TotalBytes);
+    display_.Label13 = QStringLiteral("Packets: ") + QString::number(s.Packets);
+    display_.Label14 = QStringLiteral("Packet Size: ") + QString::number(rxData.size()) + QStringLiteral(" byte");
+    refreshFileStatus();
+
+    s.KissFrame = KissUnescape(rxData);
+    s.FrameHex = FrameHexOf(s.KissFrame);
+    s.counters.RxPackets += 1;
+    s.RxTimes.record(s.counters.RxPackets, TimestampText(clock_).mid(11, 8));
+    addFrameListLine(TimestampText(clock_) + QStringLiteral(" | len: ")
+                     + QStringLiteral("%1").arg(s.FrameHex.size() / 2, 3, 10, QLatin1Char('0'))
+                     + QStringLiteral(" | ") + s.FrameHex);
+
+    // Only data frames with a frame inside go to the telemetry server.
+    const bool uploadable = IsKissDataFrame(rxData) && !s.FrameHex.isEmpty();
+    if (display_.Check4 && (!display_.Check1 || elevation >= 0) && uploadable)
+        enqueueUpload();
+    refreshStatusLine();
+    updateChart();
+    emit changed();
+}
+
+// Appends the record; a failure is told once in the event log, not once per frame.
+void Station::writeKissLog(bool plainCase)
+{
+    ProgramState &s = *state_;
+    const KissLogWrite write =
+        AppendToKissLog(s.config.FilePath, s.satellite.SatName, s.config.MyCall, s.RxData, clock_);
+    s.KissLogPath = write.path;
+    if (!write.error.isEmpty() && write.error != lastLogWriteError_)
+        addTimestampedEventLog(QStringLiteral("KISS log not written: ") + write.error);
+    lastLogWriteError_ = write.error;
+    if (plainCase)
+        display_.Label15 = QString::number(s.RxData.size()) + QStringLiteral(" bytes has been added to ")
+            + s.KissLogPath;
+}
+
+void Station::decodeHeader()
+{
+    ProgramState &s = *state_;
+    const Ax25Header header = DecodeAx25Header(s.RxData);
+    if (header.kind == Ax25Header::Kind::Decoded) {
+        s.SourceCall = header.source;
+        s.DestCall = header.dest;
+    }
+    if (const auto label1 = Label1Of(header))
+        display_.Label1 = *label1;
+}
+
+void Station::enqueueUpload()
+{
+    ProgramState &s = *state_;
+    const UploadFields fields{s.satellite.NoradId, s.config.MyCall, s.config.QthLongText,
+                              s.config.QthLatText, s.FrameHex};
+    s.RequestBody = BuildRequestBody(fields, IsoTimestampOf(TimestampText(clock_)));
+    addTimestampedEventLog(s.RequestBody);
+    if (s.uploadQueue.push(s.RequestBody).droppedOldest)
+        addTimestampedEventLog(QueueFullLogText());
+    s.counters.HttpPosts += 1;
+}

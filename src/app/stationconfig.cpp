@@ -1,0 +1,155 @@
+#include "stationconfig.h"
+
+#include <QDir>
+#include <QLocale>
+
+#include <charconv>
+#include <cmath>
+
+QList<QByteArray> SplitLines(const QByteArray &content)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < content.size(); ++i) {
+        const char c = content[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.append(content.mid(start, i - start));
+        if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < content.size())
+        lines.append(content.mid(start));
+    return lines;
+}
+
+double LeadingNumber(const QString &text)
+{
+    qsizetype end = 0;
+    if (end < text.size() && (text[end] == u'+' || text[end] == u'-'))
+        ++end;
+    bool point = false;
+    bool digits = false;
+    for (; end < text.size(); ++end) {
+        const QChar c = text[end];
+        if (c.isDigit() && c.unicode() < 128) {
+            digits = true;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits)
+        return 0;
+    QByteArray number = text.left(end).toLatin1();
+    if (number.startsWith('+'))
+        number.remove(0, 1);
+    double value = 0;
+    std::from_chars(number.constData(), number.constData() + number.size(), value);
+    return value;
+}
+
+QString PlainNumber(double value)
+{
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+qint64 RoundHalfEven(double value)
+{
+    return static_cast<qint64>(std::nearbyint(value)); // the default rounding mode is to nearest-even
+}
+
+namespace {
+
+// Blanks are space characters only: a tab before "=" keeps a key from matching.
+QString TrimBlanks(const QString &text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == u' ')
+        ++first;
+    while (last > first && text[last - 1] == u' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
+QString LogRootOf(const QString &value)
+{
+    const QString sep = QDir::separator();
+    QString path = value + sep;
+    // One pass over the text: every pair of adjacent separators becomes one.
+    QString collapsed;
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        collapsed += path[i];
+        if (path[i] == sep[0] && i + 1 < path.size() && path[i + 1] == sep[0])
+            ++i;
+    }
+    return collapsed;
+}
+
+// Latitude or longitude: the text with decimal commas as points; the number read from that text,
+// negated by a capital hemisphere letter anywhere in it.
+void ReadCoordinate(const QString &value, QChar negative, std::optional<QString> &text, double &number)
+{
+    QString converted = value;
+    converted.replace(u',', u'.');
+    text = converted;
+    number = LeadingNumber(converted);
+    if (converted.contains(negative))
+        number = -number;
+}
+
+int WindowEdge(const QString &value)
+{
+    const qint64 edge = RoundHalfEven(LeadingNumber(value));
+    return edge <= 0 ? 1 : static_cast<int>(std::min<qint64>(edge, 1'000'000'000));
+}
+
+void ApplySetting(StationSettings &s, const QString &key, const QString &value)
+{
+    if (key == u"FILE_PATH")
+        s.FilePath = LogRootOf(value);
+    else if (key == u"SERVER")
+        s.ServerUrl = value;
+    else if (key == u"TCP_SERVER")
+        s.TcpServer = value;
+    else if (key == u"TCP_PORT")
+        s.TcpPort = LeadingNumber(value);
+    else if (key == u"TLEFILE")
+        s.TleFilePath = value;
+    else if (key == u"MYCALL")
+        s.MyCall = value;
+    else if (key == u"QTH_LAT")
+        ReadCoordinate(value, u'S', s.QthLatText, s.QthLat);
+    else if (key == u"QTH_LONG")
+        ReadCoordinate(value, u'W', s.QthLongText, s.QthLong);
+    else if (key == u"QTH_HEIGHT")
+        s.QthHeight = LeadingNumber(value) / 1000;
+    else if (key == u"SOUNDMODEM")
+        s.SoundmodemAuto = value.toUpper() == u"AUTO" || value.toUpper() == u"ON";
+    else if (key == u"LEFT")
+        s.WindowLeft = WindowEdge(value);
+    else if (key == u"TOP")
+        s.WindowTop = WindowEdge(value);
+    else if (key.startsWith(u"REPORT_URL_") && key.size() > 11)
+        s.ReportUrls.insert(key.mid(11), value);
+}
+
+} // namespace
+
+StationSettings ReadStationConfig(const QByteArray &content)
+{
+    StationSettings settings;
+    for (const QByteArray &raw : SplitLines(content)) {
+        if (raw.isEmpty() || raw.startsWith('#'))
+            continue;
+        const QString line = QString::fromUtf8(raw);
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        ApplySetting(settings, TrimBlanks(line.left(eq)), TrimBlanks(line.mid(eq + 1)));
+    }
+    return settings;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+// Everything conf.ini sets, after every line has been applied in file order (the last one wins).
+// Unset optionals mean the key was absent and its default stands.
+struct StationSettings {
+    std::optional<QString> FilePath;   // always ends with one separator
+    std::optional<QString> ServerUrl;
+    std::optional<QString> TcpServer;
+    std::optional<double> TcpPort;
+    std::optional<QString> TleFilePath;
+    std::optional<QString> MyCall;
+    std::optional<QString> QthLatText;
+    double QthLat = 0;
+    std::optional<QString> QthLongText;
+    double QthLong = 0;
+    double QthHeight = 0;              // kilometres
+    std::optional<bool> SoundmodemAuto; // the tick of "start soundmodem automatically"
+    std::optional<int> WindowLeft;     // twips, at least 1
+    std::optional<int> WindowTop;
+    QMap<QString, QString> ReportUrls; // NORAD number -> URL, from REPORT_URL_<NORAD>
+};
+
+// Reads conf.ini's content. Lines end at CR, CR LF or LF; "#" in the first column starts a comment;
+// keys are matched exactly; numbers are read by the leading-number rule.
+StationSettings ReadStationConfig(const QByteArray &content);
+
+// The number at the start of a text: optional sign, digits, at most one "." as decimal point;
+// 0 when there is none.
+double LeadingNumber(const QString &text);
+
+// Splits 8-bit text into lines ending at CR, CR LF or LF. A last line without a line end counts.
+QList<QByteArray> SplitLines(const QByteArray &content);
+
+// A number as the station shows it: plain decimal digits, no exponent, no group separators.
+QString PlainNumber(double value);
+
+// The whole number nearest to a value; halves go to the even neighbour.
+qint64 RoundHalfEven(double value);
