@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Field readers for element-set lines.
+
+// Columns `first` to `last` (counted from 1) of `line`; only the part that exists.
+std::string_view Columns(std::string_view line, int first, int last);
+
+// Leading blanks, an optional sign, digits with at most one "." (whatever the locale), up to the
+// first character that does not fit; 0 when there is no number.
+double ReadDecimal(std::string_view text);
+
+// A whole number and nothing else, blanks around it allowed; nothing when the text holds none.
+std::optional<int> ReadWholeNumber(std::string_view text);

@@ -1,0 +1,154 @@
+#include "passsearch.h"
+
+#include "trackingcycle.h"
+
+namespace {
+
+// A pass's elevation curve has a single peak over a few coarse steps, so the seconds between
+// samples only matter where the elevation changes sign or near a peak. A peak this far below
+// the horizon at a sample cannot rise above it within one step.
+constexpr UtcSeconds CoarseStep = 10;
+constexpr double PeakMargin = 5;  // degrees
+
+struct Sample {
+    UtcSeconds time = 0;
+    double elevation = 0;
+    double azimuth = 0;
+};
+
+class Sampler {
+public:
+    Sampler(const OrbitalElements &elements, const StationSite &site, double attitudeLon,
+            double attitudeLat)
+        : elements_(elements), site_(site), attitudeLon_(attitudeLon), attitudeLat_(attitudeLat)
+    {
+    }
+
+    Sample At(UtcSeconds time) const
+    {
+        TrackState state;
+        TrackingCycle(elements_, site_, attitudeLon_, attitudeLat_, CycleTimeAt(time), state);
+        return {time, state.SatElevation, state.SatAzimuth};
+    }
+
+private:
+    const OrbitalElements &elements_;
+    const StationSite &site_;
+    double attitudeLon_;
+    double attitudeLat_;
+};
+
+// Gathers passes from samples given in time order, every second of each pass's edges included.
+class PassTracker {
+public:
+    explicit PassTracker(UtcSeconds from) : from_(from) {}
+
+    void Feed(const Sample &s)
+    {
+        if (s.elevation > 0) {
+            if (!up_)
+                Begin(s);
+            else if (s.elevation > current_.MaxElevation)
+                Peak(s);
+            last_ = s;
+        } else if (up_) {
+            End(false);
+        }
+    }
+
+    std::vector<Pass> Finish()
+    {
+        if (up_)
+            End(true);
+        return passes_;
+    }
+
+private:
+    void Begin(const Sample &s)
+    {
+        up_ = true;
+        current_ = Pass{};
+        current_.Aos = s.time;
+        current_.AosAzimuth = s.azimuth;
+        current_.Partial = s.time == from_;
+        Peak(s);
+    }
+
+    void Peak(const Sample &s)
+    {
+        current_.MaxElevation = s.elevation;
+        current_.MaxElevationTime = s.time;
+    }
+
+    void End(bool cutByRange)
+    {
+        up_ = false;
+        current_.Los = last_.time;
+        current_.LosAzimuth = last_.azimuth;
+        current_.Partial = current_.Partial || cutByRange;
+        passes_.push_back(current_);
+    }
+
+    UtcSeconds from_;
+    bool up_ = false;
+    Pass current_;
+    Sample last_;
+    std::vector<Pass> passes_;
+};
+
+std::vector<Sample> CoarseSamples(const Sampler &sampler, UtcSeconds from, UtcSeconds to)
+{
+    std::vector<Sample> samples;
+    for (UtcSeconds t = from; t < to; t += CoarseStep)
+        samples.push_back(sampler.At(t));
+    samples.push_back(sampler.At(to));
+    return samples;
+}
+
+bool IsNearPeak(const std::vector<Sample> &samples, std::size_t i)
+{
+    const double el = samples[i].elevation;
+    return el > -PeakMargin && (i == 0 || el >= samples[i - 1].elevation)
+           && (i + 1 == samples.size() || el >= samples[i + 1].elevation);
+}
+
+// Whether the seconds between samples i and i + 1 must be worked out one by one.
+std::vector<bool> IntervalsToRefine(const std::vector<Sample> &samples)
+{
+    std::vector<bool> refine(samples.size(), false);
+    for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
+        if ((samples[i].elevation > 0) != (samples[i + 1].elevation > 0))
+            refine[i] = true;
+    }
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (!IsNearPeak(samples, i))
+            continue;
+        refine[i] = true;
+        if (i > 0)
+            refine[i - 1] = true;
+    }
+    return refine;
+}
+
+} // namespace
+
+std::vector<Pass> FindPasses(const OrbitalElements &elements, const StationSite &site,
+                             double attitudeLon, double attitudeLat, UtcSeconds from,
+                             UtcSeconds to)
+{
+    if (to < from)
+        return {};
+    const Sampler sampler(elements, site, attitudeLon, attitudeLat);
+    const std::vector<Sample> samples = CoarseSamples(sampler, from, to);
+    const std::vector<bool> refine = IntervalsToRefine(samples);
+    PassTracker tracker(from);
+    tracker.Feed(samples.front());
+    for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
+        if (refine[i]) {
+            for (UtcSeconds t = samples[i].time + 1; t < samples[i + 1].time; ++t)
+                tracker.Feed(sampler.At(t));
+        }
+        tracker.Feed(samples[i + 1]);
+    }
+    return tracker.Finish();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "elements.h"
+#include "lookangles.h"
+#include "utcseconds.h"
+
+#include <vector>
+
+// One pass above the horizon, to the whole second.
+struct Pass {
+    UtcSeconds Aos = 0;               // first second with the elevation above 0
+    UtcSeconds Los = 0;               // last second with the elevation above 0
+    UtcSeconds MaxElevationTime = 0;  // first second with the highest elevation
+    double MaxElevation = 0;
+    double AosAzimuth = 0;
+    double LosAzimuth = 0;
+    bool Partial = false;             // already up at `from` or still up at `to`
+};
+
+// Passes between `from` and `to` (both included), with the elevations of TrackingCycle. Coarse
+// steps find where something happens; only there is every second worked out.
+std::vector<Pass> FindPasses(const OrbitalElements &elements, const StationSite &site,
+                             double attitudeLon, double attitudeLat, UtcSeconds from,
+                             UtcSeconds to);

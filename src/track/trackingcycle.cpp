@@ -1,0 +1,40 @@
+#include "trackingcycle.h"
+
+#include "orbit.h"
+#include "sun.h"
+
+CycleResult TrackingCycle(const OrbitalElements &current, const StationSite &site,
+                          double attitudeLon, double attitudeLat, const CycleTime &time,
+                          TrackState &state)
+{
+    const TimeBase base = TimeBaseOf(time, current.Epoch);
+    CycleResult result;
+    result.DayNumber = base.DayNumber;
+    result.DayFraction = base.DayFraction;
+    result.EpochDay = base.EpochDay;
+    // The orbit divides by the mean motion.
+    if (current.MeanMotion == 0)
+        return result;
+
+    const OrbitConstants constants = OrbitConstantsOf(current);
+    result.ElapsedDays = ElapsedDaysOf(base);
+    result.SiderealAngle = SiderealAngleOf(base.DayNumber, base.DayFraction);
+    const OrbitState orbit = PropagateOrbit(current, constants, result.ElapsedDays,
+                                            result.SiderealAngle);
+    result.SatDistance = orbit.SatDistance;
+
+    const LookAngles look = LookAnglesOf(StationGeometryOf(site), orbit.SatGeocentric);
+    const SubSatPoint point = SubSatPointOf(orbit.SatGeocentric, orbit.SatDistance);
+    result.SatRange = look.SatRange;
+    state.SatAzimuth = look.SatAzimuth;
+    state.SatElevation = look.SatElevation;
+    state.SubSatLat = point.SubSatLat;
+    state.SubSatLon = point.SubSatLon;
+
+    const Vec3 sun = SunVectorAt(base.DayNumber, base.DayFraction);
+    state.Eclipsed = IsEclipsed(sun, orbit.SatCelestial, orbit.SatDistance);
+    state.Illumination = IlluminationOf(attitudeLon, attitudeLat, orbit.OrbitMatrix, sun,
+                                        state.Eclipsed);
+    result.Computed = true;
+    return result;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "elements.h"
+#include "lookangles.h"
+#include "timebase.h"
+
+// Where the selected satellite stands, as the program shows it and as the frame intake reads it.
+// Every field keeps the value of the last cycle that computed it.
+struct TrackState {
+    double SatAzimuth = 0;
+    double SatElevation = 0;
+    double SubSatLat = 0;
+    double SubSatLon = 0;
+    double Illumination = 0;  // percent
+    bool Eclipsed = false;
+};
+
+// What one cycle worked out besides the track itself.
+struct CycleResult {
+    int DayNumber = 0;
+    double DayFraction = 0;
+    double EpochDay = 0;
+    bool Computed = false;  // false when there is no usable element set (MeanMotion 0)
+    double ElapsedDays = 0;
+    double SiderealAngle = 0;
+    double SatDistance = 0;
+    double SatRange = 0;
+};
+
+// One tracking cycle: time base, orbit, look angles and sub-satellite point, Sun, eclipse and
+// illumination, in that order. With a MeanMotion of 0 only the time base is worked out and
+// `state` is left as it was.
+CycleResult TrackingCycle(const OrbitalElements &current, const StationSite &site,
+                          double attitudeLon, double attitudeLat, const CycleTime &time,
+                          TrackState &state);

@@ -1,0 +1,20 @@
+#include "utcseconds.h"
+
+#include <chrono>
+
+CycleTime CycleTimeAt(UtcSeconds seconds)
+{
+    using namespace std::chrono;
+    const sys_seconds moment{std::chrono::seconds{seconds}};
+    const sys_days day = floor<days>(moment);
+    const year_month_day date{day};
+    const hh_mm_ss<std::chrono::seconds> clock{moment - day};
+    CycleTime time;
+    time.Day = static_cast<int>(static_cast<unsigned>(date.day()));
+    time.Month = static_cast<int>(static_cast<unsigned>(date.month()));
+    time.Year = static_cast<int>(date.year());
+    time.Hour = static_cast<double>(clock.hours().count());
+    time.Minute = static_cast<double>(clock.minutes().count());
+    time.Second = static_cast<double>(clock.seconds().count());
+    return time;
+}
