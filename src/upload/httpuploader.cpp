@@ -45,15 +45,13 @@ QNetworkRequest RequestOf(const QString &url, const QString &headerBlock)
     return request;
 }
 
-// An HTTP status with an error of the content or server class is still a complete answer; transport,
-// proxy and protocol errors mean the answer did not arrive whole.
+// Qt reports HTTP error statuses as reply errors too (400 as a protocol error, 404 as a content
+// error); only transport and proxy errors mean that the answer did not arrive whole.
 bool IsCompleteAnswer(const QNetworkReply &reply)
 {
     const int error = reply.error();
-    const bool statusError = (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
-        || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
-    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()
-        && (error == QNetworkReply::NoError || statusError);
+    const bool transportError = error >= QNetworkReply::ConnectionRefusedError && error <= QNetworkReply::UnknownProxyError;
+    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() && !transportError;
 }
 
 QString HeaderTextOf(const QNetworkReply &reply, int status)
