@@ -105,6 +105,7 @@ void HttpUploader::post(const QString &url, const QByteArray &body, const QStrin
     QNetworkReply *reply = manager_.post(RequestOf(url, headerBlock), body);
     auto *deadline = new QTimer(reply);
     deadline->setSingleShot(true);
+    deadline->setTimerType(Qt::PreciseTimer); // a coarse timer may fire a little early
     connect(deadline, &QTimer::timeout, reply, [reply] {
         reply->setProperty(TimedOutProperty, true);
         reply->abort();

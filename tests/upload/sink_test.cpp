@@ -98,6 +98,13 @@ TEST_F(SinkTest, AcceptsTheUploadsTellwickSends)
     EXPECT_EQ(lines[1]["fields"].toObject()["noradID"].toString(), "A1234");
     EXPECT_EQ(lines[1]["connection"].toInt(), lines[0]["connection"].toInt()) << "connection kept alive";
     EXPECT_FALSE(lines[0].contains("error"));
+
+    // One line per request on standard output as well.
+    QByteArray printed;
+    EXPECT_TRUE(WaitFor([&] {
+        printed += sink.readAllStandardOutput();
+        return printed.count("-> 201 noradID=") == 2;
+    })) << printed.toStdString();
 }
 
 TEST_F(SinkTest, RejectsEachKindOfBadFieldWithItsReason)
