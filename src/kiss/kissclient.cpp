@@ -2,7 +2,7 @@
 
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcKissClient, "tellwick.kiss.client")
+Q_LOGGING_CATEGORY(lcKissClient, "tellwick.kiss.client", QtInfoMsg)
 
 namespace {
 
@@ -61,6 +61,12 @@ KissClient::KissClient(QObject *parent) : QObject(parent)
     connect(&socket_, &QTcpSocket::errorOccurred, this, &KissClient::onErrorOccurred);
     connect(&socket_, &QTcpSocket::disconnected, this, &KissClient::onDisconnected);
     connect(&socket_, &QTcpSocket::stateChanged, this, &KissClient::stateChanged);
+}
+
+KissClient::~KissClient()
+{
+    // The socket aborts itself when destroyed, after the members its signals would touch are gone.
+    socket_.disconnect(this);
 }
 
 void KissClient::setRemoteHost(const QString &host)
@@ -126,8 +132,9 @@ void KissClient::onErrorOccurred(QAbstractSocket::SocketError error)
 
 void KissClient::onDisconnected()
 {
-    // Bytes that came with the peer's close are still waiting; frames among them count.
-    readFrames();
+    // Bytes that came with the peer's close may still be waiting; frames among them count.
+    if (socket_.bytesAvailable() > 0)
+        readFrames();
     dropPartialFrame();
 }
 

@@ -26,6 +26,7 @@ class KissClient : public QObject {
 
 public:
     explicit KissClient(QObject *parent = nullptr);
+    ~KissClient() override;
 
     void setRemoteHost(const QString &host);
     void setRemotePort(int port);

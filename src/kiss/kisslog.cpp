@@ -81,9 +81,9 @@ QString KissLogDirectory(const QString &filePath, const QString &satName)
 QString KissLogPath(const QString &filePath, const QString &satName, const QString &myCall,
                     const QString &timestampText)
 {
-    const QString fileName = timestampText.left(10) + u'_' + myCall.toLower() + u'_'
-        + satName.toLower() + QStringLiteral(".kss");
-    return JoinPath(KissLogDirectory(filePath, satName), SafeFileName(fileName));
+    const QString fileName = timestampText.left(10) + u'_' + SafeFileName(myCall.toLower()) + u'_'
+        + SafeFileName(satName.toLower()) + QStringLiteral(".kss");
+    return JoinPath(KissLogDirectory(filePath, satName), fileName);
 }
 
 QByteArray TimestampFrame(quint64 unixMs)

@@ -2,7 +2,7 @@
 
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcSoundmodem, "tellwick.kiss.soundmodem")
+Q_LOGGING_CATEGORY(lcSoundmodem, "tellwick.kiss.soundmodem", QtInfoMsg)
 
 namespace {
 
