@@ -1,0 +1,49 @@
+#pragma once
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+class StatisticsChart;
+
+// The elements of the main window, by their names. Built at their places with their texts, fonts
+// and colours; what they show later comes from the station.
+struct MainElements {
+    QCheckBox *Check5;
+    QFrame *Shape2;
+    QLabel *Label2;
+    QComboBox *Combo1;
+    QTabWidget *SSTab1;
+
+    // Tab "Tellwick"
+    QPlainTextEdit *RichTextBox1;
+    QLabel *Label12;
+    QGroupBox *Frame3;
+    QLabel *Label10;
+    QLabel *Label9;
+    QCheckBox *Check1;
+    QCheckBox *Check2;
+    QCheckBox *Check3;
+    QLabel *Label16;
+
+    // Tab "TLM Forwarder"
+    QCheckBox *Check4;
+    QPushButton *Command2;
+    QGroupBox *Frame5;
+    StatisticsChart *MSChart1;
+    QLabel *Label7;
+    QPlainTextEdit *Text3;
+
+    // Tab "Debug"
+    QPlainTextEdit *Text1;
+
+    QLabel *Label3;
+};
+
+// Builds every element on `client`, the window's area below the menu bar.
+MainElements BuildMainElements(QWidget *client);

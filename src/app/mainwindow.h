@@ -1,0 +1,51 @@
+#pragma once
+
+#include "displaymodel.h"
+#include "mainelements.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+class AboutWindow;
+class QMessageBox;
+class Station;
+
+// The main window. It decides nothing: it copies the station's display values onto its elements
+// whenever they change, adds the pane entries as they come, and hands every command of the
+// operator to the station.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(Station &station, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+public slots:
+    void showAbout();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void connectCommands();
+    void connectStation();
+    void showPanesSoFar();
+    void showDisplay();
+    void showSatellites(const QStringList &names, const QString &shown);
+    void showLabel10(const DisplayModel &display);
+    void showChart(const ChartData &chart);
+    void placeWindow(std::optional<int> leftTwips, std::optional<int> topTwips);
+    void askAboutQueuedRequests();
+    void closeAbout();
+
+    Station &station_;
+    MainElements e_;
+    ChartData chartShown_;
+    std::unique_ptr<AboutWindow> about_; // no parent: it may stay open after this window closed
+    QPointer<QMessageBox> question_;
+    bool closeConfirmed_ = false; // the operator answered Yes: close without asking again
+};

@@ -1,0 +1,33 @@
+#include "textpanes.h"
+
+#include "windowstyle.h"
+
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+void PrependEntry(QPlainTextEdit &pane, const QString &entry)
+{
+    QTextDocument *document = pane.document();
+    QTextCursor top(document);
+    top.insertText(WithLineFeeds(entry) + QLatin1Char('\n'));
+
+    // Every entry ends with a line break, so the last block is always the empty one after it.
+    while (document->blockCount() > PaneLineLimit + 1) {
+        QTextCursor oldest(document->lastBlock().previous());
+        oldest.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        oldest.removeSelectedText();
+    }
+}
+
+void InsertAtCaret(QPlainTextEdit &pane, const QString &text, QColor colour)
+{
+    QTextCursor caret = pane.textCursor();
+    caret.setPosition(caret.selectionStart());
+    QTextCharFormat format;
+    format.setForeground(colour);
+    caret.insertText(WithLineFeeds(text), format);
+    pane.setTextCursor(caret);
+}

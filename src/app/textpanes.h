@@ -1,0 +1,21 @@
+#pragma once
+
+#include "boundedlines.h"
+
+#include <QColor>
+#include <QString>
+
+class QPlainTextEdit;
+
+// The most lines a pane keeps, as many as the station keeps of the event log and frame list; the
+// oldest go first. Panes grow for the whole run, so without a bound a station running for days would
+// slow down and fill its memory.
+inline constexpr int PaneLineLimit = int(BoundedLines::DefaultCapacity);
+
+// Puts `entry` in front of the whole text of the event log, the newest entry on top; beyond the
+// bound the oldest entry (the last line) goes. Cost does not grow with the pane.
+void PrependEntry(QPlainTextEdit &pane, const QString &entry);
+
+// Inserts `text` at the caret in `colour`, with any selection collapsed to its start first; the
+// caret ends right after the inserted text, so the next insertion follows it.
+void InsertAtCaret(QPlainTextEdit &pane, const QString &text, QColor colour);
