@@ -1,8 +1,9 @@
 // Tellwick: receives a soundmodem's KISS frames, logs them, forwards them as telemetry and tracks
 // the satellite. With --headless the same station runs without a window.
 #include "clock.h"
-#include "headless.h"
+#include "console.h"
 #include "mainwindow.h"
+#include "signalwatch.h"
 #include "station.h"
 
 #include <QApplication>
@@ -70,6 +71,9 @@ int RunWindow(QApplication &app, Station &station)
 {
     MainWindow window(station);
     QObject::connect(&station, &Station::startUpFinished, &window, &MainWindow::show);
+    SignalWatch signalWatch;
+    QObject::connect(&signalWatch, &SignalWatch::terminateRequested, &window, &MainWindow::close);
+    QObject::connect(&signalWatch, &SignalWatch::reportRequested, &station, &Station::writeDebugReport);
     if (!station.startUp()) {
         auto *box = new QMessageBox(QMessageBox::Critical, QStringLiteral("File Error"), NoConfText,
                                     QMessageBox::Ok | QMessageBox::Cancel);
@@ -91,5 +95,6 @@ int main(int argc, char **argv)
     const StationOptions options = ParseOptions(*app);
     SystemClock clock;
     Station station(clock, options);
+    EchoLogsToStdout(station);
     return headless ? RunHeadless(*app, station) : RunWindow(static_cast<QApplication &>(*app), station);
 }

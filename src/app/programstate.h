@@ -1,7 +1,7 @@
 #pragma once
 
 #include "displaymodel.h"
-#include "elementset.h"
+#include "elements.h"
 #include "trackingcycle.h"
 #include "uploadqueue.h"
 

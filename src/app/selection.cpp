@@ -4,6 +4,7 @@
 
 #include "boundedlines.h"
 #include "catalogue.h"
+#include "elementselect.h"
 #include "kissclient.h"
 #include "programstate.h"
 #include "reportendpoints.h"
@@ -53,11 +54,10 @@ void Station::runSelection(const QString &name)
 {
     ProgramState &s = *state_;
     selectionRunning_ = true;
-    std::string satName, noradId;
-    if (SelectElementSet(s.elementTable, name.toStdString(), satName, noradId,
-                         s.satellite.CurrentElements)) {
-        s.satellite.SatName = QString::fromStdString(satName);
-        s.satellite.NoradId = QString::fromStdString(noradId);
+    if (const auto chosen = SelectElementSet(s.elementTable, name.toStdString())) {
+        s.satellite.SatName = QString::fromStdString(chosen->SatName);
+        s.satellite.NoradId = QString::fromStdString(chosen->NoradId);
+        s.satellite.CurrentElements = chosen->CurrentElements;
     }
     display_.Check4Caption = QStringLiteral("allow data transfer to NORAD ID ") + s.satellite.NoradId;
     display_.Check4 = false;

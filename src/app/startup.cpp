@@ -2,6 +2,7 @@
 #include "station.h"
 
 #include "boundedlines.h"
+#include "elementreader.h"
 #include "kissclient.h"
 #include "programstate.h"
 #include "stationconfig.h"
@@ -19,6 +20,27 @@ namespace {
 QString StationPath(const QString &stationDir, const QString &path)
 {
     return path.isEmpty() || QDir::isAbsolutePath(path) ? path : QDir(stationDir).filePath(path);
+}
+
+QString ElementReadProblem(const ElementReadResult &result, const QString &path)
+{
+    switch (result.Stop) {
+    case ElementReadStop::TableFull:
+        return QStringLiteral("%1: only the first %2 element sets were read; the rest of the file was ignored")
+            .arg(path)
+            .arg(result.SetsRead);
+    case ElementReadStop::ElementLineBeforeName:
+        return QStringLiteral("%1: line %2 is an element line before any name line; no satellites listed")
+            .arg(path)
+            .arg(result.StopLine);
+    case ElementReadStop::BadElementNumber:
+        return QStringLiteral("%1: line %2 has no element set number; reading stopped, no satellites listed")
+            .arg(path)
+            .arg(result.StopLine);
+    case ElementReadStop::None:
+        break;
+    }
+    return {};
 }
 
 void SortNames(QStringList &names)
@@ -106,14 +128,13 @@ void Station::readElementSets()
         }
         content = file.readAll();
     }
-    const ElementReadResult result = ReadElementText(content.toStdString(), state_->elementTable);
-    if (!result.problem.empty())
-        addTimestampedEventLog(QStringLiteral("element sets in %1: %2")
-                                   .arg(path, QString::fromStdString(result.problem)));
-    if (!result.fillList)
+    const ElementReadResult result = ReadElementSets(content.toStdString(), state_->elementTable);
+    if (result.Stop != ElementReadStop::None)
+        addTimestampedEventLog(ElementReadProblem(result, path));
+    if (!result.FillList)
         return;
     QStringList names;
-    for (const std::string &name : result.names)
+    for (const std::string &name : result.Names)
         names.append(QString::fromStdString(name));
     SortNames(names);
     display_.Combo1Items = names;

@@ -49,7 +49,13 @@ Station::Station(const Clock &clock, StationOptions options, QObject *parent)
     connect(uploader_, &HttpUploader::answered, this, &Station::onAnswer);
 }
 
-Station::~Station() = default;
+// The parts go first, while the station they report to is still whole.
+Station::~Station()
+{
+    delete uploader_;
+    delete soundmodem_;
+    delete kiss_;
+}
 
 QString Station::eventLogText() const
 {

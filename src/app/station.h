@@ -20,12 +20,12 @@ class BoundedLines;
 
 // Start-up choices from the command line; the defaults are the program as an operator knows it.
 struct StationOptions {
-    QString stationDir;       // holds conf.ini, sat_app.ini and debug reports
+    QString stationDir{};     // holds conf.ini, sat_app.ini and debug reports
     bool tcpClient = false;   // start with "TCP client" ticked
     bool noFilter = false;    // start with the visibility filter off
     bool suppressOutput = false;
     bool allowUpload = false; // tick "allow data transfer" again after every selection
-    QString satellite;        // select this name at start-up instead of the first one
+    QString satellite{};      // select this name at start-up instead of the first one
 };
 
 // What the close request leads to.
@@ -65,6 +65,7 @@ public:
     int kissState() const;
     qint64 soundmodemPid() const;
     int queuedRequests() const; // BufferCount
+    bool isSelecting() const { return selectionRunning_; }
 
 public slots:
     void selectSatellite(const QString &name); // Click of Combo1

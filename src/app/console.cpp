@@ -1,4 +1,4 @@
-#include "headless.h"
+#include "console.h"
 
 #include "signalwatch.h"
 #include "station.h"
@@ -20,10 +20,14 @@ constexpr int DrainPollMs = 100;
 
 } // namespace
 
+void EchoLogsToStdout(Station &station)
+{
+    QObject::connect(&station, &Station::eventLogAdded, [](const QString &entry) { WriteLine(stdout, entry); });
+    QObject::connect(&station, &Station::frameListAdded, [](const QString &line) { WriteLine(stdout, line); });
+}
+
 Headless::Headless(Station &station, QObject *parent) : QObject(parent), station_(station)
 {
-    connect(&station, &Station::eventLogAdded, this, [](const QString &entry) { WriteLine(stdout, entry); });
-    connect(&station, &Station::frameListAdded, this, [](const QString &line) { WriteLine(stdout, line); });
     auto *watch = new SignalWatch(this);
     connect(watch, &SignalWatch::terminateRequested, this, &Headless::close);
     connect(watch, &SignalWatch::reportRequested, this, &Headless::writeReport);

@@ -5,8 +5,12 @@
 
 class Station;
 
-// Runs the station without a window: the event log and the frame list go to standard output as
-// they are added, SIGINT/SIGTERM close the station, SIGUSR1 writes the debug report.
+// Writes each event-log entry and each frame-list line to standard output the moment it is added,
+// so scripts can follow a station with or without its window.
+void EchoLogsToStdout(Station &station);
+
+// Runs the station without a window: SIGINT/SIGTERM close the station (waiting a while for queued
+// requests instead of asking), SIGUSR1 writes the debug report and prints its path.
 class Headless : public QObject {
     Q_OBJECT
 

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs Tellwick on the demo station: tellwick-replay plays a recorded pass as the soundmodem,
+# tellwick-sink stands in for the telemetry server, and the demo satellite stands above the station.
+# With DEMO_SECONDS=N the demo closes itself after N seconds and prints a summary.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD:-build}
+bin="$root/$build/bin"
+station="$root/$build/demo-station"
+kiss_port=${DEMO_KISS_PORT:-18100}
+sink_port=${DEMO_SINK_PORT:-18180}
+
+rm -rf "$station"
+mkdir -p "$station/logs"
+cp "$root/demo/pass.kss" "$station/"
+fill() { sed -e "s|@KISS_PORT@|$kiss_port|g" -e "s|@SINK_PORT@|$sink_port|g" -e "s|@BIN@|$bin|g" "$1"; }
+fill "$root/demo/conf.ini.in" > "$station/conf.ini"
+fill "$root/demo/sat_app.ini.in" > "$station/sat_app.ini"
+python3 "$root/demo/make-elements.py" --lon 13.40 --out "$station/demo.tle"
+
+"$bin/tellwick-sink" --port "$sink_port" --out "$station/sink.jsonl" > "$station/sink.out" 2>&1 &
+sink_pid=$!
+trap 'kill "$sink_pid" 2>/dev/null || true' EXIT
+
+args=(--station-dir "$station" --allow-upload --tcp-client)
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  args+=(--headless)
+fi
+echo "Demo station in $station (KISS port $kiss_port, telemetry sink on port $sink_port)"
+
+if [ -z "${DEMO_SECONDS:-}" ]; then
+  "$bin/tellwick" "${args[@]}"
+  exit $?
+fi
+
+"$bin/tellwick" "${args[@]}" > >(tee "$station/tellwick.out") &
+tellwick_pid=$!
+sleep "$DEMO_SECONDS"
+kill -TERM "$tellwick_pid" 2>/dev/null || true
+wait "$tellwick_pid" || true
+sleep 0.2
+echo
+python3 "$root/demo/summary.py" "$station"

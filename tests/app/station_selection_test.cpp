@@ -1,0 +1,133 @@
+// Choosing a satellite with automatic soundmodem start: the catalogue, the process, the reconnect.
+#include "programstate.h"
+#include "stationfixture.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QByteArray Elements = "FUNCUBE-1 (AO-73)\r\n"
+    "1 39444U 13066AE  22262.50000000  .00000874  00000+0  11249-3 0  9991\r\n"
+    "2 39444  97.5479 249.4513 0057151 116.3164 244.3829 14.83145237475152\r\n"
+    "BSUSAT\r\n"
+    "1 43666U 18099BM  22262.50000000  .00001000  00000+0  90000-4 0  9999\r\n"
+    "2 43666  97.7000 300.0000 0010000 100.0000 260.0000 14.95000000200000\r\n";
+
+bool ProcessRuns(qint64 pid)
+{
+    return pid > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+class Selection : public StationFixture {
+protected:
+    void SetUp() override
+    {
+        StationFixture::SetUp();
+        ASSERT_TRUE(catalogueServer.listen(QHostAddress::LocalHost));
+        QObject::connect(&catalogueServer, &QTcpServer::newConnection, [this] {
+            while (catalogueServer.nextPendingConnection())
+                ++catalogueConnections;
+        });
+        dir.write(QStringLiteral("tle.txt"), Elements);
+        dir.write(QStringLiteral("sat_app.ini"),
+                  "\r\nFUNCUBE-1 (AO-73);127.0.0.1;" + QByteArray::number(catalogueServer.serverPort())
+                      + ";sleep 30\r\n");
+    }
+
+    void startWith(const QByteArray &conf, const QString &satellite)
+    {
+        writeConf("TLEFILE = tle.txt\r\n" + conf);
+        start(StationOptions{.satellite = satellite});
+    }
+
+    bool selectAndWait(const QString &name)
+    {
+        bool done = false;
+        auto c = QObject::connect(station.get(), &Station::changed, [&] { done = !station->isSelecting(); });
+        station->selectSatellite(name);
+        const bool ok = WaitFor([&] { return done; });
+        QObject::disconnect(c);
+        return ok;
+    }
+
+    QTcpServer catalogueServer;
+    int catalogueConnections = 0;
+};
+
+TEST_F(Selection, StartsTheCataloguesSoundmodemAndConnectsToItsPort)
+{
+    startWith("SOUNDMODEM = AUTO\r\n", QStringLiteral("FUNCUBE-1 (AO-73)"));
+    const qint64 first = station->soundmodemPid();
+    EXPECT_TRUE(ProcessRuns(first));
+    const DisplayModel &d = station->display();
+    EXPECT_EQ(d.Label5, QStringLiteral("sleep 30"));
+    EXPECT_EQ(d.Label8, QStringLiteral("FUNCUBE-1(AO-73) > sleep 30"));
+    EXPECT_EQ(d.Check4Caption, QStringLiteral("allow data transfer to NORAD ID 39444"));
+    EXPECT_EQ(station->state().config.TcpServer, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(station->state().config.TcpPort, catalogueServer.serverPort());
+    ASSERT_TRUE(WaitFor([&] { return catalogueConnections >= 1 && station->kissState() == 7; }));
+    EXPECT_TRUE(peers.isEmpty()); // nothing went to the port of conf.ini
+
+    // Selecting it again ends that soundmodem and starts a new one.
+    ASSERT_TRUE(selectAndWait(QStringLiteral("FUNCUBE-1 (AO-73)")));
+    EXPECT_FALSE(ProcessRuns(first));
+    EXPECT_TRUE(ProcessRuns(station->soundmodemPid()));
+    EXPECT_NE(station->soundmodemPid(), first);
+}
+
+TEST_F(Selection, ASatelliteMissingFromTheCatalogueClearsHostAndPort)
+{
+    startWith("SOUNDMODEM = AUTO\r\n", QStringLiteral("FUNCUBE-1 (AO-73)"));
+    const qint64 running = station->soundmodemPid();
+    ASSERT_TRUE(selectAndWait(QStringLiteral("BSUSAT")));
+    EXPECT_EQ(station->display().Label5, QStringLiteral("no soundmodem found"));
+    EXPECT_TRUE(station->state().config.TcpServer.isEmpty());
+    EXPECT_EQ(station->state().config.TcpPort, 0.0);
+    EXPECT_EQ(station->kissState(), 0);
+    EXPECT_TRUE(ProcessRuns(running)); // the soundmodem of before keeps running
+    ASSERT_TRUE(WaitFor([&] { return eventLogHas(QStringLiteral(":0 -> Closed")); }, 3000));
+}
+
+TEST_F(Selection, WithoutAutomaticStartOnlyTheSatelliteChanges)
+{
+    startWith({}, QStringLiteral("BSUSAT"));
+    ASSERT_TRUE(waitConnected());
+    ASSERT_TRUE(selectAndWait(QStringLiteral("FUNCUBE-1 (AO-73)")));
+    EXPECT_EQ(station->soundmodemPid(), 0);
+    EXPECT_EQ(station->display().Check4Caption, QStringLiteral("allow data transfer to NORAD ID 39444"));
+    EXPECT_EQ(station->kissState(), 7);
+    EXPECT_EQ(peers.size(), 1);
+    EXPECT_EQ(catalogueConnections, 0);
+}
+
+TEST_F(Selection, ResetsCountersAndEmptiesTheReceptionDisplays)
+{
+    startWith({}, QStringLiteral("BSUSAT"));
+    ASSERT_TRUE(waitConnected());
+    sendKiss(SampleFrame);
+    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 1; }));
+    bool cleared = false;
+    QObject::connect(station.get(), &Station::receptionDisplaysCleared, [&] { cleared = true; });
+    ASSERT_TRUE(selectAndWait(QStringLiteral("FUNCUBE-1 (AO-73)")));
+    EXPECT_TRUE(cleared);
+    EXPECT_TRUE(station->frameListText().isEmpty());
+    EXPECT_EQ(station->display().Label7, QStringLiteral("RX packets: 0 | HTTP POST: 0 | HTTP POST OK: 0 | Buffer: 0"));
+    EXPECT_EQ(station->state().Packets, 1);
+}
+
+TEST_F(Selection, MakeWritesTheCatalogueThatSelectionReadsAndCheckReportsMissingPrograms)
+{
+    startWith({}, QStringLiteral("BSUSAT"));
+    station->makeCatalogue();
+    EXPECT_EQ(dir.read(QStringLiteral("sat_app.ini")),
+              "BSUSAT;localhost;8100;D:\\Amateurfunk\\Soundmodem18\\hs_soundmodem.exe\r\n"
+              "FUNCUBE-1 (AO-73);localhost;8100;D:\\Amateurfunk\\Soundmodem18\\hs_soundmodem.exe\r\n");
+    station->checkCatalogue();
+    const QStringList &report = station->display().List2;
+    EXPECT_EQ(report.first(), QStringLiteral("analyzing sat_app.ini ....."));
+    EXPECT_EQ(report.filter(QStringLiteral("?? -> ")).size(), 2);
+    EXPECT_EQ(station->display().Label6, QStringLiteral("ready ..."));
+    EXPECT_TRUE(eventLogHas(QStringLiteral("2022-09-19 12:34:56.789: analyzing TLE file .....")));
+}
+
+} // namespace

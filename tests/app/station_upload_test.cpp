@@ -1,0 +1,147 @@
+// Frames forwarded to a real HTTP server: bodies, order, extra endpoints, answers and the queue.
+#include "programstate.h"
+#include "stationfixture.h"
+
+#include <QUrlQuery>
+
+namespace {
+
+const QByteArray FuncubeElements = "FUNCUBE-1 (AO-73)\r\n"
+    "1 39444U 13066AE  22262.50000000  .00000874  00000+0  11249-3 0  9991\r\n"
+    "2 39444  97.5479 249.4513 0057151 116.3164 244.3829 14.83145237475152\r\n"
+    "BSUSAT\r\n"
+    "1 43666U 18099BM  22262.50000000  .00001000  00000+0  90000-4 0  9999\r\n"
+    "2 43666  97.7000 300.0000 0010000 100.0000 260.0000 14.95000000200000\r\n";
+
+// A three-byte frame whose hex is the one in the example body.
+QByteArray FrameOf(const QByteArray &payloadHex)
+{
+    return QByteArray::fromHex("C000" + payloadHex + "C0");
+}
+
+class Upload : public StationFixture {
+protected:
+    void startUploading(const QByteArray &extraConf, const QString &satellite = QStringLiteral("FUNCUBE-1 (AO-73)"))
+    {
+        dir.write(QStringLiteral("tle.txt"), FuncubeElements);
+        writeConf("TLEFILE = tle.txt\r\n" + extraConf);
+        start(StationOptions{.noFilter = true, .allowUpload = true, .satellite = satellite});
+        ASSERT_TRUE(waitConnected());
+    }
+
+    QString serverLine() const { return "SERVER = " + http.url(QStringLiteral("/submit")) + "\r\n"; }
+};
+
+TEST_F(Upload, SendsTheFormBodyWithItsHeaders)
+{
+    startUploading(serverLine().toUtf8());
+    sendKiss(FrameOf("9C94A6"));
+    ASSERT_TRUE(WaitFor([&] { return http.requests().size() == 1; }));
+    const RecordedRequest &r = http.requests().first();
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.target, "/submit");
+    EXPECT_EQ(r.header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(r.body, "noradID=39444&source=N0CALL&timestamp=2022-09-19T12:34:56.789Z&frame=9C94A6"
+                      "&locator=longLat&longitude=13.40&latitude=52.52&version=1.4.2");
+    ASSERT_TRUE(WaitFor([&] { return station->state().counters.HttpPostOk == 1; }));
+    EXPECT_EQ(station->display().Label7, QStringLiteral("RX packets: 1 | HTTP POST: 1 | HTTP POST OK: 1 | Buffer: 0"));
+    EXPECT_TRUE(eventLogHas(QStringLiteral("2022-09-19 12:34:56.789: ") + QString::fromUtf8(r.body)));
+    EXPECT_TRUE(eventLogHas(QStringLiteral("2022-09-19 12:34:56.789: HTTP/1.1 200 OK Content-Length: 0")));
+}
+
+TEST_F(Upload, SendsTheNewestFirst)
+{
+    startUploading(serverLine().toUtf8());
+    sendKiss(FrameOf("01") + FrameOf("02") + FrameOf("03"));
+    ASSERT_TRUE(WaitFor([&] { return http.requests().size() == 3; }));
+    QStringList frames;
+    for (const RecordedRequest &r : http.requests())
+        frames.append(QUrlQuery(QString::fromUtf8(r.body)).queryItemValue(QStringLiteral("frame")));
+    EXPECT_EQ(frames, (QStringList{QStringLiteral("03"), QStringLiteral("02"), QStringLiteral("01")}));
+    EXPECT_EQ(http.connectionCount(), 1);
+}
+
+TEST_F(Upload, OnlyDataFramesWithContentAreQueued)
+{
+    startUploading(serverLine().toUtf8());
+    sendKiss(QByteArray::fromHex("C00600C0") + QByteArray::fromHex("C000C0") + QByteArray::fromHex("C0 01 41 C0"));
+    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 3; }));
+    EXPECT_EQ(station->state().counters.HttpPosts, 0);
+}
+
+TEST_F(Upload, NothingIsSentWhileTheServerIsUnset)
+{
+    startUploading({});
+    sendKiss(FrameOf("01") + FrameOf("02"));
+    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 2; }));
+    RunEventsFor(200);
+    EXPECT_EQ(station->queuedRequests(), 2);
+    EXPECT_TRUE(http.requests().isEmpty());
+}
+
+TEST_F(Upload, AnswersAreCountedByTheirStatus)
+{
+    startUploading(serverLine().toUtf8());
+    http.queueReply(HttpTestReply::Status(201));
+    // "200" inside a header does not make a 404 a success.
+    http.queueReply(HttpTestReply{404, {{"X-Note", "2005"}}, {}, {}, false});
+    http.queueReply(HttpTestReply::Status(500));
+    sendKiss(FrameOf("01") + FrameOf("02") + FrameOf("03"));
+    ASSERT_TRUE(WaitFor([&] { return http.requests().size() == 3 && station->queuedRequests() == 0; }));
+    EXPECT_EQ(station->state().counters.HttpPostOk, 1);
+    EXPECT_EQ(station->state().counters.HttpPostFail, 2);
+    EXPECT_EQ(station->display().Chart[1][5], 2);
+    EXPECT_TRUE(eventLogHas(QStringLiteral("2022-09-19 12:34:56.789: HTTP/1.1 404 Not Found Content-Length: 0 X-Note: 2005")));
+}
+
+TEST_F(Upload, AnUnreachableServerIsLoggedAndTheQueueStillShrinks)
+{
+    startUploading("SERVER = http://127.0.0.1:" + QByteArray::number(HttpTestServer::ClosedPort()) + "/submit\r\n");
+    sendKiss(FrameOf("01") + FrameOf("02"));
+    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 2 && station->queuedRequests() == 0; }));
+    const auto errors = std::count_if(eventLog.begin(), eventLog.end(), [](const QString &e) {
+        return e.startsWith(QStringLiteral("2022-09-19 12:34:56.789:  ")) && e.contains(QStringLiteral("refused"));
+    });
+    EXPECT_EQ(errors, 2);
+    EXPECT_EQ(station->state().counters.HttpPostOk + station->state().counters.HttpPostFail, 0);
+}
+
+TEST_F(Upload, ReportEndpointGetsASecondPostForItsSatellite)
+{
+    startUploading(serverLine().toUtf8() + "REPORT_URL_43666 = " + http.url(QStringLiteral("/receiver.php?")).toUtf8() + "\r\n",
+                   QStringLiteral("BSUSAT"));
+    sendKiss(FrameOf("9C94A6"));
+    ASSERT_TRUE(WaitFor([&] { return http.requests().size() == 2 && station->queuedRequests() == 0; }));
+    EXPECT_EQ(http.requests()[0].target, "/submit");
+    EXPECT_EQ(http.requests()[1].target, "/receiver.php?");
+    EXPECT_EQ(http.requests()[1].body, http.requests()[0].body);
+    EXPECT_EQ(http.requests()[1].header("Connection"), "Keep-Alive");
+    ASSERT_TRUE(WaitFor([&] { return station->state().counters.HttpPostOk == 2; }));
+    EXPECT_TRUE(station->display().Label9.isEmpty() || station->display().Label9.startsWith(QStringLiteral("TLE")));
+}
+
+TEST_F(Upload, ASatelliteWithoutAKnownReportHostSaysWhichKeyToSet)
+{
+    startUploading({}, QStringLiteral("BSUSAT"));
+    EXPECT_TRUE(std::any_of(eventLog.begin(), eventLog.end(),
+                            [](const QString &e) { return e.contains(QStringLiteral("REPORT_URL_43666")); }));
+}
+
+TEST_F(Upload, AFullQueueDropsItsOldestRequest)
+{
+    startUploading({});
+    QByteArray frames;
+    for (int i = 0; i < 3001; ++i)
+        frames += FrameOf(QByteArray::number(i % 100, 16).rightJustified(2, '0') + "AA");
+    sendKiss(frames);
+    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 3001; }, 20000)) << station->state().Packets;
+    EXPECT_EQ(station->queuedRequests(), 3000);
+    EXPECT_EQ(station->state().counters.HttpPosts, 3001);
+    const auto drops = std::count_if(eventLog.begin(), eventLog.end(),
+                                     [](const QString &e) { return e.contains(QStringLiteral("dropped")); });
+    EXPECT_EQ(drops, 1);
+    // Slot 1 now holds what was the second request.
+    EXPECT_TRUE(station->state().uploadQueue.slot(1).body.contains(QStringLiteral("frame=01AA")));
+}
+
+} // namespace
