@@ -31,7 +31,7 @@ TimeBase TimeBaseOf(const CycleTime &time, double epoch)
 {
     TimeBase base;
     base.DayNumber = DayNumberOf(time.Day, time.Month, time.Year);
-    base.DayFraction = (time.Hour + time.Minute / 60 + time.Second / 3600) / 24;
+    base.DayFraction = (time.Hour + time.Minute / 60.0 + time.Second / 3600.0) / 24;
     const double yy = WholePart(epoch / 1000);
     const double ddd = WholePart(epoch) - 1000 * yy;
     base.EpochDay = DayCount(0, 1, 2000 + yy) + ddd + FractionPart(epoch);

@@ -7,9 +7,9 @@ struct CycleTime {
     int Day = 1;
     int Month = 1;
     int Year = 1978;
-    double Hour = 0;
-    double Minute = 0;
-    double Second = 0;
+    int Hour = 0;
+    int Minute = 0;
+    int Second = 0;
 };
 
 struct TimeBase {

@@ -13,8 +13,8 @@ CycleTime CycleTimeAt(UtcSeconds seconds)
     time.Day = static_cast<int>(static_cast<unsigned>(date.day()));
     time.Month = static_cast<int>(static_cast<unsigned>(date.month()));
     time.Year = static_cast<int>(date.year());
-    time.Hour = static_cast<double>(clock.hours().count());
-    time.Minute = static_cast<double>(clock.minutes().count());
-    time.Second = static_cast<double>(clock.seconds().count());
+    time.Hour = static_cast<int>(clock.hours().count());
+    time.Minute = static_cast<int>(clock.minutes().count());
+    time.Second = static_cast<int>(clock.seconds().count());
     return time;
 }
