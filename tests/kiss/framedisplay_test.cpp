@@ -39,6 +39,11 @@ struct CaseColours {
     quint32 star;
 };
 
+void PrintTo(const CaseColours &c, std::ostream *os)
+{
+    *os << "case " << int(c.displayCase);
+}
+
 class FrameBlockColours : public ::testing::TestWithParam<CaseColours> {};
 
 TEST_P(FrameBlockColours, FollowTheDisplayCase)
@@ -74,6 +79,11 @@ struct DumpCase {
     int lines;
     const char *lastLine;
 };
+
+void PrintTo(const DumpCase &c, std::ostream *os)
+{
+    *os << c.bytes << " bytes";
+}
 
 class DumpLines : public ::testing::TestWithParam<DumpCase> {};
 

@@ -25,6 +25,11 @@ struct DeframeCase {
     std::vector<std::string> frames;
 };
 
+void PrintTo(const DeframeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class Deframe : public ::testing::TestWithParam<DeframeCase> {};
 
 TEST_P(Deframe, GivesWholeFramesAsReceived)
@@ -74,25 +79,34 @@ TEST(DeframerLimit, TakesAFrameOfExactly64KiB)
     EXPECT_TRUE(out.notices.isEmpty());
 }
 
-TEST(DeframerLimit, DropsALongerFrameOnceAndRecoversAtTheNextFend)
+TEST(DeframerLimit, DropsAFrameOneByteLongerAndRecoversAtItsClosingFend)
 {
     KissDeframer deframer;
-    const QByteArray tooLong = FrameOfSize(KissDeframer::MaxFrameBytes + 1).chopped(1);
-    QStringList notices;
+    const QByteArray tooLong = FrameOfSize(KissDeframer::MaxFrameBytes + 1);
+    DeframedBytes total;
     for (qsizetype pos = 0; pos < tooLong.size(); pos += 1000) {
         const DeframedBytes out = deframer.feed(tooLong.mid(pos, 1000));
-        EXPECT_TRUE(out.frames.isEmpty());
-        notices += out.notices;
+        total.frames += out.frames;
+        total.notices += out.notices;
     }
-    // Garbage goes on past the limit: still only the one notice.
-    notices += deframer.feed(QByteArray(200000, 'B')).notices;
-    ASSERT_EQ(notices.size(), 1);
-    EXPECT_TRUE(notices[0].contains(QStringLiteral("65536"))) << notices[0].toStdString();
+    EXPECT_TRUE(total.frames.isEmpty());
+    ASSERT_EQ(total.notices.size(), 1);
+    EXPECT_TRUE(total.notices[0].contains(QStringLiteral("65536"))) << total.notices[0].toStdString();
 
-    // The FEND that ends the garbage opens the next frame.
-    const DeframedBytes out = deframer.feed(Hex("42 C0 00 43 C0"));
-    EXPECT_EQ(HexList(out.frames), std::vector<std::string>{"C0 00 43 C0"});
-    EXPECT_EQ(deframer.reset(), QString());
+    // The FEND that ended the dropped frame opens the next one.
+    EXPECT_EQ(HexList(deframer.feed(Hex("00 43 C0")).frames), std::vector<std::string>{"C0 00 43 C0"});
+}
+
+TEST(DeframerLimit, EndlessGarbageGivesOneNoticeThenFramesFlowAgain)
+{
+    KissDeframer deframer;
+    QStringList notices;
+    notices += deframer.feed(Hex("C0 00")).notices;
+    for (int i = 0; i < 50; ++i)
+        notices += deframer.feed(QByteArray(10000, 'B')).notices;
+    const DeframedBytes out = deframer.feed(Hex("42 C0 00 44 C0"));
+    EXPECT_EQ(notices.size(), 1);
+    EXPECT_EQ(HexList(out.frames), std::vector<std::string>{"C0 00 44 C0"});
 }
 
 TEST(DeframerReset, DropsAPartialFrameAndSaysHowManyBytes)

@@ -19,6 +19,11 @@ struct UnescapeCase {
     const char *out;
 };
 
+void PrintTo(const UnescapeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class Unescape : public ::testing::TestWithParam<UnescapeCase> {};
 
 TEST_P(Unescape, FollowsTheEscapeFlag)
@@ -98,6 +103,11 @@ struct SsidCase {
     const char *dest;
     const char *source;
 };
+
+void PrintTo(const SsidCase &c, std::ostream *os)
+{
+    *os << "SSID byte " << int(c.ssidByte);
+}
 
 class Ssid : public ::testing::TestWithParam<SsidCase> {};
 

@@ -50,6 +50,11 @@ struct PathCase {
     const char *path;
 };
 
+void PrintTo(const PathCase &c, std::ostream *os)
+{
+    *os << c.filePath << " + " << c.satName;
+}
+
 class LogPath : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(LogPath, IsDirectoryPerSatelliteAndFilePerDay)

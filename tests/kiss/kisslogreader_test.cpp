@@ -44,6 +44,11 @@ struct DamageCase {
     int recordsBefore;
 };
 
+void PrintTo(const DamageCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class Damage : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(Damage, IsReportedWithItsOffset)

@@ -103,12 +103,15 @@ TEST_F(ReplayTest, KeepsTheRecordedGapsScaledBySpeed)
 
     Client client(port);
     ASSERT_TRUE(WaitFor([&] { return client.frames.size() == 4; }));
+    // Recorded 1000, 1000 and 500 ms; the schedule runs from the connection, so a late frame makes
+    // the next gap shorter rather than pushing everything back.
     const qint64 expectedGaps[] = {100, 100, 50};
     for (int i = 0; i < 3; ++i) {
         const qint64 gap = client.arrivalMs[i + 1] - client.arrivalMs[i];
-        EXPECT_GE(gap, expectedGaps[i] - 20) << "gap " << i;
-        EXPECT_LE(gap, expectedGaps[i] + 60) << "gap " << i;
+        EXPECT_GE(gap, expectedGaps[i] / 2) << "gap " << i;
+        EXPECT_LE(gap, expectedGaps[i] * 2) << "gap " << i;
     }
+    EXPECT_NEAR(double(client.arrivalMs[3] - client.arrivalMs[0]), 250.0, 60.0);
 }
 
 TEST_F(ReplayTest, LoopStartsOverAtTheEnd)
@@ -132,6 +135,11 @@ struct BadRun {
     int status;
     const char *message;
 };
+
+void PrintTo(const BadRun &run, std::ostream *os)
+{
+    *os << run.name;
+}
 
 class ReplayRefuses : public ReplayTest, public ::testing::WithParamInterface<BadRun> {};
 
