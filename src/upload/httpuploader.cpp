@@ -23,9 +23,8 @@ HttpAnswer Failed(int code, const QString &info)
 }
 
 // Why a URL cannot be posted to, if it cannot.
-std::optional<HttpAnswer> RefusalOf(const QString &text)
+std::optional<HttpAnswer> RefusalOf(const QString &text, const QUrl &url)
 {
-    const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         return Failed(QNetworkReply::ProtocolUnknownError, QStringLiteral("invalid URL \"%1\"").arg(text));
     const QString scheme = url.scheme().toLower();
@@ -35,9 +34,9 @@ std::optional<HttpAnswer> RefusalOf(const QString &text)
     return std::nullopt;
 }
 
-QNetworkRequest RequestOf(const QString &url, const QString &headerBlock)
+QNetworkRequest RequestOf(const QUrl &url, const QString &headerBlock)
 {
-    QNetworkRequest request{QUrl(url)};
+    QNetworkRequest request(url);
     // A redirect is the server's answer; the body is not sent on to another address.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     for (const auto &[name, value] : ParseHeaderBlock(headerBlock))
@@ -98,11 +97,12 @@ HttpUploader::~HttpUploader()
 void HttpUploader::post(const QString &url, const QByteArray &body, const QString &headerBlock)
 {
     ++unanswered_;
-    if (const auto refusal = RefusalOf(url)) {
+    const QUrl target(url);
+    if (const auto refusal = RefusalOf(url, target)) {
         answerLater(*refusal);
         return;
     }
-    QNetworkReply *reply = manager_.post(RequestOf(url, headerBlock), body);
+    QNetworkReply *reply = manager_.post(RequestOf(target, headerBlock), body);
     auto *deadline = new QTimer(reply);
     deadline->setSingleShot(true);
     deadline->setTimerType(Qt::PreciseTimer); // a coarse timer may fire a little early
