@@ -33,6 +33,8 @@ struct ElementSet {
     double MeanAnomalyAtEpoch = 0;
     double MeanMotion = 0;
     double RevAtEpoch = 0;
+
+    friend bool operator==(const ElementSet &, const ElementSet &) = default;
 };
 
 // A fixed table of element sets numbered 1 to Capacity; records no name line reached stay empty.

@@ -41,7 +41,8 @@ private:
 // Gathers passes from samples given in time order, every second of each pass's edges included.
 class PassTracker {
 public:
-    explicit PassTracker(UtcSeconds from) : from_(from) {}
+    // `upBefore`: the satellite was already up in the second before `from`.
+    PassTracker(UtcSeconds from, bool upBefore) : from_(from), upBefore_(upBefore) {}
 
     void Feed(const Sample &s)
     {
@@ -56,10 +57,11 @@ public:
         }
     }
 
-    std::vector<Pass> Finish()
+    // `upAfter`: the satellite is still up in the second after the last sample.
+    std::vector<Pass> Finish(bool upAfter)
     {
         if (up_)
-            End(true);
+            End(upAfter);
         return passes_;
     }
 
@@ -70,7 +72,7 @@ private:
         current_ = Pass{};
         current_.Aos = s.time;
         current_.AosAzimuth = s.azimuth;
-        current_.Partial = s.time == from_;
+        current_.Partial = s.time == from_ && upBefore_;
         Peak(s);
     }
 
@@ -90,6 +92,7 @@ private:
     }
 
     UtcSeconds from_;
+    bool upBefore_;
     bool up_ = false;
     Pass current_;
     Sample last_;
@@ -141,7 +144,7 @@ std::vector<Pass> FindPasses(const OrbitalElements &elements, const StationSite 
     const Sampler sampler(elements, site, attitudeLon, attitudeLat);
     const std::vector<Sample> samples = CoarseSamples(sampler, from, to);
     const std::vector<bool> refine = IntervalsToRefine(samples);
-    PassTracker tracker(from);
+    PassTracker tracker(from, sampler.At(from - 1).elevation > 0);
     tracker.Feed(samples.front());
     for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
         if (refine[i]) {
@@ -150,5 +153,5 @@ std::vector<Pass> FindPasses(const OrbitalElements &elements, const StationSite 
         }
         tracker.Feed(samples[i + 1]);
     }
-    return tracker.Finish();
+    return tracker.Finish(sampler.At(to + 1).elevation > 0);
 }

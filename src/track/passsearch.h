@@ -14,7 +14,7 @@ struct Pass {
     double MaxElevation = 0;
     double AosAzimuth = 0;
     double LosAzimuth = 0;
-    bool Partial = false;             // already up at `from` or still up at `to`
+    bool Partial = false;             // up before `from` or still up after `to`: cut by the range
 };
 
 // Passes between `from` and `to` (both included), with the elevations of TrackingCycle. Coarse

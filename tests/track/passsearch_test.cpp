@@ -1,0 +1,119 @@
+// The pass search against a plain second-by-second scan of the same tracking cycle.
+#include "passsearch.h"
+#include "samplesets.h"
+#include "trackingcycle.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every second in turn: the obvious way, slow but plainly right.
+std::vector<Pass> ScanEverySecond(const OrbitalElements &e, const StationSite &site, UtcSeconds from,
+                                  UtcSeconds to)
+{
+    auto elevationAt = [&](UtcSeconds t) {
+        TrackState s;
+        TrackingCycle(e, site, 0, 0, CycleTimeAt(t), s);
+        return s;
+    };
+    std::vector<Pass> passes;
+    Pass pass;
+    bool up = false;
+    for (UtcSeconds t = from; t <= to; ++t) {
+        const TrackState s = elevationAt(t);
+        if (s.SatElevation > 0) {
+            if (!up) {
+                const bool cut = t == from && elevationAt(from - 1).SatElevation > 0;
+                pass = Pass{t, t, t, s.SatElevation, s.SatAzimuth, s.SatAzimuth, cut};
+                up = true;
+            }
+            if (s.SatElevation > pass.MaxElevation) {
+                pass.MaxElevation = s.SatElevation;
+                pass.MaxElevationTime = t;
+            }
+            pass.Los = t;
+            pass.LosAzimuth = s.SatAzimuth;
+        } else if (up) {
+            passes.push_back(pass);
+            up = false;
+        }
+    }
+    if (up) {
+        pass.Partial = pass.Partial || elevationAt(to + 1).SatElevation > 0;
+        passes.push_back(pass);
+    }
+    return passes;
+}
+
+void ExpectSamePasses(const std::vector<Pass> &actual, const std::vector<Pass> &expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_EQ(actual[i].Aos, expected[i].Aos) << "pass " << i;
+        EXPECT_EQ(actual[i].Los, expected[i].Los) << "pass " << i;
+        EXPECT_EQ(actual[i].MaxElevationTime, expected[i].MaxElevationTime) << "pass " << i;
+        EXPECT_EQ(actual[i].MaxElevation, expected[i].MaxElevation) << "pass " << i;
+        EXPECT_EQ(actual[i].AosAzimuth, expected[i].AosAzimuth) << "pass " << i;
+        EXPECT_EQ(actual[i].LosAzimuth, expected[i].LosAzimuth) << "pass " << i;
+        EXPECT_EQ(actual[i].Partial, expected[i].Partial) << "pass " << i;
+    }
+}
+
+constexpr UtcSeconds Start = 1663574709;  // 2022-09-19 08:05:09 UTC
+
+TEST(FindPasses, SameAsEverySecondOverADay)
+{
+    for (const StationSite site : {StationSite{48.15, 11.58, 0.52}, StationSite{-60.5, -45.6, 0}}) {
+        const std::vector<Pass> passes = FindPasses(IssElements(), site, 0, 0, Start, Start + 86400);
+        EXPECT_GE(passes.size(), 3u);
+        ExpectSamePasses(passes, ScanEverySecond(IssElements(), site, Start, Start + 86400));
+    }
+}
+
+TEST(FindPasses, PassesCutByTheRangeArePartial)
+{
+    const StationSite site{48.15, 11.58, 0.52};
+    const std::vector<Pass> day = FindPasses(IssElements(), site, 0, 0, Start, Start + 86400);
+    ASSERT_GE(day.size(), 2u);
+    const Pass &whole = day[1];
+    EXPECT_FALSE(whole.Partial);
+    // A range that starts and ends inside that pass.
+    const UtcSeconds from = whole.Aos + 30, to = whole.Los - 30;
+    const std::vector<Pass> inside = FindPasses(IssElements(), site, 0, 0, from, to);
+    ASSERT_EQ(inside.size(), 1u);
+    EXPECT_EQ(inside[0].Aos, from);
+    EXPECT_EQ(inside[0].Los, to);
+    EXPECT_TRUE(inside[0].Partial);
+    ExpectSamePasses(inside, ScanEverySecond(IssElements(), site, from, to));
+    // A range from the pass's first second to its last holds it whole.
+    const std::vector<Pass> exact = FindPasses(IssElements(), site, 0, 0, whole.Aos, whole.Los);
+    ASSERT_EQ(exact.size(), 1u);
+    EXPECT_FALSE(exact[0].Partial);
+    EXPECT_EQ(exact[0].MaxElevationTime, whole.MaxElevationTime);
+    // One second less at either end cuts it.
+    EXPECT_TRUE(FindPasses(IssElements(), site, 0, 0, whole.Aos + 1, whole.Los)[0].Partial);
+    EXPECT_TRUE(FindPasses(IssElements(), site, 0, 0, whole.Aos, whole.Los - 1)[0].Partial);
+}
+
+TEST(FindPasses, GeostationaryInViewIsOnePartialPass)
+{
+    const StationSite site{48.15, 11.58, 0.52};
+    TrackState s;
+    TrackingCycle(GeostationaryElements(), site, 0, 0, CycleTimeAt(Start), s);
+    const StationSite below{-s.SubSatLat, s.SubSatLon, 0};  // the satellite's own longitude
+    const std::vector<Pass> passes = FindPasses(GeostationaryElements(), below, 0, 0, Start, Start + 6 * 3600);
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_TRUE(passes[0].Partial);
+    EXPECT_EQ(passes[0].Aos, Start);
+    EXPECT_EQ(passes[0].Los, Start + 6 * 3600);
+    EXPECT_GT(passes[0].MaxElevation, 89);
+}
+
+TEST(FindPasses, NothingToFind)
+{
+    const StationSite site{48.15, 11.58, 0.52};
+    EXPECT_TRUE(FindPasses(OrbitalElements{}, site, 0, 0, Start, Start + 86400).empty());
+    EXPECT_TRUE(FindPasses(IssElements(), site, 0, 0, Start + 10, Start).empty());
+}
+
+} // namespace
