@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../../src/upload/httpendpoint.h"
+#include "httpendpoint.h"
 
 #include <QList>
 #include <QObject>
