@@ -1,0 +1,157 @@
+// tellwick-track: positions or passes of one satellite from one station, computed by the same code
+// that the program runs once a second, one JSON object per line.
+#include "elementreader.h"
+#include "elementselect.h"
+#include "jsonline.h"
+#include "passsearch.h"
+#include "trackingcycle.h"
+#include "trackoptions.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// The program never turns the antenna axis away from its rest position.
+constexpr double AttitudeLon = 0;
+constexpr double AttitudeLat = 0;
+
+int Fail(const QString &message)
+{
+    QTextStream(stderr) << "tellwick-track: " << message << Qt::endl;
+    return 2;
+}
+
+QString StopReason(const ElementReadResult &result)
+{
+    switch (result.Stop) {
+    case ElementReadStop::ElementLineBeforeName:
+        return QStringLiteral("line %1 is an element line before any name line").arg(result.StopLine);
+    case ElementReadStop::BadElementNumber:
+        return QStringLiteral("line %1 has no element set number in columns 66-68").arg(result.StopLine);
+    case ElementReadStop::TableFull:
+    case ElementReadStop::None:
+        break;
+    }
+    return {};
+}
+
+// The satellite's elements as the program would select them from its list, or an error.
+std::optional<OrbitalElements> LoadSatellite(const TrackOptions &o, QString &error)
+{
+    const QFileInfo info(o.tlePath);
+    QFile file(o.tlePath);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        const QString why = !info.exists() ? QStringLiteral("no such file")
+                            : !info.isFile() ? QStringLiteral("not a file")
+                                             : file.errorString();
+        error = QStringLiteral("cannot read %1: %2").arg(o.tlePath, why);
+        return std::nullopt;
+    }
+    ElementTable table;
+    const ElementReadResult read = ReadElementSets(file.readAll().toStdString(), table);
+    if (!read.FillList) {
+        error = QStringLiteral("%1: %2; no satellites listed").arg(o.tlePath, StopReason(read));
+        return std::nullopt;
+    }
+    const std::string name = o.satName.toStdString();
+    const auto selection = std::find(read.Names.begin(), read.Names.end(), name) != read.Names.end()
+                               ? SelectElementSet(table, name)
+                               : std::nullopt;
+    if (!selection) {
+        error = QStringLiteral("no satellite named \"%1\" in %2").arg(o.satName, o.tlePath);
+        if (read.Stop == ElementReadStop::TableFull)
+            error += QStringLiteral(" (only its first %1 element sets are read)").arg(read.SetsRead);
+        return std::nullopt;
+    }
+    return selection->CurrentElements;
+}
+
+QString PositionLine(UtcSeconds time, const CycleResult &r, const TrackState &s)
+{
+    return JsonLine()
+        .Time("Time", time)
+        .Whole("DayNumber", r.DayNumber)
+        .Number("DayFraction", r.DayFraction)
+        .Number("EpochDay", r.EpochDay)
+        .Flag("Computed", r.Computed)
+        .Number("ElapsedDays", r.ElapsedDays)
+        .Number("SiderealAngle", r.SiderealAngle)
+        .Number("SatAzimuth", s.SatAzimuth)
+        .Number("SatElevation", s.SatElevation)
+        .Number("SubSatLat", s.SubSatLat)
+        .Number("SubSatLon", s.SubSatLon)
+        .Number("SatDistance", r.SatDistance)
+        .Number("SatRange", r.SatRange)
+        .Flag("Eclipsed", s.Eclipsed)
+        .Number("Illumination", s.Illumination)
+        .Text();
+}
+
+QString PassLine(const Pass &p)
+{
+    return JsonLine()
+        .Time("AOS", p.Aos)
+        .Time("LOS", p.Los)
+        .Time("MaxElevationTime", p.MaxElevationTime)
+        .Number("MaxElevation", p.MaxElevation)
+        .Number("AosAzimuth", p.AosAzimuth)
+        .Number("LosAzimuth", p.LosAzimuth)
+        .Flag("partial", p.Partial)
+        .Text();
+}
+
+// The track carries over from one time to the next, as in the program.
+void PrintPositions(const TrackOptions &o, const OrbitalElements &elements, QTextStream &out)
+{
+    TrackState state;
+    auto print = [&](UtcSeconds t) {
+        const CycleResult r = TrackingCycle(elements, o.site, AttitudeLon, AttitudeLat, CycleTimeAt(t), state);
+        out << PositionLine(t, r, state) << '\n';
+    };
+    if (!o.at.empty()) {
+        for (UtcSeconds t : o.at)
+            print(t);
+        return;
+    }
+    for (UtcSeconds t = o.from;; t += o.step) {
+        print(t);
+        if (o.to - t < o.step)
+            break;
+    }
+}
+
+void PrintPasses(const TrackOptions &o, const OrbitalElements &elements, QTextStream &out)
+{
+    for (const Pass &p : FindPasses(elements, o.site, AttitudeLon, AttitudeLat, o.from, o.to))
+        out << PassLine(p) << '\n';
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const ParsedOptions parsed = ParseTrackOptions(app.arguments());
+    if (parsed.help) {
+        QTextStream(stdout) << TrackUsage();
+        return 0;
+    }
+    if (!parsed.error.isEmpty())
+        return Fail(parsed.error);
+    QString error;
+    const std::optional<OrbitalElements> elements = LoadSatellite(parsed.options, error);
+    if (!elements)
+        return Fail(error);
+    QTextStream out(stdout);
+    if (parsed.options.passes)
+        PrintPasses(parsed.options, *elements, out);
+    else
+        PrintPositions(parsed.options, *elements, out);
+    return 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "lookangles.h"
+#include "utcseconds.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// What tellwick-track was asked to do.
+struct TrackOptions {
+    QString tlePath;
+    QString satName;
+    StationSite site;                // height in km, as the tracking code takes it
+    std::vector<UtcSeconds> at;      // the --at times; empty when a range is given
+    UtcSeconds from = 0;             // the range, both ends included
+    UtcSeconds to = 0;
+    UtcSeconds step = 0;             // 0 with --passes when no --step was given
+    bool passes = false;
+};
+
+struct ParsedOptions {
+    TrackOptions options;
+    QString error;     // one line; empty when the arguments are good
+    bool help = false;
+};
+
+// `arguments` as the program received them, the program's name first.
+ParsedOptions ParseTrackOptions(const QStringList &arguments);
+
+// The usage text printed by --help.
+QString TrackUsage();
