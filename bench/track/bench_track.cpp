@@ -1,0 +1,90 @@
+// Prints the time of one tracking cycle (everything the 1 s tick computes) and of a 24-hour pass
+// search, for a low orbit and a geostationary one. Runs in about a second.
+#include "passsearch.h"
+#include "trackingcycle.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr UtcSeconds Start = 1663574709;  // 2022-09-19 08:05:09 UTC
+const StationSite Munich{48.15, 11.58, 0.52};
+
+OrbitalElements LowOrbit()
+{
+    OrbitalElements e;
+    e.Epoch = 22262.51782528;
+    e.Inclination = 51.6416;
+    e.RaanAtEpoch = 191.3609;
+    e.Eccentricity = 0.0006703;
+    e.ArgPerigeeAtEpoch = 325.0288;
+    e.MeanAnomalyAtEpoch = 140.3279;
+    e.MeanMotion = 15.50120801;
+    e.MeanMotionDot = 0.00002182;
+    return e;
+}
+
+OrbitalElements Geostationary()
+{
+    OrbitalElements e;
+    e.Epoch = 22262.0;
+    e.MeanMotion = 1.00273791;
+    e.MeanAnomalyAtEpoch = 100;
+    return e;
+}
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Successive seconds, as the program runs it; the sum keeps the work from being optimised away.
+double MicrosecondsPerCycle(const OrbitalElements &elements, const StationSite &site, int cycles,
+                            double &sum)
+{
+    TrackState state;
+    const auto start = Clock::now();
+    for (int i = 0; i < cycles; ++i) {
+        TrackingCycle(elements, site, 0, 0, CycleTimeAt(Start + i), state);
+        sum += state.SatElevation;
+    }
+    return SecondsSince(start) / cycles * 1e6;
+}
+
+double MillisecondsPerDaySearch(const OrbitalElements &elements, const StationSite &site, int searches,
+                                std::size_t &passes)
+{
+    const auto start = Clock::now();
+    for (int i = 0; i < searches; ++i)
+        passes = FindPasses(elements, site, 0, 0, Start + i * 3600, Start + i * 3600 + 86400).size();
+    return SecondsSince(start) / searches * 1e3;
+}
+
+void Report(const char *name, const OrbitalElements &elements, const StationSite &site)
+{
+    double sum = 0;
+    MicrosecondsPerCycle(elements, site, 20000, sum);  // warm up
+    const double cycle = MicrosecondsPerCycle(elements, site, 300000, sum);
+    std::size_t passes = 0;
+    const double search = MillisecondsPerDaySearch(elements, site, 10, passes);
+    std::printf("%s\n", name);
+    std::printf("  tracking cycle:         %8.3f us  (limit 10 us: %s)\n", cycle, cycle < 10 ? "met" : "NOT MET");
+    std::printf("  24 h pass search:       %8.3f ms  (%zu passes; every second would take %.1f ms)\n", search,
+                passes, cycle * 86400 / 1e3);
+    std::printf("  (checksum %.3f)\n", sum);
+}
+
+} // namespace
+
+int main()
+{
+    Report("low orbit (15.5 revolutions a day)", LowOrbit(), Munich);
+    // A station under the geostationary satellite: always in view, the slowest search.
+    TrackState geo;
+    TrackingCycle(Geostationary(), Munich, 0, 0, CycleTimeAt(Start), geo);
+    Report("geostationary, in view", Geostationary(), StationSite{0, geo.SubSatLon, 0});
+    return 0;
+}
