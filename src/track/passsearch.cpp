@@ -4,9 +4,10 @@
 
 namespace {
 
-// A pass's elevation curve has a single peak over a few coarse steps, so the seconds between
-// samples only matter where the elevation changes sign or near a peak. A peak this far below
-// the horizon at a sample cannot rise above it within one step.
+// The elevation rises to one peak and falls again over many coarse steps, so the seconds between
+// samples matter only where it crosses 0 (the pass's edges) and around a peak (its highest second,
+// or a grazing pass that no sample caught). Within a step of its peak the elevation changes by far
+// less than the margin, so a peak whose best sample lies lower stays below the horizon.
 constexpr UtcSeconds CoarseStep = 10;
 constexpr double PeakMargin = 5;  // degrees
 

@@ -10,7 +10,7 @@ namespace {
 
 const std::string AoName = "AO-7";
 const std::string AoLine1 = "1 07530U 74089B   22262.12345678 -.00000041  00000-0  11455-3 0  9991";
-const std::string AoLine2 = "2 07530 101.8426 240.5516 0012094  98.2417 262.0083 12.53687404189710";
+const std::string AoLine2 = "2 07530 101.8426 240.5516 0012094  98.2417 325.0288 12.53687404189710";
 
 // Three sets in three-line form, each line ended by `eol`.
 std::string ThreeSets(const std::string &eol)
@@ -89,6 +89,7 @@ TEST(ReadElementSets, FieldColumns)
     EXPECT_EQ(ao.MeanMotionDot, -0.00000041);
     EXPECT_EQ(ao.Eccentricity, 0.0012094);
     EXPECT_EQ(ao.ArgPerigeeAtEpoch, 98.2417);
+    EXPECT_EQ(ao.MeanAnomalyAtEpoch, 325.0288);  // all four decimals
     EXPECT_EQ(ao.RevAtEpoch, 18971);
     // Records that no name line reached stay empty.
     EXPECT_EQ(r.table.Record(4), ElementSet{});

@@ -21,8 +21,10 @@ namespace {
 constexpr double AttitudeLon = 0;
 constexpr double AttitudeLat = 0;
 
-int Fail(const QString &message)
+// One line, whatever line breaks the arguments carried into the message.
+int Fail(QString message)
 {
+    message.replace(u'\n', u' ').replace(u'\r', u' ');
     QTextStream(stderr) << "tellwick-track: " << message << Qt::endl;
     return 2;
 }

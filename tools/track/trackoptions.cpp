@@ -38,7 +38,8 @@ void AddOptions(QCommandLineParser &parser)
          QStringLiteral("ISO8601")},
         {FromOption, QStringLiteral("Start of a time range (ISO 8601)."), QStringLiteral("ISO8601")},
         {ToOption, QStringLiteral("End of the time range, included (ISO 8601)."), QStringLiteral("ISO8601")},
-        {StepOption, QStringLiteral("Whole seconds between the times of the range."), QStringLiteral("SECONDS")},
+        {StepOption, QStringLiteral("Whole seconds between the times of the range (not needed with --passes)."),
+         QStringLiteral("SECONDS")},
         {PassesOption, QStringLiteral("List the passes in --from to --to (to the second) instead of positions.")},
     });
 }
