@@ -34,7 +34,9 @@ StatisticsChart::StatisticsChart(QWidget *parent)
 {
     auto *chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
-    chart->setBackgroundVisible(false);
+    chart->setBackgroundBrush(QColor(0xF0, 0xF0, 0xF0));
+    chart->setBackgroundPen(Qt::NoPen);
+    chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(2, 2, 2, 2));
     chart->legend()->setAlignment(Qt::AlignRight);
     chart->legend()->setFont(SansFont(8.25));
@@ -45,6 +47,7 @@ StatisticsChart::StatisticsChart(QWidget *parent)
         sets_[i]->append(0);
         sets_[i]->setColor(QColor(QRgb(ChartSeriesColours[i])));
         sets_[i]->setBorderColor(QColor(QRgb(ChartSeriesColours[i])).darker(130));
+        sets_[i]->setLabelColor(Qt::black);
         series->append(sets_[i]);
     }
     series->setLabelsVisible(true);

@@ -47,6 +47,9 @@ QFont MonoFont(qreal points)
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(true);
     font.setPointSizeF(points);
+    // These fonts are wider than Consolas (0.60 em a character against 0.55): closer characters
+    // let a 58-character separator line fit the frame pane as it was laid out for.
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.05 * font.pointSizeF() * 96 / 72);
     return font;
 }
 

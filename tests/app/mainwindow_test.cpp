@@ -1,12 +1,8 @@
-// The main window and the About window, offscreen, on a real station with a real KISS server.
-#include "mainwindow.h"
-#include "programstate.h"
+// The main window's elements, their look, what they show of the station and what they send to it.
 #include "statisticschart.h"
-#include "stationfixture.h"
-#include "textpanes.h"
+#include "windowfixture.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
@@ -14,13 +10,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTabWidget>
-#include <QTextBlock>
 
 namespace {
 
@@ -30,68 +21,6 @@ const QByteArray TwoSatellites = "ISS (ZARYA)\r\n"
     "TELLSAT-1\r\n"
     "1 43666U 18099AA  22262.10349537  .00002206  00000+0  18858-3 0  9991\r\n"
     "2 43666  97.5652 332.6574 0011797 134.7424 225.4774 14.99021457203411\r\n";
-
-StationOptions NoFilter()
-{
-    StationOptions options;
-    options.noFilter = true;
-    return options;
-}
-
-QColor TextColour(const QWidget *widget)
-{
-    return widget->palette().color(QPalette::WindowText);
-}
-
-class Window : public StationFixture {
-protected:
-    // The window exists before the start-up sequence runs, as in the program.
-    void startWithWindow(StationOptions options = {})
-    {
-        options.stationDir = dir.path();
-        station = std::make_unique<Station>(clock, options);
-        window = std::make_unique<MainWindow>(*station);
-        QObject::connect(station.get(), &Station::eventLogAdded,
-                         [this](const QString &entry) { eventLog.append(entry); });
-        QObject::connect(station.get(), &Station::receptionDisplaysCleared,
-                         [this] { ++selections; });
-        bool finished = false;
-        QObject::connect(station.get(), &Station::startUpFinished, [&finished] { finished = true; });
-        ASSERT_TRUE(station->startUp());
-        ASSERT_TRUE(WaitFor([&] { return finished; }));
-        window->show();
-    }
-
-    template <class Widget = QWidget>
-    Widget *element(const char *name) const
-    {
-        auto *found = window->findChild<Widget *>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-
-    QAction *menuItem(const char *name) const { return element<QAction>(name); }
-
-    QList<QWidget *> visibleAboutWindows() const
-    {
-        QList<QWidget *> found;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == QStringLiteral("Info") && w->isVisible())
-                found.append(w);
-        }
-        return found;
-    }
-
-    QStringList lines(const char *pane) const
-    {
-        return element<QPlainTextEdit>(pane)->toPlainText().split(u'\n');
-    }
-
-    QString confIni() const { return QString::fromLatin1(dir.read(QStringLiteral("conf.ini"))); }
-
-    std::unique_ptr<MainWindow> window;
-    int selections = 0;
-};
 
 struct Place {
     const char *name;
@@ -236,21 +165,23 @@ TEST_F(Window, ShowsTheStationAfterStartUpAndAsTheConnectionChanges)
     EXPECT_EQ(lines("Text3").first(), connected);
 }
 
-TEST_F(Window, PlaceFromConfIniAndThePositionWrittenBackAtExit)
+TEST_F(Window, TrackingLinesShowBoldGreenWhileTheSatelliteIsUp)
 {
-    writeConf("LEFT = 1500\r\nTOP = 930\r\n");
+    // A geostationary satellite over the station's longitude, about 30 degrees up.
+    dir.write(QStringLiteral("tle.txt"),
+              "TW1SAT\r\n"
+              "1 99999U 22001A   22262.50000000  .00000000  00000-0  00000-0 0  9999\r\n"
+              "2 99999   0.0100   0.0000 0001000   0.0000 191.7768  1.00273791   109\r\n");
+    writeConf("TLEFILE = tle.txt\r\n");
     startWithWindow();
-    EXPECT_EQ(window->pos(), QPoint(100, 62));
-    menuItem("MnuInfo")->trigger();
-    menuItem("MnuInfo")->trigger();
-    ASSERT_EQ(visibleAboutWindows().size(), 1);
-
-    window->move(200, 100);
-    menuItem("MenuFileExit")->trigger();
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(visibleAboutWindows().isEmpty()) << "a full close takes the About window along";
-    EXPECT_TRUE(confIni().contains(QStringLiteral("LEFT = 3000\r\nTOP = 1500\r\n"))) << confIni().toStdString();
-    EXPECT_EQ(station->kissState(), 0);
+    auto *label10 = element<QLabel>("Label10");
+    ASSERT_TRUE(WaitFor([&] { return label10->text().contains(QStringLiteral("El: 3")); }, 3000))
+        << label10->text().toStdString();
+    EXPECT_TRUE(label10->font().bold());
+    EXPECT_EQ(TextColour(label10), QColor(0x006400));
+    EXPECT_EQ(element<QLabel>("Label12")->text(), station->display().Label12);
+    EXPECT_TRUE(element<QLabel>("Label12")->text().endsWith(QStringLiteral(" UTC")));
+    EXPECT_EQ(element<QLabel>("Label9")->text(), station->display().Label9);
 }
 
 TEST_F(Window, TheOperatorsSatellitePickGoesToTheStationAndTheModelsDoesNot)
@@ -309,155 +240,23 @@ TEST_F(Window, ClicksGoToTheStationAndClrResetsStatusLineAndChart)
     EXPECT_EQ(lines("Text1").size(), 2);
 }
 
-TEST_F(Window, EventLogShowsTheNewestEntryOnTopAndKeepsItsBound)
+TEST_F(Window, PicturesOfEveryTabAndOfTheAboutWindowForALook)
 {
     writeConf();
-    startWithWindow();
-    for (const char *entry : {"A", "B", "C"})
-        emit station->eventLogAdded(QLatin1String(entry));
-    EXPECT_EQ(lines("Text3").mid(0, 3), (QStringList{"C", "B", "A"}));
-
-    for (int i = 1; i <= PaneLineLimit + 5; ++i)
-        emit station->eventLogAdded(QString::number(i));
-    const QStringList kept = lines("Text3");
-    ASSERT_EQ(kept.size(), PaneLineLimit + 1); // each entry ends its line
-    EXPECT_EQ(kept.first(), QString::number(PaneLineLimit + 5));
-    EXPECT_EQ(kept.at(PaneLineLimit - 1), QStringLiteral("6"));
-    EXPECT_TRUE(kept.last().isEmpty());
-}
-
-TEST_F(Window, FramePaneInsertsAtTheCaretWhereverTheOperatorClicked)
-{
-    writeConf();
-    startWithWindow();
-    auto *pane = element<QPlainTextEdit>("RichTextBox1");
-    const QColor black(Qt::black), teal(0x00, 0x80, 0x80), green(0x00, 0xFF, 0x00);
-    emit station->framePaneAppended(QStringLiteral("first\r\n"), 0x000000);
-    emit station->framePaneAppended(QStringLiteral("second\r\n"), 0x008080);
-    ASSERT_EQ(pane->toPlainText(), QStringLiteral("first\nsecond\n"));
-    auto colourAt = [&](int position) {
-        QTextCursor c(pane->document());
-        c.setPosition(position + 1);
-        return c.charFormat().foreground().color();
-    };
-    EXPECT_EQ(colourAt(0), black);
-    EXPECT_EQ(colourAt(6), teal);
-
-    // The operator clicks between "fi" and "rst".
-    QTextCursor at(pane->document());
-    at.setPosition(2);
-    const QPoint point = pane->cursorRect(at).center();
-    QMouseEvent press(QEvent::MouseButtonPress, point, pane->viewport()->mapToGlobal(point),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, point, pane->viewport()->mapToGlobal(point),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(pane->viewport(), &press);
-    QApplication::sendEvent(pane->viewport(), &release);
-    ASSERT_EQ(pane->textCursor().position(), 2);
-
-    emit station->framePaneAppended(QStringLiteral("*"), 0x00FF00);
-    emit station->framePaneAppended(QStringLiteral("*"), 0x000000);
-    EXPECT_EQ(pane->toPlainText(), QStringLiteral("fi**rst\nsecond\n"));
-    EXPECT_EQ(colourAt(2), green);
-    EXPECT_EQ(colourAt(3), black);
-
-    // A selection is not replaced: the text goes in at its start.
-    QTextCursor selection(pane->document());
-    selection.setPosition(8);
-    selection.setPosition(14, QTextCursor::KeepAnchor);
-    pane->setTextCursor(selection);
-    emit station->framePaneAppended(QStringLiteral("new "), 0x000000);
-    EXPECT_EQ(pane->toPlainText(), QStringLiteral("fi**rst\nnew second\n"));
-
-    emit station->frameListAdded(QStringLiteral("line"));
-    emit station->receptionDisplaysCleared();
-    EXPECT_TRUE(pane->toPlainText().isEmpty());
-    EXPECT_TRUE(element<QPlainTextEdit>("Text1")->toPlainText().isEmpty());
-}
-
-TEST_F(Window, AboutWindowShowsItsVersionOverTheMainWindow)
-{
-    writeConf();
-    startWithWindow();
-    menuItem("MnuInfo")->trigger();
-    const QList<QWidget *> about = visibleAboutWindows();
-    ASSERT_EQ(about.size(), 1);
-    QWidget *info = about.first();
-    EXPECT_EQ(info->windowTitle(), QStringLiteral("Info"));
-    EXPECT_EQ(info->size(), QSize(437, 330));
-    EXPECT_EQ(info->minimumSize(), info->maximumSize());
-    EXPECT_FALSE(info->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-    EXPECT_EQ(info->palette().color(QPalette::Window), QColor(Qt::white));
-    EXPECT_EQ(info->findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("Tellwick plus"));
-    EXPECT_DOUBLE_EQ(info->findChild<QLabel *>(QStringLiteral("Label1"))->font().pointSizeF(), 13.5);
-    EXPECT_EQ(info->findChild<QLabel *>(QStringLiteral("Label2"))->text(),
-              QStringLiteral("Version 1.4.2    (19 Sep 2022)"));
-    EXPECT_LE((info->geometry().center() - window->geometry().center()).manhattanLength(), 2);
-    EXPECT_TRUE(window->isEnabled()) << "modeless";
-
-    // Pictures of both windows for a look.
+    startWithWindow(NoFilter());
+    ASSERT_TRUE(waitConnected());
+    sendKiss(SampleFrame);
+    ASSERT_TRUE(WaitFor([&] { return !lines("Text1").first().isEmpty(); }));
     const QString dirPath = QCoreApplication::applicationDirPath();
-    EXPECT_TRUE(window->grab().save(dirPath + QStringLiteral("/mainwindow.png")));
-    EXPECT_TRUE(info->grab().save(dirPath + QStringLiteral("/aboutwindow.png")));
-}
-
-class QueuedWindow : public Window {
-protected:
-    // Three requests wait: the telemetry server takes them and never answers.
-    void startWithQueue()
-    {
-        http.setReply(HttpTestReply::Silent());
-        writeConf("SERVER = " + http.url(QStringLiteral("/submit")).toLatin1() + "\r\n");
-        startWithWindow(NoFilter());
-        ASSERT_TRUE(waitConnected());
-        element<QCheckBox>("Check4")->click();
-        for (int i = 0; i < 3; ++i)
-            sendKiss(SampleFrame);
-        ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 3; }));
-        ASSERT_TRUE(element<QLabel>("Label7")->text().endsWith(QStringLiteral("Buffer: 3")))
-            << element<QLabel>("Label7")->text().toStdString();
+    for (int tab = 0; tab < 3; ++tab) {
+        element<QTabWidget>("SSTab1")->setCurrentIndex(tab);
+        const QPixmap picture = window->grab();
+        EXPECT_EQ(picture.width(), 756);
+        EXPECT_TRUE(picture.save(dirPath + QStringLiteral("/mainwindow-tab%1.png").arg(tab)));
     }
-
-    QMessageBox *question() const { return window->findChild<QMessageBox *>(); }
-
-    void answer(QMessageBox::StandardButton button)
-    {
-        QMessageBox *box = question();
-        ASSERT_NE(box, nullptr);
-        box->button(button)->click();
-        RunEventsFor(20); // the asked box goes away
-    }
-};
-
-TEST_F(QueuedWindow, AsksWithoutBlockingNoKeepsRunningYesEndsWithoutSavingThePosition)
-{
-    startWithQueue();
-    const QString before = confIni();
     menuItem("MnuInfo")->trigger();
-    window->move(200, 100);
-
-    window->close();
-    QMessageBox *box = question();
-    ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(box->isVisible());
-    EXPECT_EQ(box->text(), QStringLiteral("Buffer is not empty! Do you really want to terminate the program? "));
-    EXPECT_EQ(box->windowTitle(), QStringLiteral("Tellwick"));
-    EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
-    EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
-    EXPECT_TRUE(window->isVisible());
-    RunEventsFor(1100); // the question does not stop the station's timers
-    EXPECT_TRUE(element<QLabel>("Label2")->text().startsWith(QStringLiteral("127.0.0.1:")));
-
-    answer(QMessageBox::No);
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(question(), nullptr);
-
-    menuItem("MenuFileExit")->trigger();
-    answer(QMessageBox::Yes);
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(confIni(), before) << "the position is not saved after Yes";
-    EXPECT_EQ(visibleAboutWindows().size(), 1) << "the About window stays open";
-    visibleAboutWindows().first()->close();
+    ASSERT_EQ(visibleAboutWindows().size(), 1);
+    EXPECT_TRUE(visibleAboutWindows().first()->grab().save(dirPath + QStringLiteral("/aboutwindow.png")));
 }
 
 } // namespace

@@ -1,0 +1,76 @@
+// The panes as streams: the event log newest first and bounded, the frame pane at the caret.
+#include "textpanes.h"
+#include "windowfixture.h"
+
+#include <QMouseEvent>
+#include <QTextBlock>
+
+namespace {
+
+TEST_F(Window, EventLogShowsTheNewestEntryOnTopAndKeepsItsBound)
+{
+    writeConf();
+    startWithWindow();
+    for (const char *entry : {"A", "B", "C"})
+        emit station->eventLogAdded(QLatin1String(entry));
+    EXPECT_EQ(lines("Text3").mid(0, 3), (QStringList{"C", "B", "A"}));
+
+    for (int i = 1; i <= PaneLineLimit + 5; ++i)
+        emit station->eventLogAdded(QString::number(i));
+    const QStringList kept = lines("Text3");
+    ASSERT_EQ(kept.size(), PaneLineLimit + 1); // each entry ends its line
+    EXPECT_EQ(kept.first(), QString::number(PaneLineLimit + 5));
+    EXPECT_EQ(kept.at(PaneLineLimit - 1), QStringLiteral("6"));
+    EXPECT_TRUE(kept.last().isEmpty());
+}
+
+TEST_F(Window, FramePaneInsertsAtTheCaretWhereverTheOperatorClicked)
+{
+    writeConf();
+    startWithWindow();
+    auto *pane = element<QPlainTextEdit>("RichTextBox1");
+    const QColor black(Qt::black), teal(0x00, 0x80, 0x80), green(0x00, 0xFF, 0x00);
+    emit station->framePaneAppended(QStringLiteral("first\r\n"), 0x000000);
+    emit station->framePaneAppended(QStringLiteral("second\r\n"), 0x008080);
+    ASSERT_EQ(pane->toPlainText(), QStringLiteral("first\nsecond\n"));
+    auto colourAt = [&](int position) {
+        QTextCursor c(pane->document());
+        c.setPosition(position + 1);
+        return c.charFormat().foreground().color();
+    };
+    EXPECT_EQ(colourAt(0), black);
+    EXPECT_EQ(colourAt(6), teal);
+
+    // The operator clicks between "fi" and "rst".
+    QTextCursor at(pane->document());
+    at.setPosition(2);
+    const QPoint point = pane->cursorRect(at).center();
+    QMouseEvent press(QEvent::MouseButtonPress, point, pane->viewport()->mapToGlobal(point),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, point, pane->viewport()->mapToGlobal(point),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(pane->viewport(), &press);
+    QApplication::sendEvent(pane->viewport(), &release);
+    ASSERT_EQ(pane->textCursor().position(), 2);
+
+    emit station->framePaneAppended(QStringLiteral("*"), 0x00FF00);
+    emit station->framePaneAppended(QStringLiteral("*"), 0x000000);
+    EXPECT_EQ(pane->toPlainText(), QStringLiteral("fi**rst\nsecond\n"));
+    EXPECT_EQ(colourAt(2), green);
+    EXPECT_EQ(colourAt(3), black);
+
+    // A selection is not replaced: the text goes in at its start.
+    QTextCursor selection(pane->document());
+    selection.setPosition(8);
+    selection.setPosition(14, QTextCursor::KeepAnchor);
+    pane->setTextCursor(selection);
+    emit station->framePaneAppended(QStringLiteral("new "), 0x000000);
+    EXPECT_EQ(pane->toPlainText(), QStringLiteral("fi**rst\nnew second\n"));
+
+    emit station->frameListAdded(QStringLiteral("line"));
+    emit station->receptionDisplaysCleared();
+    EXPECT_TRUE(pane->toPlainText().isEmpty());
+    EXPECT_TRUE(element<QPlainTextEdit>("Text1")->toPlainText().isEmpty());
+}
+
+} // namespace
