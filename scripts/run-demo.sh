@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Runs Tellwick on the demo station: tellwick-replay plays a recorded pass as the soundmodem,
 # tellwick-sink stands in for the telemetry server, and the demo satellite stands above the station.
-# With DEMO_SECONDS=N the demo closes itself after N seconds and prints a summary.
+# With DEMO_SECONDS=N the demo closes itself after N seconds and prints a summary (its exit status
+# says whether every received frame was logged and accepted). DEMO_HEADLESS=1 keeps the window shut.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-build}
-bin="$root/$build/bin"
-station="$root/$build/demo-station"
+case $build in /*) ;; *) build="$root/$build" ;; esac
+bin="$build/bin"
+station="$build/demo-station"
 kiss_port=${DEMO_KISS_PORT:-18100}
 sink_port=${DEMO_SINK_PORT:-18180}
 
@@ -23,7 +25,7 @@ sink_pid=$!
 trap 'kill "$sink_pid" 2>/dev/null || true' EXIT
 
 args=(--station-dir "$station" --allow-upload --tcp-client)
-if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+if [ -n "${DEMO_HEADLESS:-}" ] || [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   args+=(--headless)
 fi
 echo "Demo station in $station (KISS port $kiss_port, telemetry sink on port $sink_port)"

@@ -59,6 +59,8 @@ void Station::runSelection(const QString &name)
         s.satellite.NoradId = QString::fromStdString(chosen->NoradId);
         s.satellite.CurrentElements = chosen->CurrentElements;
     }
+    // Frames arriving before the next tick are judged by where this satellite stands, not the last one.
+    runTrackingCycle();
     display_.Check4Caption = QStringLiteral("allow data transfer to NORAD ID ") + s.satellite.NoradId;
     display_.Check4 = false;
     clearCounters();
