@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Runs every benchmark program and prints its figures.
+set -euo pipefail
+bin="${1:-build}/bin"
+for bench in bench_frames bench_track bench_upload; do
+  echo "== $bench"
+  "$bin/$bench"
+  echo
+done
