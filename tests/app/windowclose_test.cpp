@@ -93,8 +93,10 @@ TEST_F(QueuedWindow, AsksWithoutBlockingNoKeepsRunningYesEndsWithoutSavingThePos
     EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
     EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
     EXPECT_TRUE(window->isVisible());
-    RunEventsFor(1100); // the question does not stop the station's timers
-    EXPECT_TRUE(element<QLabel>("Label2")->text().startsWith(QStringLiteral("127.0.0.1:")));
+    // The question does not stop the station: the next tick shows the connection closed by the
+    // close sequence.
+    const QString closed = QStringLiteral("127.0.0.1:%1 -> Closed").arg(kissPort());
+    EXPECT_TRUE(WaitFor([&] { return lines("Text3").first() == closed; }, 2500));
 
     answer(QMessageBox::No);
     EXPECT_TRUE(window->isVisible());
