@@ -50,6 +50,7 @@ MainWindow::MainWindow(Station &station, QWidget *parent)
     connectStation();
     showPanesSoFar();
     showDisplay();
+    showChart();
 }
 
 MainWindow::~MainWindow() = default;
@@ -107,6 +108,10 @@ void MainWindow::connectStation()
         e_.RichTextBox1->clear();
         e_.Text1->clear();
     });
+    // The chart follows its own updates, not every display change: CLR resets it and leaves the
+    // data as it was, and the next update shows the new values.
+    connect(&station_, &Station::startUpFinished, this, &MainWindow::showChart);
+    connect(&station_, &Station::chartUpdated, this, &MainWindow::showChart);
     connect(&station_, &Station::chartReset, e_.MSChart1, &StatisticsChart::reset);
     connect(&station_, &Station::closeOtherWindows, this, &MainWindow::closeAbout);
 }
@@ -141,7 +146,6 @@ void MainWindow::showDisplay()
     e_.Label16->setText(WithLineFeeds(d.Label16));
     e_.Label7->setText(d.Label7);
     e_.Label3->setText(d.Label3);
-    showChart(d.Chart);
     placeWindow(d.WindowLeft, d.WindowTop);
 }
 
@@ -169,14 +173,9 @@ void MainWindow::showLabel10(const DisplayModel &display)
     SetTextColour(*e_.Label10, QColor(QRgb(display.Label10Colour)));
 }
 
-// CLR resets the chart but leaves the data as it was, so the chart is drawn again only when the
-// data changes: the next update after a reset.
-void MainWindow::showChart(const ChartData &chart)
+void MainWindow::showChart()
 {
-    if (chart == chartShown_)
-        return;
-    chartShown_ = chart;
-    e_.MSChart1->showData(chart);
+    e_.MSChart1->showData(station_.display().Chart);
 }
 
 // The place from conf.ini (in twips) counts until the window is first shown.

@@ -37,14 +37,13 @@ private:
     void showDisplay();
     void showSatellites(const QStringList &names, const QString &shown);
     void showLabel10(const DisplayModel &display);
-    void showChart(const ChartData &chart);
+    void showChart();
     void placeWindow(std::optional<int> leftTwips, std::optional<int> topTwips);
     void askAboutQueuedRequests();
     void closeAbout();
 
     Station &station_;
     MainElements e_;
-    ChartData chartShown_;
     std::unique_ptr<AboutWindow> about_; // no parent: it may stay open after this window closed
     QPointer<QMessageBox> question_;
     bool closeConfirmed_ = false; // the operator answered Yes: close without asking again

@@ -233,10 +233,9 @@ TEST_F(Window, ClicksGoToTheStationAndClrResetsStatusLineAndChart)
     RunEventsFor(1100); // display updates of the ticks leave the reset chart alone
     EXPECT_EQ(chart->value(0), 0);
 
-    clock.advanceMs(1000);
+    // The same second again: the data are what they were before CLR, yet the chart shows them.
     sendKiss(SampleFrame);
     ASSERT_TRUE(WaitFor([&] { return chart->value(0) == 1; }));
-    EXPECT_EQ(chart->categoryLabel(), QStringLiteral("12:34:57"));
     EXPECT_EQ(lines("Text1").size(), 2);
 }
 
