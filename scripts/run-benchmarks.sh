@@ -7,3 +7,5 @@ for bench in bench_frames bench_track bench_upload; do
   "$bin/$bench"
   echo
 done
+echo "== bench_frames --suppress-output"
+"$bin/bench_frames" 100000 --suppress-output

@@ -61,7 +61,10 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int total = argc > 1 ? std::atoi(argv[1]) : 100000;
+    // bench_frames [FRAMES] [--suppress-output]
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    const bool suppress = args.contains(QStringLiteral("--suppress-output"));
+    const int total = !args.isEmpty() && args.first().toInt() > 0 ? args.first().toInt() : 100000;
 
     QTemporaryDir dir;
     QTcpServer soundmodem;
@@ -77,6 +80,7 @@ int main(int argc, char **argv)
     StationOptions options;
     options.stationDir = dir.path();
     options.noFilter = true; // every frame is shown and logged
+    options.suppressOutput = suppress;
     Station station(clock, options);
     MainWindow window(station);
     QObject::connect(&station, &Station::startUpFinished, &window, &MainWindow::show);
@@ -86,8 +90,8 @@ int main(int argc, char **argv)
     QTcpSocket *peer = soundmodem.nextPendingConnection();
 
     constexpr int Sample = 1000;
-    std::printf("frames end to end, window on the offscreen platform, %lld-byte frames\n",
-                static_cast<long long>(Frame.size()));
+    std::printf("frames end to end, window on the offscreen platform, %lld-byte frames%s\n",
+                static_cast<long long>(Frame.size()), suppress ? ", output suppressed" : "");
     std::printf("%12s %14s %12s\n", "after", "us per frame", "memory");
     for (const int mark : {0, 10000, 100000}) {
         if (mark > total)

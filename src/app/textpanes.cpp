@@ -26,6 +26,10 @@ void InsertAtCaret(QPlainTextEdit &pane, const QString &text, QColor colour)
 {
     QTextCursor caret = pane.textCursor();
     caret.setPosition(caret.selectionStart());
+    // A row of suppressed frames' stars would grow for the whole run, and laying out one ever
+    // longer line makes each star dearer; a long row goes on in a new line instead.
+    if (caret.block().length() > LongestPaneRow && !text.startsWith(u'\r') && !text.startsWith(u'\n'))
+        caret.insertText(QStringLiteral("\n"));
     QTextCharFormat format;
     format.setForeground(colour);
     caret.insertText(WithLineFeeds(text), format);

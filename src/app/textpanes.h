@@ -12,6 +12,9 @@ class QPlainTextEdit;
 // slow down and fill its memory.
 inline constexpr int PaneLineLimit = int(BoundedLines::DefaultCapacity);
 
+// The longest row the frame pane lets grow before going on in a new line.
+inline constexpr int LongestPaneRow = 1000;
+
 // Puts `entry` in front of the whole text of the event log, the newest entry on top; beyond the
 // bound the oldest entry (the last line) goes. Cost does not grow with the pane.
 void PrependEntry(QPlainTextEdit &pane, const QString &entry);
