@@ -139,17 +139,23 @@ void ApplySetting(StationSettings &s, const QString &key, const QString &value)
 
 } // namespace
 
+std::optional<SettingLine> SplitSettingLine(const QByteArray &line)
+{
+    if (line.isEmpty() || line.startsWith('#'))
+        return std::nullopt;
+    const QString text = QString::fromUtf8(line);
+    const qsizetype eq = text.indexOf(u'=');
+    if (eq < 0)
+        return std::nullopt;
+    return SettingLine{TrimBlanks(text.left(eq)), TrimBlanks(text.mid(eq + 1))};
+}
+
 StationSettings ReadStationConfig(const QByteArray &content)
 {
     StationSettings settings;
-    for (const QByteArray &raw : SplitLines(content)) {
-        if (raw.isEmpty() || raw.startsWith('#'))
-            continue;
-        const QString line = QString::fromUtf8(raw);
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq < 0)
-            continue;
-        ApplySetting(settings, TrimBlanks(line.left(eq)), TrimBlanks(line.mid(eq + 1)));
+    for (const QByteArray &line : SplitLines(content)) {
+        if (const std::optional<SettingLine> setting = SplitSettingLine(line))
+            ApplySetting(settings, setting->key, setting->value);
     }
     return settings;
 }

@@ -26,6 +26,15 @@ struct StationSettings {
     QMap<QString, QString> ReportUrls; // NORAD number -> URL, from REPORT_URL_<NORAD>
 };
 
+// A setting line of conf.ini: the text before the first "=" and after it, blanks trimmed.
+struct SettingLine {
+    QString key;
+    QString value;
+};
+
+// Nothing for an empty line, a comment ("#" in the first column) or a line without "=".
+std::optional<SettingLine> SplitSettingLine(const QByteArray &line);
+
 // Reads conf.ini's content. Lines end at CR, CR LF or LF; "#" in the first column starts a comment;
 // keys are matched exactly; numbers are read by the leading-number rule.
 StationSettings ReadStationConfig(const QByteArray &content);

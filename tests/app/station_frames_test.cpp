@@ -28,10 +28,19 @@ protected:
 
     QByteArray record(const QByteArray &frame) const { return TimestampFrame(1663590896789) + frame; }
 
+    // What the frame pane is given from now on, piece by piece.
+    void collectPane()
+    {
+        QObject::connect(station.get(), &Station::framePaneAppended,
+                         [this](const QString &text, Rgb colour) { pane.append({text, colour}); });
+    }
+
     bool waitFrames(int n)
     {
         return WaitFor([&] { return station->state().Packets == n; });
     }
+
+    QList<std::pair<QString, Rgb>> pane;
 };
 
 // From N0CALL to APRS-7, two data bytes.
@@ -75,9 +84,7 @@ TEST_F(Frames, TheDisplayFollowsTheFilterAndTheElevation)
 {
     start(); // filter on; the satellite is below the horizon or not, as the orbit says
     ASSERT_TRUE(waitConnected());
-    QList<std::pair<QString, Rgb>> pane;
-    QObject::connect(station.get(), &Station::framePaneAppended,
-                     [&](const QString &text, Rgb colour) { pane.append({text, colour}); });
+    collectPane();
     sendKiss(SampleFrame);
     ASSERT_TRUE(waitFrames(1));
     const bool visible = station->state().track.SatElevation > 0;
@@ -95,9 +102,7 @@ TEST_F(Frames, HeldBackFramesWriteNothingAndSuppressedOnesShowAStar)
     dir.write(QStringLiteral("tle.txt"), ""); // no orbit: the elevation stays 0, so frames are held back
     start(StationOptions{.suppressOutput = true});
     ASSERT_TRUE(waitConnected());
-    QList<std::pair<QString, Rgb>> pane;
-    QObject::connect(station.get(), &Station::framePaneAppended,
-                     [&](const QString &text, Rgb colour) { pane.append({text, colour}); });
+    collectPane();
     sendKiss(SampleFrame);
     ASSERT_TRUE(waitFrames(1));
     EXPECT_EQ(pane, (QList<std::pair<QString, Rgb>>{{QStringLiteral("*"), 0x00FF00u}}));
