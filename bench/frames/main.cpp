@@ -1,10 +1,10 @@
 // bench_frames: the cost of one frame end to end (deframe, display, log record, labels, frame list)
 // with the real window on the offscreen platform, early in a run and after many frames, and the
 // memory in use. Frames come from a real KISS server over TCP, as a soundmodem sends them.
-#include "clock.h"
-#include "mainwindow.h"
-#include "programstate.h"
-#include "station.h"
+#include "timeutil/clock.h"
+#include "app/mainwindow.h"
+#include "app/programstate.h"
+#include "app/station.h"
 
 #include <QApplication>
 #include <QDir>

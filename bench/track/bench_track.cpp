@@ -1,7 +1,7 @@
 // Prints the time of one tracking cycle (everything the 1 s tick computes) and of a 24-hour pass
 // search, for a low orbit and a geostationary one. Runs in about a second.
-#include "passsearch.h"
-#include "trackingcycle.h"
+#include "track/passsearch.h"
+#include "track/trackingcycle.h"
 
 #include <chrono>
 #include <cstdio>

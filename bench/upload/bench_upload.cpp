@@ -1,9 +1,9 @@
 // Posts N requests through HttpUploader one after another, as the send cycle does, to a local
 // HTTP server that answers at once; prints requests per second and the TCP connections used.
-#include "headerblocks.h"
+#include "upload/headerblocks.h"
 #include "httptestserver.h"
-#include "httpuploader.h"
-#include "requestbody.h"
+#include "upload/httpuploader.h"
+#include "upload/requestbody.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
-#include "aboutwindow.h"
+#include "app/aboutwindow.h"
 
-#include "pictures.h"
-#include "version.h"
-#include "windowstyle.h"
+#include "app/pictures.h"
+#include "app/version.h"
+#include "app/windowstyle.h"
 
 #include <QGroupBox>
 #include <QLabel>

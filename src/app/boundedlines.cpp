@@ -1,4 +1,4 @@
-#include "boundedlines.h"
+#include "app/boundedlines.h"
 
 void BoundedLines::add(const QString &line)
 {

@@ -1,12 +1,12 @@
 // Closing: empty log files go, the connection and the soundmodem end, and with nothing queued the
 // window position is written back into conf.ini.
-#include "station.h"
+#include "app/station.h"
 
-#include "kissclient.h"
-#include "kisslog.h"
-#include "programstate.h"
-#include "soundmodem.h"
-#include "windowposition.h"
+#include "kiss/kissclient.h"
+#include "kiss/kisslog.h"
+#include "app/programstate.h"
+#include "kiss/soundmodem.h"
+#include "app/windowposition.h"
 
 #include <QDir>
 #include <QFile>

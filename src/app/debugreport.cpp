@@ -1,11 +1,11 @@
-#include "debugreport.h"
+#include "app/debugreport.h"
 
-#include "datepattern.h"
-#include "kisslog.h"
-#include "programstate.h"
-#include "station.h"
-#include "timestamps.h"
-#include "version.h"
+#include "timeutil/datepattern.h"
+#include "kiss/kisslog.h"
+#include "app/programstate.h"
+#include "app/station.h"
+#include "timeutil/timestamps.h"
+#include "app/version.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
 // Frame intake: every KISS frame is counted, shown, logged, decoded, listed and maybe queued.
-#include "station.h"
+#include "app/station.h"
 
-#include "ax25header.h"
-#include "framedisplay.h"
-#include "kissframe.h"
-#include "kisslog.h"
-#include "programstate.h"
-#include "requestbody.h"
-#include "timestamps.h"
+#include "kiss/ax25header.h"
+#include "kiss/framedisplay.h"
+#include "kiss/kissframe.h"
+#include "kiss/kisslog.h"
+#include "app/programstate.h"
+#include "upload/requestbody.h"
+#include "timeutil/timestamps.h"
 
 void Station::onFrame(const QByteArray &rxData)
 {

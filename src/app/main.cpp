@@ -1,10 +1,10 @@
 // Tellwick: receives a soundmodem's KISS frames, logs them, forwards them as telemetry and tracks
 // the satellite. With --headless the same station runs without a window.
-#include "clock.h"
-#include "console.h"
-#include "mainwindow.h"
-#include "signalwatch.h"
-#include "station.h"
+#include "timeutil/clock.h"
+#include "app/headless.h"
+#include "app/mainwindow.h"
+#include "app/signalwatch.h"
+#include "app/station.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

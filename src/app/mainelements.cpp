@@ -1,8 +1,8 @@
-#include "mainelements.h"
+#include "app/mainelements.h"
 
-#include "statisticschart.h"
-#include "textpanes.h"
-#include "windowstyle.h"
+#include "app/statisticschart.h"
+#include "app/textpanes.h"
+#include "app/windowstyle.h"
 
 #include <QCheckBox>
 #include <QComboBox>

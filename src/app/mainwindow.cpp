@@ -1,11 +1,11 @@
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 
-#include "aboutwindow.h"
-#include "pictures.h"
-#include "station.h"
-#include "statisticschart.h"
-#include "textpanes.h"
-#include "windowstyle.h"
+#include "app/aboutwindow.h"
+#include "app/pictures.h"
+#include "app/station.h"
+#include "app/statisticschart.h"
+#include "app/textpanes.h"
+#include "app/windowstyle.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "displaymodel.h"
-#include "mainelements.h"
+#include "app/displaymodel.h"
+#include "app/mainelements.h"
 
 #include <QMainWindow>
 #include <QPointer>

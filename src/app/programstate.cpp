@@ -1,4 +1,4 @@
-#include "programstate.h"
+#include "app/programstate.h"
 
 void RxTimesTable::record(qint64 slot, const QString &time)
 {

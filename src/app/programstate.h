@@ -1,9 +1,9 @@
 #pragma once
 
-#include "displaymodel.h"
-#include "elements.h"
-#include "trackingcycle.h"
-#include "uploadqueue.h"
+#include "app/displaymodel.h"
+#include "track/elements.h"
+#include "track/trackingcycle.h"
+#include "upload/uploadqueue.h"
 
 #include <QByteArray>
 #include <QMap>

@@ -1,15 +1,16 @@
 // Choosing a satellite: its element set, the counters and displays, and with automatic start the
 // catalogue's soundmodem and KISS port. The pauses around the restart are single-shot timers.
-#include "station.h"
+#include "app/station.h"
 
-#include "boundedlines.h"
-#include "catalogue.h"
-#include "elementselect.h"
-#include "kissclient.h"
-#include "programstate.h"
-#include "reportendpoints.h"
-#include "soundmodem.h"
-#include "stationconfig.h"
+#include "app/boundedlines.h"
+#include "upload/catalogue.h"
+#include "track/elementselect.h"
+#include "kiss/kissclient.h"
+#include "app/programstate.h"
+#include "upload/reportendpoints.h"
+#include "kiss/soundmodem.h"
+#include "app/stationconfig.h"
+#include "common/text.h"
 
 #include <QDir>
 #include <QFile>

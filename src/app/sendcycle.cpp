@@ -1,11 +1,11 @@
 // The 50 ms tick: one queued request at a time, newest first, to the telemetry server and, for some
 // satellites, to their team's report endpoint. The cycle goes on from each answer.
-#include "station.h"
+#include "app/station.h"
 
-#include "headerblocks.h"
-#include "httpuploader.h"
-#include "programstate.h"
-#include "reportendpoints.h"
+#include "upload/headerblocks.h"
+#include "upload/httpuploader.h"
+#include "app/programstate.h"
+#include "upload/reportendpoints.h"
 
 #include <QTimer>
 #include <QUrl>

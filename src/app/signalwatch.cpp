@@ -1,4 +1,4 @@
-#include "signalwatch.h"
+#include "app/signalwatch.h"
 
 #include <atomic>
 #include <csignal>

@@ -1,12 +1,12 @@
 // The start-up sequence: conf.ini, element sets, the first selection, the KISS connection, the chart.
-#include "station.h"
+#include "app/station.h"
 
-#include "boundedlines.h"
-#include "elementreader.h"
-#include "kissclient.h"
-#include "programstate.h"
-#include "stationconfig.h"
-#include "version.h"
+#include "app/boundedlines.h"
+#include "track/elementreader.h"
+#include "kiss/kissclient.h"
+#include "app/programstate.h"
+#include "app/stationconfig.h"
+#include "app/version.h"
 
 #include <QCollator>
 #include <QDir>

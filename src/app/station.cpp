@@ -1,13 +1,14 @@
-#include "station.h"
+#include "app/station.h"
 
-#include "boundedlines.h"
-#include "httpuploader.h"
-#include "kissclient.h"
-#include "programstate.h"
-#include "soundmodem.h"
-#include "stationconfig.h"
-#include "timestamps.h"
-#include "version.h"
+#include "app/boundedlines.h"
+#include "upload/httpuploader.h"
+#include "kiss/kissclient.h"
+#include "app/programstate.h"
+#include "kiss/soundmodem.h"
+#include "app/stationconfig.h"
+#include "common/text.h"
+#include "timeutil/timestamps.h"
+#include "app/version.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -38,16 +38,3 @@ std::optional<SettingLine> SplitSettingLine(const QByteArray &line);
 // Reads conf.ini's content. Lines end at CR, CR LF or LF; "#" in the first column starts a comment;
 // keys are matched exactly; numbers are read by the leading-number rule.
 StationSettings ReadStationConfig(const QByteArray &content);
-
-// The number at the start of a text: optional sign, digits, at most one "." as decimal point;
-// 0 when there is none.
-double LeadingNumber(const QString &text);
-
-// Splits 8-bit text into lines ending at CR, CR LF or LF. A last line without a line end counts.
-QList<QByteArray> SplitLines(const QByteArray &content);
-
-// A number as the station shows it: plain decimal digits, no exponent, no group separators.
-QString PlainNumber(double value);
-
-// The whole number nearest to a value; halves go to the even neighbour.
-qint64 RoundHalfEven(double value);

@@ -1,6 +1,6 @@
-#include "statisticschart.h"
+#include "app/statisticschart.h"
 
-#include "windowstyle.h"
+#include "app/windowstyle.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>

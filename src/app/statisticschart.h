@@ -1,6 +1,6 @@
 #pragma once
 
-#include "displaymodel.h"
+#include "app/displaymodel.h"
 
 #include <QChartView>
 

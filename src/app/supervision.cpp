@@ -1,10 +1,10 @@
 // The 1 s tick: the tracking cycle first, then the KISS connection's display, log and reconnect.
-#include "station.h"
+#include "app/station.h"
 
-#include "kissclient.h"
-#include "programstate.h"
-#include "timestamps.h"
-#include "trackdisplay.h"
+#include "kiss/kissclient.h"
+#include "app/programstate.h"
+#include "timeutil/timestamps.h"
+#include "app/trackdisplay.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
-#include "textpanes.h"
+#include "app/textpanes.h"
 
-#include "windowstyle.h"
+#include "app/windowstyle.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "boundedlines.h"
+#include "app/boundedlines.h"
 
 #include <QColor>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "trackdisplay.h"
+#include "app/trackdisplay.h"
 
-#include "datepattern.h"
+#include "timeutil/datepattern.h"
 
 #include <cmath>
 

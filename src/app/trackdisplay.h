@@ -1,6 +1,6 @@
 #pragma once
 
-#include "trackingcycle.h"
+#include "track/trackingcycle.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,6 +1,7 @@
-#include "windowposition.h"
+#include "app/windowposition.h"
 
-#include "stationconfig.h"
+#include "app/stationconfig.h"
+#include "common/text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "windowstyle.h"
+#include "app/windowstyle.h"
 
 #include <QPalette>
 #include <QProxyStyle>

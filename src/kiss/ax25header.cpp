@@ -1,4 +1,6 @@
-#include "ax25header.h"
+#include "kiss/ax25header.h"
+
+#include "common/text.h"
 
 namespace {
 
@@ -17,17 +19,6 @@ QChar AddressChar(quint8 byte)
     if ((byte & 1) && (code & 1))
         ++code;
     return QChar(code);
-}
-
-QString TrimBlanks(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == u' ')
-        ++first;
-    while (last > first && text[last - 1] == u' ')
-        --last;
-    return text.mid(first, last - first);
 }
 
 // Six characters and the SSID byte after them; "-SSID" only for a non-zero SSID, and then the

@@ -1,4 +1,4 @@
-#include "framedisplay.h"
+#include "kiss/framedisplay.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kissclient.h"
+#include "kiss/kissclient.h"
 
 #include <QLoggingCategory>
 

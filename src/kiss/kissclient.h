@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kissdeframer.h"
+#include "kiss/kissdeframer.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "kissdeframer.h"
+#include "kiss/kissdeframer.h"
 
-#include "kissframe.h"
+#include "kiss/kissframe.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kissframe.h"
+#include "kiss/kissframe.h"
 
 namespace {
 

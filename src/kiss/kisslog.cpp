@@ -1,7 +1,7 @@
-#include "kisslog.h"
+#include "kiss/kisslog.h"
 
-#include "kissframe.h"
-#include "timestamps.h"
+#include "kiss/kissframe.h"
+#include "timeutil/timestamps.h"
 
 #include <QDir>
 #include <QFile>

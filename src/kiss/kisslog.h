@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clock.h"
+#include "timeutil/clock.h"
 
 #include <QByteArray>
 #include <QString>

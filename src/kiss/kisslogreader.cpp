@@ -1,7 +1,7 @@
-#include "kisslogreader.h"
+#include "kiss/kisslogreader.h"
 
-#include "kissframe.h"
-#include "kisslog.h"
+#include "kiss/kissframe.h"
+#include "kiss/kisslog.h"
 
 namespace {
 

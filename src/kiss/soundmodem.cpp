@@ -1,4 +1,4 @@
-#include "soundmodem.h"
+#include "kiss/soundmodem.h"
 
 #include <QLoggingCategory>
 

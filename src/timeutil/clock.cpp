@@ -1,4 +1,4 @@
-#include "clock.h"
+#include "timeutil/clock.h"
 
 QDateTime SystemClock::now() const
 {

@@ -1,4 +1,4 @@
-#include "datepattern.h"
+#include "timeutil/datepattern.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "timestamps.h"
+#include "timeutil/timestamps.h"
 
-#include "datepattern.h"
+#include "timeutil/datepattern.h"
 
 #include <QLocale>
 #include <QTimeZone>

@@ -1,4 +1,4 @@
-#include "anglemath.h"
+#include "track/anglemath.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "elementfields.h"
+#include "track/elementfields.h"
 
 #include <charconv>
 

@@ -1,6 +1,6 @@
-#include "elementreader.h"
+#include "track/elementreader.h"
 
-#include "elementfields.h"
+#include "track/elementfields.h"
 
 #include <string_view>
 

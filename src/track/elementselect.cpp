@@ -1,4 +1,4 @@
-#include "elementselect.h"
+#include "track/elementselect.h"
 
 #include <algorithm>
 

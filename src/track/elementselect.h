@@ -1,6 +1,6 @@
 #pragma once
 
-#include "elements.h"
+#include "track/elements.h"
 
 #include <optional>
 #include <string>

@@ -1,5 +1,5 @@
-#include "anglemath.h"
-#include "orbit.h"
+#include "track/anglemath.h"
+#include "track/orbit.h"
 
 #include <cmath>
 

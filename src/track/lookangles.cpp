@@ -1,6 +1,6 @@
-#include "lookangles.h"
+#include "track/lookangles.h"
 
-#include "anglemath.h"
+#include "track/anglemath.h"
 
 #include <cmath>
 

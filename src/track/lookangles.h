@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vec3.h"
+#include "track/vec3.h"
 
 // The station on the ellipsoid and the satellite as seen from it.
 

@@ -1,6 +1,6 @@
-#include "orbit.h"
+#include "track/orbit.h"
 
-#include "anglemath.h"
+#include "track/anglemath.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "elements.h"
-#include "vec3.h"
+#include "track/elements.h"
+#include "track/vec3.h"
 
 // Mean Keplerian orbit with secular J2 precession of node and perigee and a linear drag term.
 // Lengths in km, angles in degrees, times in days.

@@ -1,6 +1,6 @@
-#include "passsearch.h"
+#include "track/passsearch.h"
 
-#include "trackingcycle.h"
+#include "track/trackingcycle.h"
 
 namespace {
 

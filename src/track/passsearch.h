@@ -1,8 +1,8 @@
 #pragma once
 
-#include "elements.h"
-#include "lookangles.h"
-#include "utcseconds.h"
+#include "track/elements.h"
+#include "track/lookangles.h"
+#include "track/utcseconds.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "sun.h"
+#include "track/sun.h"
 
-#include "anglemath.h"
+#include "track/anglemath.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vec3.h"
+#include "track/vec3.h"
 
 // Low-precision Sun direction, the Earth's shadow cylinder and the illumination figure.
 

@@ -1,6 +1,6 @@
-#include "timebase.h"
+#include "track/timebase.h"
 
-#include "anglemath.h"
+#include "track/anglemath.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "trackingcycle.h"
+#include "track/trackingcycle.h"
 
-#include "orbit.h"
-#include "sun.h"
+#include "track/orbit.h"
+#include "track/sun.h"
 
 CycleResult TrackingCycle(const OrbitalElements &current, const StationSite &site,
                           double attitudeLon, double attitudeLat, const CycleTime &time,

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "elements.h"
-#include "lookangles.h"
-#include "timebase.h"
+#include "track/elements.h"
+#include "track/lookangles.h"
+#include "track/timebase.h"
 
 // Where the selected satellite stands, as the program shows it and as the frame intake reads it.
 // Every field keeps the value of the last cycle that computed it.

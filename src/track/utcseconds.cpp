@@ -1,4 +1,4 @@
-#include "utcseconds.h"
+#include "track/utcseconds.h"
 
 #include <chrono>
 

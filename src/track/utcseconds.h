@@ -1,6 +1,6 @@
 #pragma once
 
-#include "timebase.h"
+#include "track/timebase.h"
 
 #include <cstdint>
 

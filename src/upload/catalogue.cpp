@@ -1,7 +1,8 @@
-#include "catalogue.h"
+#include "upload/catalogue.h"
+
+#include "common/text.h"
 
 #include <QProcess>
-#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -10,17 +11,9 @@ namespace {
 constexpr int FieldCount = 4;
 const char *const DefaultSoundmodem = "D:\\Amateurfunk\\Soundmodem18\\hs_soundmodem.exe";
 
-// 8-bit text: UTF-8 when it is valid UTF-8, otherwise one character per byte.
-QString CatalogueText(const QByteArray &content)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(content);
-    return utf8.hasError() ? QString::fromLatin1(content) : text;
-}
-
 QStringList NonEmptyLines(const QByteArray &content)
 {
-    QString text = CatalogueText(content);
+    QString text = EightBitText(content);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     return text.split(u'\n', Qt::SkipEmptyParts);
 }

@@ -1,4 +1,4 @@
-#include "headerblocks.h"
+#include "upload/headerblocks.h"
 
 const QString HeaderBlockA = QStringLiteral(
     "Content-Type: application/x-www-form-urlencoded\r\nConnection: Keep-Alive\r\n");

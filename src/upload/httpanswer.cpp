@@ -1,4 +1,4 @@
-#include "httpanswer.h"
+#include "upload/httpanswer.h"
 
 UploadVerdict VerdictOf(int status)
 {

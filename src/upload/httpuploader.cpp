@@ -1,6 +1,6 @@
-#include "httpuploader.h"
+#include "upload/httpuploader.h"
 
-#include "headerblocks.h"
+#include "upload/headerblocks.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "httpanswer.h"
+#include "upload/httpanswer.h"
 
 #include <QByteArray>
 #include <QNetworkAccessManager>

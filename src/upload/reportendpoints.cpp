@@ -1,6 +1,6 @@
-#include "reportendpoints.h"
+#include "upload/reportendpoints.h"
 
-#include "headerblocks.h"
+#include "upload/headerblocks.h"
 
 #include <QStringList>
 

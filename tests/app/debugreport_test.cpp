@@ -1,4 +1,4 @@
-#include "debugreport.h"
+#include "app/debugreport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The main window's elements, their look, what they show of the station and what they send to it.
-#include "statisticschart.h"
+#include "app/statisticschart.h"
 #include "windowfixture.h"
 
 #include <QAction>

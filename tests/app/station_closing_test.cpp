@@ -1,5 +1,5 @@
 // Closing the station and the debug report, in a real station directory.
-#include "programstate.h"
+#include "app/programstate.h"
 #include "stationfixture.h"
 
 #include <QDir>

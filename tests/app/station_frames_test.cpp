@@ -1,6 +1,6 @@
 // Frames from a real KISS server through the intake: display, log file, labels, frame list.
-#include "kisslog.h"
-#include "programstate.h"
+#include "kiss/kisslog.h"
+#include "app/programstate.h"
 #include "stationfixture.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 // Choosing a satellite with automatic soundmodem start: the catalogue, the process, the reconnect.
-#include "programstate.h"
+#include "app/programstate.h"
 #include "stationfixture.h"
 
 #include <QFileInfo>

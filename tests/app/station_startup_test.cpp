@@ -1,5 +1,5 @@
 // Start-up and the supervision of the KISS connection, against a real KISS server.
-#include "programstate.h"
+#include "app/programstate.h"
 #include "stationfixture.h"
 
 namespace {

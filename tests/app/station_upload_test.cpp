@@ -1,5 +1,5 @@
 // Frames forwarded to a real HTTP server: bodies, order, extra endpoints, answers and the queue.
-#include "programstate.h"
+#include "app/programstate.h"
 #include "stationfixture.h"
 
 #include <QUrlQuery>

@@ -1,4 +1,5 @@
-#include "stationconfig.h"
+#include "app/stationconfig.h"
+#include "common/text.h"
 
 #include <gtest/gtest.h>
 

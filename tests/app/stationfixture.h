@@ -1,8 +1,8 @@
 #pragma once
 
-#include "clock.h"
+#include "timeutil/clock.h"
 #include "httptestserver.h"
-#include "station.h"
+#include "app/station.h"
 #include "tempstation.h"
 #include "waitfor.h"
 

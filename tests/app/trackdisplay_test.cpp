@@ -1,6 +1,6 @@
 // Tracking label texts: exact wording, rounding, hemispheres, colours and the locale's names and
 // decimal separator.
-#include "trackdisplay.h"
+#include "app/trackdisplay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The About window, the window's place and closing: straight away, or after the question.
-#include "programstate.h"
+#include "app/programstate.h"
 #include "windowfixture.h"
 
 #include <QAction>

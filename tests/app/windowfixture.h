@@ -1,7 +1,7 @@
 #pragma once
 
 // The main window on a real station with a real KISS server, offscreen.
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 #include "stationfixture.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 // The panes as streams: the event log newest first and bounded, the frame pane at the caret.
-#include "textpanes.h"
+#include "app/textpanes.h"
 #include "windowfixture.h"
 
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "windowposition.h"
+#include "app/windowposition.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "framedisplay.h"
-#include "kissframe.h"
+#include "kiss/framedisplay.h"
+#include "kiss/kissframe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kissdeframer.h"
+#include "kiss/kissdeframer.h"
 
 #include <gtest/gtest.h>
 

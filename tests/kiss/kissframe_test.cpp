@@ -1,5 +1,5 @@
-#include "ax25header.h"
-#include "kissframe.h"
+#include "kiss/ax25header.h"
+#include "kiss/kissframe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kisslog.h"
+#include "kiss/kisslog.h"
 
 #include "tempstation.h"
 

@@ -1,5 +1,5 @@
-#include "kisslog.h"
-#include "kisslogreader.h"
+#include "kiss/kisslog.h"
+#include "kiss/kisslogreader.h"
 
 #include <gtest/gtest.h>
 

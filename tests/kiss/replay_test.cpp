@@ -1,5 +1,5 @@
-#include "kissdeframer.h"
-#include "kisslog.h"
+#include "kiss/kissdeframer.h"
+#include "kiss/kisslog.h"
 
 #include "tempstation.h"
 #include "waitfor.h"

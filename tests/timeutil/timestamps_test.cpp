@@ -1,4 +1,4 @@
-#include "timestamps.h"
+#include "timeutil/timestamps.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Angle routines, day numbers, the time base and the sidereal angle.
-#include "anglemath.h"
-#include "timebase.h"
-#include "utcseconds.h"
+#include "track/anglemath.h"
+#include "track/timebase.h"
+#include "track/utcseconds.h"
 
 #include <gtest/gtest.h>
 

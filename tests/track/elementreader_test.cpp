@@ -1,7 +1,7 @@
 // Reading element-set files into the table, the field columns, and selecting a satellite.
-#include "elementfields.h"
-#include "elementreader.h"
-#include "elementselect.h"
+#include "track/elementfields.h"
+#include "track/elementreader.h"
+#include "track/elementselect.h"
 #include "samplesets.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Station geometry, look angles and the sub-satellite point.
-#include "anglemath.h"
-#include "lookangles.h"
+#include "track/anglemath.h"
+#include "track/lookangles.h"
 
 #include <gtest/gtest.h>
 

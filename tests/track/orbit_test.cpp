@@ -1,11 +1,11 @@
 // Orbit set-up and propagation: Kepler's equation, the epoch itself, and independent sanity
 // figures for a low orbit and a geostationary one.
-#include "anglemath.h"
-#include "orbit.h"
+#include "track/anglemath.h"
+#include "track/orbit.h"
 #include "samplesets.h"
-#include "timebase.h"
-#include "trackingcycle.h"
-#include "utcseconds.h"
+#include "track/timebase.h"
+#include "track/trackingcycle.h"
+#include "track/utcseconds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The pass search against a plain second-by-second scan of the same tracking cycle.
-#include "passsearch.h"
+#include "track/passsearch.h"
 #include "samplesets.h"
-#include "trackingcycle.h"
+#include "track/trackingcycle.h"
 
 #include <gtest/gtest.h>
 

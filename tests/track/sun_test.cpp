@@ -1,6 +1,6 @@
 // Sun direction, the shadow cylinder and the illumination figure.
-#include "anglemath.h"
-#include "sun.h"
+#include "track/anglemath.h"
+#include "track/sun.h"
 
 #include <gtest/gtest.h>
 

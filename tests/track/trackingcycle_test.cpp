@@ -1,7 +1,7 @@
 // The once-a-second tracking cycle: what it writes, and what it keeps without an element set.
 #include "samplesets.h"
-#include "trackingcycle.h"
-#include "utcseconds.h"
+#include "track/trackingcycle.h"
+#include "track/utcseconds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // tellwick-track run as a program: its JSON lines agree with the tracking code, and bad input
 // gives one line on standard error and exit status 2.
-#include "passsearch.h"
+#include "track/passsearch.h"
 #include "samplesets.h"
 #include "tempstation.h"
-#include "trackingcycle.h"
+#include "track/trackingcycle.h"
 #include "waitfor.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "catalogue.h"
+#include "upload/catalogue.h"
 
 #include <gtest/gtest.h>
 

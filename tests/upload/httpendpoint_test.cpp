@@ -1,4 +1,4 @@
-#include "httpendpoint.h"
+#include "sink/httpendpoint.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "headerblocks.h"
+#include "upload/headerblocks.h"
 #include "httptestserver.h"
-#include "httpuploader.h"
-#include "requestbody.h"
+#include "upload/httpuploader.h"
+#include "upload/requestbody.h"
 #include "waitfor.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "headerblocks.h"
-#include "reportendpoints.h"
+#include "upload/headerblocks.h"
+#include "upload/reportendpoints.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "requestbody.h"
+#include "upload/requestbody.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The tellwick-sink tool, run as built, answering real posts from the uploader.
-#include "headerblocks.h"
-#include "httpuploader.h"
-#include "requestbody.h"
+#include "upload/headerblocks.h"
+#include "upload/httpuploader.h"
+#include "upload/requestbody.h"
 #include "tempstation.h"
 #include "waitfor.h"
 

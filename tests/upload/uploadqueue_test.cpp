@@ -1,4 +1,4 @@
-#include "uploadqueue.h"
+#include "upload/uploadqueue.h"
 
 #include <gtest/gtest.h>
 

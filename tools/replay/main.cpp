@@ -1,6 +1,6 @@
 // tellwick-replay: a KISS TCP server that plays the data frames of a KISS log file to every client
 // that connects, with the recorded gaps between frames.
-#include "kisslogreader.h"
+#include "kiss/kisslogreader.h"
 #include "replaysession.h"
 
 #include <QCommandLineParser>

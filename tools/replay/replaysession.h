@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kisslogreader.h"
+#include "kiss/kisslogreader.h"
 
 #include <QElapsedTimer>
 #include <QObject>

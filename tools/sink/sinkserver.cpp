@@ -1,9 +1,9 @@
 #include "sinkserver.h"
 
-#include "clock.h"
+#include "timeutil/clock.h"
 #include "formcheck.h"
-#include "requestbody.h"
-#include "timestamps.h"
+#include "upload/requestbody.h"
+#include "timeutil/timestamps.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "httpendpoint.h"
+#include "sink/httpendpoint.h"
 
 #include <QHostAddress>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utcseconds.h"
+#include "track/utcseconds.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 // tellwick-track: positions or passes of one satellite from one station, computed by the same code
 // that the program runs once a second, one JSON object per line.
-#include "elementreader.h"
-#include "elementselect.h"
+#include "track/elementreader.h"
+#include "track/elementselect.h"
 #include "jsonline.h"
-#include "passsearch.h"
-#include "trackingcycle.h"
+#include "track/passsearch.h"
+#include "track/trackingcycle.h"
 #include "trackoptions.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lookangles.h"
-#include "utcseconds.h"
+#include "track/lookangles.h"
+#include "track/utcseconds.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "console.h"
+#include "app/headless.h"
 
-#include "signalwatch.h"
-#include "station.h"
+#include "app/signalwatch.h"
+#include "app/station.h"
 
 #include <QCoreApplication>
 

@@ -4,6 +4,8 @@
 // test server): requests read from the bytes of a connection, responses written back.
 // Header-only so each can build it in.
 
+#include "upload/headerblocks.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -11,7 +13,6 @@
 
 #include <optional>
 
-using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 struct HttpRequest {
     QByteArray method, target, version;

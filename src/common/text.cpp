@@ -1,0 +1,89 @@
+#include "common/text.h"
+
+#include <QLocale>
+#include <QStringDecoder>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+QList<QByteArray> SplitLines(const QByteArray &content)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < content.size(); ++i) {
+        const char c = content[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.append(content.mid(start, i - start));
+        if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < content.size())
+        lines.append(content.mid(start));
+    return lines;
+}
+
+QString TrimBlanks(const QString &text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == u' ')
+        ++first;
+    while (last > first && text[last - 1] == u' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
+QString EightBitText(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+}
+
+double LeadingNumber(const QString &text)
+{
+    qsizetype end = 0;
+    if (end < text.size() && (text[end] == u'+' || text[end] == u'-'))
+        ++end;
+    bool point = false;
+    bool digits = false;
+    for (; end < text.size(); ++end) {
+        const QChar c = text[end];
+        if (c.isDigit() && c.unicode() < 128) {
+            digits = true;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits)
+        return 0;
+    QByteArray number = text.left(end).toLatin1();
+    if (number.startsWith('+'))
+        number.remove(0, 1);
+    double value = 0;
+    std::from_chars(number.constData(), number.constData() + number.size(), value);
+    return value;
+}
+
+QString PlainNumber(double value)
+{
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+qint64 RoundHalfEven(double value)
+{
+    // 2^63 is the first double past the range; converting it or more is undefined.
+    constexpr double Limit = 9223372036854775808.0;
+    if (std::isnan(value))
+        return 0;
+    if (value >= Limit)
+        return std::numeric_limits<qint64>::max();
+    if (value < -Limit)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(std::nearbyint(value)); // the default rounding mode is to nearest-even
+}
