@@ -15,6 +15,7 @@ class KissLink;
 class UploadPipeline;
 struct ProgramState;
 class BoundedLines;
+struct OperatorSwitches;
 
 // Start-up choices from the command line; the defaults are the program as an operator knows it.
 struct StationOptions {
@@ -141,6 +142,7 @@ private:
     void finishUnattendedClose();
 
     // Shared displays (station.cpp).
+    void setSwitch(bool OperatorSwitches::*which, bool on);
     void mirrorSwitches();
     void addEventLog(const QString &entry);
     void addTimestampedEventLog(const QString &text);
