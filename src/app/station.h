@@ -2,6 +2,7 @@
 
 #include "app/displaymodel.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -170,4 +171,6 @@ private:
     std::optional<QString> pendingSelection_;
     bool startUpWaiting_ = false;
     QString lastLogWriteError_;
+    QDateTime lastLogErrorTold_; // when a failing log write was last told
+    qint64 unloggedFrames_ = 0;
 };
