@@ -57,7 +57,7 @@ bool Station::startUp()
 {
     ProgramState &s = *state_;
     s.counters = {};
-    s.config.FilePath = programDir_ + QDir::separator();
+    s.config.FilePath = (options_.defaultLogDir.isEmpty() ? programDir_ : options_.defaultLogDir) + QDir::separator();
     s.config.ConfPath = confPath();
     s.config.SatAppPath = QDir(programDir_).filePath(QStringLiteral("sat_app.ini"));
     if (!QFileInfo::exists(s.config.ConfPath))
