@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QTextStream>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -120,17 +121,17 @@ void ShowFileError(const QString &text)
     box->open();
 }
 
-// Without conf.ini the window offers to write one and then starts the station on it.
-void OfferNewStation(Station &station, const QString &dir)
+// Without conf.ini the window offers to write one and then starts the station on it with `start`.
+void OfferNewStation(const QString &dir, const std::function<bool()> &start)
 {
     auto *dialog = new NewStationDialog(dir);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dialog, &QDialog::rejected, [] { QCoreApplication::exit(1); });
-    QObject::connect(dialog, &QDialog::accepted, &station, [&station, dialog, dir] {
+    QObject::connect(dialog, &QDialog::accepted, [dialog, dir, start] {
         const QString error = WriteNewConf(dir, dialog->answers());
         if (!error.isEmpty())
             ShowFileError(NoConfText + u'\n' + error);
-        else if (!station.startUp())
+        else if (!start())
             ShowFileError(NoConfText);
     });
     dialog->open();
@@ -141,10 +142,18 @@ int RunWindow(QApplication &app, Station &station, const StationLocation &locati
     MainWindow window(station);
     QObject::connect(&station, &Station::startUpFinished, &window, &MainWindow::show);
     SignalWatch signalWatch;
-    QObject::connect(&signalWatch, &SignalWatch::terminateRequested, &window, &MainWindow::close);
     QObject::connect(&signalWatch, &SignalWatch::reportRequested, &station, &Station::writeDebugReport);
-    if (!station.startUp())
-        OfferNewStation(station, location.dir);
+    // Until a station has started there is nothing to close: a termination request just ends.
+    bool started = false;
+    QObject::connect(&signalWatch, &SignalWatch::terminateRequested, &window, [&started, &window] {
+        if (started)
+            window.close();
+        else
+            QCoreApplication::exit(1);
+    });
+    const auto start = [&started, &station] { return started = station.startUp(); };
+    if (!start())
+        OfferNewStation(location.dir, start);
     return app.exec();
 }
 
