@@ -20,7 +20,7 @@ TEST(NewConf, ReadsBackAsTheAnswersWithEveryLineEndingInCrLf)
                        QStringLiteral("https://telemetry.example/submit?a=b")};
     const QByteArray text = NewConfText(answers);
     EXPECT_EQ(text.count('\n'), text.count("\r\n"));
-    const StationSettings settings = ReadStationConfig(text);
+    const SettingsFromFile settings = ReadStationConfig(text);
     EXPECT_EQ(settings.MyCall, QStringLiteral("dl0abc"));
     EXPECT_DOUBLE_EQ(settings.QthLat, -33.9);
     EXPECT_DOUBLE_EQ(settings.QthLong, -70.6);
