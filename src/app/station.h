@@ -21,6 +21,7 @@ struct OperatorSwitches;
 // Start-up choices from the command line; the defaults are the program as an operator knows it.
 struct StationOptions {
     QString stationDir{};     // holds conf.ini, sat_app.ini and debug reports
+    QString defaultLogDir{};  // KISS logs without FILE_PATH; empty: the station directory
     bool tcpClient = false;   // start with "TCP client" ticked
     bool noFilter = false;    // start with the visibility filter off
     bool suppressOutput = false;
