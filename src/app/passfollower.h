@@ -18,6 +18,7 @@ class PassFollower : public QObject {
 public:
     explicit PassFollower(const StationSite &site, QObject *parent = nullptr);
 
+    void setSite(const StationSite &site) { site_ = site; }
     void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }
     void setMinElevation(double degrees) { minElevation_ = degrees; }
