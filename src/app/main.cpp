@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "app/signalwatch.h"
 #include "app/station.h"
+#include "app/unattended.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -44,7 +45,9 @@ StationOptions ParseOptions(const QCoreApplication &app)
         QStringLiteral("Tick \"allow data transfer\" again after every satellite selection."));
     const QCommandLineOption satellite(QStringLiteral("satellite"),
         QStringLiteral("Select NAME at start-up instead of the first satellite."), QStringLiteral("NAME"));
-    parser.addOptions({stationDir, headless, tcpClient, noFilter, suppress, allowUpload, satellite});
+    const QCommandLineOption followPasses(QStringLiteral("follow-passes"),
+        QStringLiteral("Choose the catalogue's satellite that is up, pass after pass."));
+    parser.addOptions({stationDir, headless, tcpClient, noFilter, suppress, allowUpload, satellite, followPasses});
     parser.process(app);
 
     StationOptions options;
@@ -54,12 +57,19 @@ StationOptions ParseOptions(const QCoreApplication &app)
     options.suppressOutput = parser.isSet(suppress);
     options.allowUpload = parser.isSet(allowUpload);
     options.satellite = parser.value(satellite);
+    options.followPasses = parser.isSet(followPasses);
     return options;
 }
 
-int RunHeadless(QCoreApplication &app, Station &station)
+int RunHeadless(QCoreApplication &app, Station &station, Unattended &unattended)
 {
     Headless headless(station);
+    unattended.enableStatusLine();
+    QObject::connect(&unattended, &Unattended::statusLine, &app,
+                     [](const QString &line) {
+                         std::printf("%s\n", qPrintable(line));
+                         std::fflush(stdout);
+                     });
     if (!station.startUp()) {
         std::fprintf(stderr, "%s\n(looked for %s)\n", qPrintable(NoConfText), qPrintable(station.confPath()));
         return 1;
@@ -67,9 +77,10 @@ int RunHeadless(QCoreApplication &app, Station &station)
     return app.exec();
 }
 
-int RunWindow(QApplication &app, Station &station)
+int RunWindow(QApplication &app, Station &station, Unattended &unattended)
 {
     MainWindow window(station);
+    window.addUnattendedItems(unattended);
     QObject::connect(&station, &Station::startUpFinished, &window, &MainWindow::show);
     SignalWatch signalWatch;
     QObject::connect(&signalWatch, &SignalWatch::terminateRequested, &window, &MainWindow::close);
@@ -96,5 +107,9 @@ int main(int argc, char **argv)
     SystemClock clock;
     Station station(clock, options);
     EchoLogsToStdout(station);
-    return headless ? RunHeadless(*app, station) : RunWindow(static_cast<QApplication &>(*app), station);
+    Unattended unattended(station, clock);
+    QObject::connect(&station, &Station::startUpFinished, &unattended,
+                     [&unattended, &options] { unattended.start(options.followPasses); });
+    return headless ? RunHeadless(*app, station, unattended)
+                    : RunWindow(static_cast<QApplication &>(*app), station, unattended);
 }

@@ -24,6 +24,7 @@ struct StationOptions {
     bool suppressOutput = false;
     bool allowUpload = false; // tick "allow data transfer" again after every selection
     QString satellite{};      // select this name at start-up instead of the first one
+    bool followPasses = false; // choose the catalogue's satellite that is up (see Unattended)
 };
 
 // What the close request leads to.
