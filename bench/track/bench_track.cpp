@@ -1,6 +1,8 @@
 // Prints the time of one tracking cycle (everything the 1 s tick computes) and of a 24-hour pass
-// search, for a low orbit and a geostationary one. Runs in about a second.
+// search, for a low orbit and a geostationary one, and of the passes table of 100 low orbits.
+// Runs in a few seconds.
 #include "track/passsearch.h"
+#include "track/passtable.h"
 #include "track/samplesets.h"
 #include "track/trackingcycle.h"
 
@@ -64,6 +66,32 @@ void Report(const char *name, const OrbitalElements &elements, const StationSite
     std::printf("  (checksum %.3f)\n", sum);
 }
 
+// Low orbits of many kinds: planes spread round the Earth, heights from 400 to 1400 km.
+std::vector<NamedElements> ManyLowOrbits(int count)
+{
+    std::vector<NamedElements> satellites;
+    for (int i = 0; i < count; ++i) {
+        OrbitalElements e = IssElements();
+        e.Inclination = 45 + (i * 7) % 54;
+        e.RaanAtEpoch = (i * 37) % 360;
+        e.MeanAnomalyAtEpoch = (i * 83) % 360;
+        e.MeanMotion = 12.5 + (i % 13) * 0.25;
+        satellites.push_back({"SAT-" + std::to_string(i), e});
+    }
+    return satellites;
+}
+
+void ReportPassTable(int count)
+{
+    const std::vector<NamedElements> satellites = ManyLowOrbits(count);
+    const auto start = Clock::now();
+    const std::size_t rows = FindPassesOfAll(satellites, Munich, Start, Start + 86400).size();
+    const double seconds = SecondsSince(start);
+    std::printf("passes table, %d low orbits over 24 h\n", count);
+    std::printf("  search:                 %8.3f s   (%zu passes; goal 1 s: %s)\n", seconds, rows,
+                seconds < 1 ? "met" : "NOT MET");
+}
+
 } // namespace
 
 int main()
@@ -73,5 +101,6 @@ int main()
     TrackState geo;
     TrackingCycle(Geostationary(), Munich, 0, 0, CycleTimeAt(Start), geo);
     Report("geostationary, in view", Geostationary(), StationSite{0, geo.SubSatLon, 0});
+    ReportPassTable(100);
     return 0;
 }

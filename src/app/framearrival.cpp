@@ -65,6 +65,8 @@ void Station::writeKissLog(bool plainCase)
     const KissLogWrite write =
         AppendToKissLog(s.config.FilePath, s.satellite.SatName, s.config.MyCall, s.RxData, clock_);
     s.KissLogPath = write.path;
+    if (write.error.isEmpty())
+        s.FramesLogged += 1;
     if (!write.error.isEmpty()) {
         unloggedFrames_ += 1;
         const QDateTime now = UtcNow(clock_);

@@ -9,12 +9,15 @@
 #include "app/signalwatch.h"
 #include "app/station.h"
 #include "app/stationdir.h"
+#include "app/unattended.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QMessageBox>
 #include <QTextStream>
+
+#include <cstdio>
 
 #include <functional>
 #include <memory>
@@ -66,7 +69,9 @@ std::optional<int> ParseOptions(const QCoreApplication &app, ProgramOptions &pro
         QStringLiteral("Tick \"allow data transfer\" again after every satellite selection."));
     const QCommandLineOption satellite(QStringLiteral("satellite"),
         QStringLiteral("Select NAME at start-up instead of the first satellite."), QStringLiteral("NAME"));
-    parser.addOptions({stationDir, headless, init, tcpClient, noFilter, suppress, allowUpload, satellite});
+    const QCommandLineOption followPasses(QStringLiteral("follow-passes"),
+        QStringLiteral("Choose the catalogue's satellite that is up, pass after pass."));
+    parser.addOptions({stationDir, headless, init, tcpClient, noFilter, suppress, allowUpload, satellite, followPasses});
     if (const auto answered = AnswerCommandLine(parser, app.arguments()))
         return answered;
     if (!parser.positionalArguments().isEmpty())
@@ -79,6 +84,7 @@ std::optional<int> ParseOptions(const QCoreApplication &app, ProgramOptions &pro
     options.suppressOutput = parser.isSet(suppress);
     options.allowUpload = parser.isSet(allowUpload);
     options.satellite = parser.value(satellite);
+    options.followPasses = parser.isSet(followPasses);
     program.headless = parser.isSet(headless);
     program.initDir = parser.value(init);
     return std::nullopt;
@@ -98,9 +104,14 @@ int InitStation(const QString &dir)
     return 0;
 }
 
-int RunHeadless(QCoreApplication &app, Station &station, const StationLocation &location)
+int RunHeadless(QCoreApplication &app, Station &station, Unattended &unattended, const StationLocation &location)
 {
     Headless headless(station);
+    unattended.enableStatusLine();
+    QObject::connect(&unattended, &Unattended::statusLine, &app, [](const QString &line) {
+        std::printf("%s\n", qPrintable(line));
+        std::fflush(stdout);
+    });
     if (!station.startUp()) {
         QStringList looked;
         for (const QString &dir : location.searched)
@@ -137,9 +148,10 @@ void OfferNewStation(const QString &dir, const std::function<bool()> &start)
     dialog->open();
 }
 
-int RunWindow(QApplication &app, Station &station, const StationLocation &location)
+int RunWindow(QApplication &app, Station &station, Unattended &unattended, const StationLocation &location)
 {
     MainWindow window(station);
+    window.addUnattendedItems(unattended);
     QObject::connect(&station, &Station::startUpFinished, &window, &MainWindow::show);
     SignalWatch signalWatch;
     QObject::connect(&signalWatch, &SignalWatch::reportRequested, &station, &Station::writeDebugReport);
@@ -182,6 +194,9 @@ int main(int argc, char **argv)
     SystemClock clock;
     Station station(clock, program.station);
     EchoLogsToStdout(station);
-    return program.headless ? RunHeadless(*app, station, location)
-                            : RunWindow(static_cast<QApplication &>(*app), station, location);
+    Unattended unattended(station, clock);
+    QObject::connect(&station, &Station::startUpFinished, &unattended,
+                     [&unattended, &program] { unattended.start(program.station.followPasses); });
+    return program.headless ? RunHeadless(*app, station, unattended, location)
+                            : RunWindow(static_cast<QApplication &>(*app), station, unattended, location);
 }

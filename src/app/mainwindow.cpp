@@ -1,6 +1,8 @@
 #include "app/mainwindow.h"
 
 #include "app/aboutwindow.h"
+#include "app/passeswindow.h"
+#include "app/unattended.h"
 #include "app/pictures.h"
 #include "app/station.h"
 #include "app/statisticschart.h"
@@ -66,7 +68,7 @@ void MainWindow::buildMenus()
     connect(addItem(file, "MenuFileExit", QStringLiteral("Exit")), &QAction::triggered, this,
             &QWidget::close);
 
-    QMenu *options = menuBar()->addMenu(QStringLiteral("Options"));
+    QMenu *options = options_ = menuBar()->addMenu(QStringLiteral("Options"));
     connect(addItem(options, "MnuDebug", QStringLiteral("write debug file")), &QAction::triggered,
             &station_, &Station::writeDebugReport);
     connect(addItem(options, "Command3", QStringLiteral("make sat_app.ini file")),
@@ -78,6 +80,36 @@ void MainWindow::buildMenus()
     QAction *info = menuBar()->addAction(QStringLiteral("Info"));
     info->setObjectName(QStringLiteral("MnuInfo"));
     connect(info, &QAction::triggered, this, &MainWindow::showAbout);
+}
+
+void MainWindow::addUnattendedItems(Unattended &unattended)
+{
+    unattended_ = &unattended;
+    QAction *update = options_->addAction(QStringLiteral("update element sets now"));
+    update->setObjectName(QStringLiteral("MnuUpdateElements"));
+    connect(update, &QAction::triggered, &unattended, &Unattended::refreshNow);
+    QAction *follow = options_->addAction(QStringLiteral("follow passes"));
+    follow->setObjectName(QStringLiteral("MnuFollowPasses"));
+    follow->setCheckable(true);
+    connect(options_, &QMenu::aboutToShow, follow, [follow, &unattended] { follow->setChecked(unattended.followsPasses()); });
+    connect(follow, &QAction::triggered, &unattended, &Unattended::setFollowPasses);
+    QAction *passes = options_->addAction(QStringLiteral("passes"));
+    passes->setObjectName(QStringLiteral("MnuPasses"));
+    connect(passes, &QAction::triggered, this, &MainWindow::showPasses);
+}
+
+// Non-modal and on its own, like the About window.
+void MainWindow::showPasses()
+{
+    if (!unattended_)
+        return;
+    if (!passes_) {
+        passes_ = std::make_unique<PassesWindow>(*unattended_);
+        connect(passes_.get(), &PassesWindow::satelliteChosen, &station_, &Station::selectSatellite);
+        connect(unattended_, &Unattended::elementSetsChanged, passes_.get(), &PassesWindow::elementSetsChanged);
+    }
+    passes_->show();
+    passes_->raise();
 }
 
 void MainWindow::connectCommands()

@@ -10,8 +10,11 @@
 #include <optional>
 
 class AboutWindow;
+class PassesWindow;
+class QMenu;
 class QMessageBox;
 class Station;
+class Unattended;
 
 // The main window. It decides nothing: it copies the station's display values onto its elements
 // whenever they change, adds the pane entries as they come, and hands every command of the
@@ -23,8 +26,12 @@ public:
     explicit MainWindow(Station &station, QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // The Options items of an unattended station: update element sets now, follow passes, passes.
+    void addUnattendedItems(Unattended &unattended);
+
 public slots:
     void showAbout();
+    void showPasses();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -45,6 +52,9 @@ private:
     Station &station_;
     MainElements e_;
     std::unique_ptr<AboutWindow> about_; // no parent: it may stay open after this window closed
+    QMenu *options_ = nullptr;
+    Unattended *unattended_ = nullptr;
+    std::unique_ptr<PassesWindow> passes_;
     QPointer<QMessageBox> question_;
     bool closeConfirmed_ = false; // the operator answered Yes: close without asking again
 };

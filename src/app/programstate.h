@@ -54,6 +54,7 @@ struct ProgramState {
     QString KissLogPath;
     qint64 Packets = 0;    // never reset
     qint64 TotalBytes = 0; // never reset
+    qint64 FramesLogged = 0; // records written to the KISS log; never reset
 
     QString LastRxTime; // "HH:nn:ss" of the latest arrival, the chart's label
     ChartData Chart;

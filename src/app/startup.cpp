@@ -1,12 +1,15 @@
 // The start-up sequence: conf.ini, element sets, the first selection, the KISS connection, the chart.
 #include "app/station.h"
 
+#include "track/elementselect.h"
+
 #include "app/programstate.h"
 #include "app/stationconfig.h"
 #include "app/version.h"
 #include "common/files.h"
 #include "kiss/kisslink.h"
 #include "track/elementreader.h"
+#include "track/elementselect.h"
 #include "upload/uploadpipeline.h"
 
 #include <QDir>
@@ -113,7 +116,7 @@ void Station::applySettings(const QByteArray &confContent)
     uploads_->setReportUrls(settings.ReportUrls);
 }
 
-void Station::readElementSets()
+bool Station::readElementSets()
 {
     const QString path = state_->config.TleFilePath;
     QByteArray content;
@@ -122,7 +125,7 @@ void Station::readElementSets()
         if (!file.ok()) {
             addTimestampedEventLog(QStringLiteral("element sets not read: ") + file.error);
             if (!file.missing)
-                return;
+                return false;
         }
         content = file.bytes;
     }
@@ -130,7 +133,7 @@ void Station::readElementSets()
     if (result.Stop != ElementReadStop::None)
         addTimestampedEventLog(ElementReadProblem(result, path));
     if (!result.FillList)
-        return;
+        return false;
     QStringList names;
     for (const std::string &name : result.Names)
         names.append(QString::fromStdString(name));
@@ -145,6 +148,24 @@ void Station::readElementSets()
                                                   "selecting \"%2\"")
                                        .arg(options_.satellite, display_.Combo1Text));
     }
+    return true;
+}
+
+bool Station::reloadElementSets()
+{
+    const QString selected = display_.Combo1Text;
+    ElementTable before = state_->elementTable;
+    state_->elementTable = ElementTable{};
+    if (!readElementSets())
+        state_->elementTable = std::move(before);  // an unusable file changes nothing
+    display_.Combo1Text = selected;
+    const std::optional<ElementSelection> chosen = display_.Combo1Items.contains(selected)
+        ? SelectElementSet(state_->elementTable, selected.toStdString())
+        : std::nullopt;
+    if (chosen)
+        state_->satellite.CurrentElements = chosen->CurrentElements;
+    emit changed();
+    return chosen.has_value();
 }
 
 // The steps after the first selection, which may have paused for a soundmodem restart.

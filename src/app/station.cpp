@@ -144,6 +144,12 @@ void Station::addEventLog(const QString &entry)
     emit eventLogAdded(entry);
 }
 
+void Station::logEvent(const QString &text)
+{
+    addTimestampedEventLog(text);
+    emit changed();
+}
+
 void Station::addTimestampedEventLog(const QString &text)
 {
     addEventLog(TimestampText(clock_) + QStringLiteral(": ") + text);

@@ -27,6 +27,7 @@ struct StationOptions {
     bool suppressOutput = false;
     bool allowUpload = false; // tick "allow data transfer" again after every selection
     QString satellite{};      // select this name at start-up instead of the first one
+    bool followPasses = false; // choose the catalogue's satellite that is up (see Unattended)
 };
 
 // What the close request leads to.
@@ -75,6 +76,11 @@ public:
     QString confPath() const;
     bool isSelecting() const { return selectionRunning_; }
 
+    // The element-set file read again while running: the list follows it; the selected satellite
+    // keeps its name and takes its new elements without a selection (no soundmodem restart). False
+    // when the selected satellite is no longer listed: it keeps its old elements.
+    bool reloadElementSets();
+
 public slots:
     void selectSatellite(const QString &name); // the operator picks a satellite
     void setHoldBackBelowHorizon(bool on);
@@ -83,6 +89,7 @@ public slots:
     void setUploadAllowed(bool on);
     void setKeepConnected(bool on);            // "TCP client"
     void clearCounters();                      // CLR
+    void logEvent(const QString &text);        // a timestamped event-log line from a collaborator
     DebugReportResult writeDebugReport();      // Options / write debug file
     void makeCatalogue();                      // Options / make sat_app.ini file
     void checkCatalogue();                     // Options / check sat_app.ini file
@@ -107,6 +114,7 @@ signals:
     void chartReset();                    // CLR resets the chart
     void chartUpdated();                  // the chart's values were written again
     void startUpFinished();
+    void secondTick();                    // the tracking cycle of this second has run
     void closeOtherWindows();             // the About window goes with a full close
     void closed(int unsentRequests);      // closeUnattended() has finished
 
@@ -118,7 +126,7 @@ private:
 
     // Start-up (startup.cpp).
     void applySettings(const QByteArray &confContent);
-    void readElementSets();
+    bool readElementSets(); // false when the list was left as it was
     void continueStartUp();
     void prepareChart();
 

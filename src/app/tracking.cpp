@@ -12,6 +12,7 @@ void Station::onSecondTick()
 {
     runTrackingCycle();
     showConnection();
+    emit secondTick();
     emit changed();
 }
 

@@ -2,6 +2,10 @@
 
 #include "track/trackingcycle.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace {
 
 // The elevation rises to one peak and falls again over many coarse steps, so the seconds between
@@ -10,6 +14,31 @@ namespace {
 // less than the margin, so a peak whose best sample lies lower stays below the horizon.
 constexpr UtcSeconds CoarseStep = 10;
 constexpr double PeakMargin = 5;  // degrees
+// Far below the horizon the samples may lie further apart, as long as the elevation cannot climb
+// back to within the margin in between.
+constexpr UtcSeconds LongestStep = 600;
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr double EarthGravity = 398600.4418;      // km^3 / s^2
+constexpr double EarthRotation = 7.2921159e-5;    // rad / s
+constexpr double EarthEquatorRadius = 6378.137;   // km
+constexpr double SightRateSafety = 1.5;
+
+// An upper bound of how fast the line of sight to the satellite turns, degrees a second: its
+// fastest motion against the ground (speed at perigee plus the Earth's turning under the apogee)
+// seen from its closest possible distance (its lowest height above the station).
+double MaxSightRate(const OrbitalElements &e, const StationSite &site)
+{
+    if (!(e.MeanMotion > 0) || !(e.Eccentricity >= 0 && e.Eccentricity < 1))
+        return std::numeric_limits<double>::infinity();  // no bound: every coarse step is taken
+    const double n = e.MeanMotion * 2 * Pi / 86400;  // rad / s
+    const double a = std::cbrt(EarthGravity / (n * n));
+    const double perigee = a * (1 - e.Eccentricity);
+    const double apogee = a * (1 + e.Eccentricity);
+    const double speed = std::sqrt(EarthGravity * (2 / perigee - 1 / a)) + EarthRotation * apogee;
+    const double closest = std::max(perigee - EarthEquatorRadius - std::max(site.QthHeight, 0.0), 50.0);
+    return SightRateSafety * speed / closest * 180 / Pi;
+}
 
 struct Sample {
     UtcSeconds time = 0;
@@ -100,11 +129,15 @@ private:
     std::vector<Pass> passes_;
 };
 
-std::vector<Sample> CoarseSamples(const Sampler &sampler, UtcSeconds from, UtcSeconds to)
+// Every CoarseStep seconds while the satellite is within the margin of the horizon or above.
+std::vector<Sample> CoarseSamples(const Sampler &sampler, double maxSightRate, UtcSeconds from, UtcSeconds to)
 {
     std::vector<Sample> samples;
-    for (UtcSeconds t = from; t < to; t += CoarseStep)
+    for (UtcSeconds t = from; t < to;) {
         samples.push_back(sampler.At(t));
+        const double safeSeconds = (-samples.back().elevation - PeakMargin) / maxSightRate;
+        t += std::clamp(static_cast<UtcSeconds>(safeSeconds), CoarseStep, LongestStep);
+    }
     samples.push_back(sampler.At(to));
     return samples;
 }
@@ -143,7 +176,7 @@ std::vector<Pass> FindPasses(const OrbitalElements &elements, const StationSite 
     if (to < from)
         return {};
     const Sampler sampler(elements, site, attitudeLon, attitudeLat);
-    const std::vector<Sample> samples = CoarseSamples(sampler, from, to);
+    const std::vector<Sample> samples = CoarseSamples(sampler, MaxSightRate(elements, site), from, to);
     const std::vector<bool> refine = IntervalsToRefine(samples);
     PassTracker tracker(from, sampler.At(from - 1).elevation > 0);
     tracker.Feed(samples.front());

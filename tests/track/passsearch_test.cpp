@@ -70,6 +70,28 @@ TEST(FindPasses, SameAsEverySecondOverADay)
     }
 }
 
+// Orbits whose samples far below the horizon lie far apart or close together: a very low one
+// (fast across the sky), a high eccentric one, a polar one at 1400 km.
+TEST(FindPasses, SameAsEverySecondForOtherOrbits)
+{
+    OrbitalElements low = IssElements();
+    low.MeanMotion = 16.3;
+    OrbitalElements eccentric = IssElements();
+    eccentric.MeanMotion = 2.006;
+    eccentric.Eccentricity = 0.72;
+    eccentric.Inclination = 63.4;
+    eccentric.ArgPerigeeAtEpoch = 270;
+    OrbitalElements polar = IssElements();
+    polar.MeanMotion = 12.6;
+    polar.Inclination = 98;
+    const StationSite site{48.15, 11.58, 0.52};
+    for (const OrbitalElements &e : {low, eccentric, polar}) {
+        const std::vector<Pass> passes = FindPasses(e, site, 0, 0, Start, Start + 86400);
+        EXPECT_GE(passes.size(), 1u);
+        ExpectSamePasses(passes, ScanEverySecond(e, site, Start, Start + 86400));
+    }
+}
+
 TEST(FindPasses, PassesCutByTheRangeArePartial)
 {
     const StationSite site{48.15, 11.58, 0.52};

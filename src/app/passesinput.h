@@ -1,0 +1,21 @@
+#pragma once
+
+#include "track/lookangles.h"
+#include "track/passtable.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <vector>
+
+// What the passes window needs from the station, and nothing more.
+class PassesInput {
+public:
+    virtual ~PassesInput() = default;
+    // The satellites whose passes are listed, by their listed names.
+    virtual std::vector<NamedElements> passSatellites() const = 0;
+    virtual StationSite site() const = 0;
+    virtual QDateTime nowUtc() const = 0;
+    // The selected satellite's listed name.
+    virtual QString selectedName() const = 0;
+};

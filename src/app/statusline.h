@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// What the periodic headless status line reports.
+struct StationFigures {
+    qint64 received = 0;
+    qint64 logged = 0;
+    qint64 queued = 0;
+    qint64 uploaded = 0;
+    QString satellite;
+    double elevation = 0;
+    QString nextPass;  // "NAME at TIME UTC", empty when none is known
+};
+
+QString StatusLineText(const StationFigures &figures);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QUrl>
+
+// The conf.ini settings of an unattended station. Left out, they change nothing: no download,
+// no automatic choice of satellite, no status line.
+struct UnattendedSettings {
+    QList<QUrl> TleUrls;           // TLE_URL: blank-separated addresses
+    double TleRefreshHours = 12;   // TLE_REFRESH_HOURS
+    bool FollowPasses = false;     // FOLLOW_PASSES = ON
+    double FollowMinElevation = 0; // FOLLOW_MIN_EL, degrees
+    int StatusMinutes = 10;        // STATUS_MINUTES, 0 = no status line (headless only)
+};
+
+UnattendedSettings ReadUnattendedSettings(const QByteArray &confContent);

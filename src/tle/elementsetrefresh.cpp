@@ -1,0 +1,158 @@
+#include "tle/elementsetrefresh.h"
+
+#include "tle/elementsetdownload.h"
+#include "tle/tlelog.h"
+
+#include <QSaveFile>
+
+#include <set>
+
+namespace {
+
+QString FaultText(ElementCheckFault fault)
+{
+    switch (fault) {
+    case ElementCheckFault::Empty:
+        return QStringLiteral("empty answer");
+    case ElementCheckFault::HtmlPage:
+        return QStringLiteral("a web page, not element sets");
+    case ElementCheckFault::NoElementLines:
+        return QStringLiteral("no element lines in the answer");
+    case ElementCheckFault::Truncated:
+        return QStringLiteral("the answer is cut off");
+    case ElementCheckFault::NoValidSet:
+        return QStringLiteral("no complete element set with correct checksums");
+    case ElementCheckFault::None:
+        break;
+    }
+    return {};
+}
+
+QString UrlList(const QList<QUrl> &urls)
+{
+    QStringList texts;
+    for (const QUrl &url : urls)
+        texts << url.toDisplayString();
+    return texts.join(QStringLiteral(", "));
+}
+
+QByteArray FileText(const std::vector<CheckedElementSet> &sets)
+{
+    QByteArray text;
+    for (const CheckedElementSet &set : sets) {
+        for (const std::string *line : {&set.Name, &set.Line1, &set.Line2})
+            text += QByteArray::fromStdString(*line) + "\r\n";
+    }
+    return text;
+}
+
+} // namespace
+
+ElementSetRefresh::ElementSetRefresh(const QList<QUrl> &urls, const QString &tleFilePath, QObject *parent)
+    : QObject(parent), urls_(urls), tleFilePath_(tleFilePath)
+{
+    deadline_.setSingleShot(true);
+    deadline_.setInterval(DefaultDeadlineMs);
+    connect(&deadline_, &QTimer::timeout, this, &ElementSetRefresh::timeOut);
+}
+
+void ElementSetRefresh::start()
+{
+    if (isRunning())
+        return;
+    sets_.clear();
+    rejected_ = 0;
+    if (urls_.isEmpty()) {
+        refuse(QStringLiteral("no address in TLE_URL"));
+        return;
+    }
+    deadline_.start();
+    startDownload(0);
+}
+
+// One address after the other, so that the first address's set of a satellite is the one kept.
+void ElementSetRefresh::startDownload(int index)
+{
+    download_ = new ElementSetDownload(network_, urls_.at(index), this);
+    connect(download_, &ElementSetDownload::finished, this,
+            [this, index](const QByteArray &body, const QString &error) { collect(index, body, error); });
+    download_->start();
+}
+
+void ElementSetRefresh::collect(int index, const QByteArray &body, const QString &error)
+{
+    download_->deleteLater();
+    download_ = nullptr;
+    const ElementCheckResult check = CheckElementSets(body.toStdString());
+    const QString why = !error.isEmpty() ? error : FaultText(check.Fault);
+    if (!why.isEmpty()) {
+        conclude(QStringLiteral("%1 (%2)").arg(why, urls_.at(index).toDisplayString()));
+        return;
+    }
+    sets_.insert(sets_.end(), check.Valid.begin(), check.Valid.end());
+    rejected_ += check.Rejected;
+    if (index + 1 < urls_.size())
+        startDownload(index + 1);
+    else
+        conclude(QString());
+}
+
+void ElementSetRefresh::timeOut()
+{
+    if (download_)
+        download_->abort(QStringLiteral("no complete answer within %1 s").arg(deadline_.interval() / 1000.0));
+}
+
+void ElementSetRefresh::conclude(const QString &failure)
+{
+    deadline_.stop();
+    if (!failure.isEmpty()) {
+        refuse(failure);
+        return;
+    }
+    // The same satellite from two addresses: the first address wins, as in the satellite list.
+    std::set<std::string> names;
+    std::vector<CheckedElementSet> unique;
+    for (const CheckedElementSet &set : sets_) {
+        if (names.insert(set.Name).second)
+            unique.push_back(set);
+    }
+    QString error;
+    if (!replaceFile(unique, error)) {
+        refuse(error);
+        return;
+    }
+    QString line = QStringLiteral("element sets updated: %1 sets from %2").arg(unique.size()).arg(UrlList(urls_));
+    if (rejected_ > 0)
+        line += QStringLiteral(" (%1 broken sets skipped)").arg(rejected_);
+    emit eventLine(line);
+    emit finished(true);
+}
+
+bool ElementSetRefresh::replaceFile(const std::vector<CheckedElementSet> &sets, QString &error) const
+{
+    QSaveFile file(tleFilePath_);
+    if (!file.open(QIODevice::WriteOnly) || file.write(FileText(sets)) < 0 || !file.commit()) {
+        error = QStringLiteral("cannot write %1: %2").arg(tleFilePath_, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+void ElementSetRefresh::refuse(const QString &why)
+{
+    qCInfo(lcTle) << "refresh refused:" << why;
+    emit eventLine(QStringLiteral("element sets not updated: %1; %2 kept").arg(why, tleFilePath_));
+    emit finished(false);
+}
+
+QList<QUrl> ElementSetUrls(const QString &setting)
+{
+    QList<QUrl> urls;
+    for (const QString &text : setting.split(u' ', Qt::SkipEmptyParts)) {
+        const QUrl url(text.trimmed(), QUrl::StrictMode);
+        if (url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")))
+            urls << url;
+    }
+    return urls;
+}

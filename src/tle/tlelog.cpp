@@ -1,0 +1,3 @@
+#include "tle/tlelog.h"
+
+Q_LOGGING_CATEGORY(lcTle, "tellwick.tle")
