@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -18,11 +19,29 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <functional>
+
 namespace {
 
 const QString ProgramTitle = QStringLiteral("Tellwick");
 const QString QueuedRequestsQuestion =
     QStringLiteral("Buffer is not empty! Do you really want to terminate the program? ");
+const QString ReplaceCatalogueQuestion =
+    QStringLiteral("sat_app.ini exists \u2014 replace it? The old file is kept as sat_app.ini.bak");
+
+// A Yes/No question that waits for its answer without blocking: timers, frames and uploads go on
+// meanwhile. `answered` learns whether the answer was Yes.
+QMessageBox *Ask(QWidget *parent, const QString &name, const QString &text, std::function<void(bool)> answered)
+{
+    auto *box = new QMessageBox(QMessageBox::NoIcon, ProgramTitle, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box->setObjectName(name);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QMessageBox::finished, parent, [box, answered = std::move(answered)] {
+        answered(box->standardButton(box->clickedButton()) == QMessageBox::Yes);
+    });
+    box->open();
+    return box;
+}
 
 } // namespace
 
@@ -35,7 +54,7 @@ MainWindow::MainWindow(Station &station, QWidget *parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowIcon(ProgramIcon());
     setFont(SansFont(8.25));
-    SetFillColour(*this, QColor(0xF0, 0xF0, 0xF0));
+    SetFillColour(*this, WindowColour);
     setAttribute(Qt::WA_WindowPropagation); // menus and the question box get the font too
 
     auto *client = new QWidget;
@@ -70,7 +89,7 @@ void MainWindow::buildMenus()
     connect(addItem(options, "MnuDebug", QStringLiteral("write debug file")), &QAction::triggered,
             &station_, &Station::writeDebugReport);
     connect(addItem(options, "Command3", QStringLiteral("make sat_app.ini file")),
-            &QAction::triggered, &station_, &Station::makeCatalogue);
+            &QAction::triggered, this, &MainWindow::makeCatalogue);
     connect(addItem(options, "Command1", QStringLiteral("check sat_app.ini file")),
             &QAction::triggered, &station_, &Station::checkCatalogue);
 
@@ -143,7 +162,7 @@ void MainWindow::showDisplay()
     e_.Label12->setText(d.Label12);
     showLabel10(d);
     e_.Label9->setText(d.Label9);
-    e_.Label16->setText(WithLineFeeds(d.Label16));
+    showLabel16(WithLineFeeds(d.Label16));
     e_.Label7->setText(d.Label7);
     e_.Label3->setText(d.Label3);
     placeWindow(d.WindowLeft, d.WindowTop);
@@ -171,6 +190,13 @@ void MainWindow::showLabel10(const DisplayModel &display)
         e_.Label10->setFont(font);
     }
     SetTextColour(*e_.Label10, QColor(QRgb(display.Label10Colour)));
+}
+
+// Long lines would be cut at the label's right edge; the whole text stays in the tooltip.
+void MainWindow::showLabel16(const QString &text)
+{
+    e_.Label16->setText(ElidedLines(text, e_.Label16->fontMetrics(), e_.Label16->contentsRect().width()));
+    e_.Label16->setToolTip(text);
 }
 
 void MainWindow::showChart()
@@ -227,20 +253,26 @@ void MainWindow::closeEvent(QCloseEvent *event)
     station_.finalCleanUp();
 }
 
-// The question waits for its answer without blocking: timers, frames and uploads go on meanwhile.
 void MainWindow::askAboutQueuedRequests()
 {
-    auto *box = new QMessageBox(QMessageBox::NoIcon, ProgramTitle, QueuedRequestsQuestion,
-                                QMessageBox::Yes | QMessageBox::No, this);
-    box->setObjectName(QStringLiteral("CloseQuestion"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::finished, this, [this, box] {
+    question_ = Ask(this, QStringLiteral("CloseQuestion"), QueuedRequestsQuestion, [this](bool yes) {
         question_.clear();
-        if (box->standardButton(box->clickedButton()) != QMessageBox::Yes)
+        if (!yes)
             return;
         closeConfirmed_ = true;
         close();
     });
-    question_ = box;
-    box->open();
+}
+
+// The made template replaces the station's catalogue; an existing one is replaced only after a Yes.
+void MainWindow::makeCatalogue()
+{
+    if (!QFileInfo::exists(station_.state().config.SatAppPath)) {
+        station_.makeCatalogue();
+        return;
+    }
+    Ask(this, QStringLiteral("ReplaceCatalogueQuestion"), ReplaceCatalogueQuestion, [this](bool yes) {
+        if (yes)
+            station_.makeCatalogue();
+    });
 }

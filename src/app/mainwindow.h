@@ -37,9 +37,11 @@ private:
     void showDisplay();
     void showSatellites(const QStringList &names, const QString &shown);
     void showLabel10(const DisplayModel &display);
+    void showLabel16(const QString &text);
     void showChart();
     void placeWindow(std::optional<int> leftTwips, std::optional<int> topTwips);
     void askAboutQueuedRequests();
+    void makeCatalogue();
     void closeAbout();
 
     Station &station_;

@@ -55,9 +55,9 @@ void Station::runSelection(const QString &name)
 {
     ProgramState &s = *state_;
     selectionRunning_ = true;
-    if (const auto chosen = SelectElementSet(s.elementTable, name.toStdString())) {
-        s.satellite.SatName = QString::fromStdString(chosen->SatName);
-        s.satellite.NoradId = QString::fromStdString(chosen->NoradId);
+    if (const auto chosen = SelectElementSet(s.elementTable, EightBitBytes(name).toStdString())) {
+        s.satellite.SatName = EightBitText(QByteArray::fromStdString(chosen->SatName));
+        s.satellite.NoradId = EightBitText(QByteArray::fromStdString(chosen->NoradId));
         s.satellite.CurrentElements = chosen->CurrentElements;
     }
     // Frames arriving before the next tick are judged by where this satellite stands, not the last one.
@@ -151,16 +151,26 @@ void Station::finishSelection()
     }
 }
 
+// The template replaces the live catalogue, so the old one is kept beside it first: an operator's
+// soundmodem lines are never lost to one click.
 void Station::makeCatalogue()
 {
-    QFile file(state_->config.SatAppPath);
+    const QString path = state_->config.SatAppPath;
+    const QString backup = path + QStringLiteral(".bak");
+    const bool keepOld = QFileInfo::exists(path);
+    if (keepOld && ((QFileInfo::exists(backup) && !QFile::remove(backup)) || !QFile::rename(path, backup))) {
+        addTimestampedEventLog(QStringLiteral("sat_app.ini not written: the old file could not be kept as ") + backup);
+        emit changed();
+        return;
+    }
+    QFile file(path);
     const QByteArray content = MakeCatalogue(display_.Combo1Items);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
         addTimestampedEventLog(QStringLiteral("sat_app.ini not written: ") + file.errorString());
     else
-        addTimestampedEventLog(QStringLiteral("sat_app.ini written with %1 satellites: %2")
+        addTimestampedEventLog(QStringLiteral("sat_app.ini written with %1 satellites: %2%3")
                                    .arg(display_.Combo1Items.size())
-                                   .arg(state_->config.SatAppPath));
+                                   .arg(path, keepOld ? QStringLiteral("; the old file is kept as ") + backup : QString()));
     emit changed();
 }
 

@@ -2,6 +2,7 @@
 #include "app/station.h"
 
 #include "app/boundedlines.h"
+#include "common/text.h"
 #include "track/elementreader.h"
 #include "kiss/kissclient.h"
 #include "app/programstate.h"
@@ -135,7 +136,7 @@ void Station::readElementSets()
         return;
     QStringList names;
     for (const std::string &name : result.Names)
-        names.append(QString::fromStdString(name));
+        names.append(EightBitText(QByteArray::fromStdString(name)));
     SortNames(names);
     display_.Combo1Items = names;
     display_.Combo1Text = names.value(0);
