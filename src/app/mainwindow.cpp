@@ -2,6 +2,7 @@
 
 #include "app/aboutwindow.h"
 #include "app/pictures.h"
+#include "app/programstate.h"
 #include "app/station.h"
 #include "app/statisticschart.h"
 #include "app/textpanes.h"
@@ -148,7 +149,7 @@ void MainWindow::showPanesSoFar()
 void MainWindow::showDisplay()
 {
     const DisplayModel &d = station_.display();
-    setWindowTitle(d.Form1Caption);
+    showCaption(d.Form1Caption);
     e_.Check1->setChecked(d.Check1);
     e_.Check2->setChecked(d.Check2);
     e_.Check3->setChecked(d.Check3);
@@ -166,6 +167,12 @@ void MainWindow::showDisplay()
     e_.Label7->setText(d.Label7);
     e_.Label3->setText(d.Label3);
     placeWindow(d.WindowLeft, d.WindowTop);
+}
+
+// Qt puts the application name in place of an empty title; a blank shows as the empty caption.
+void MainWindow::showCaption(const QString &caption)
+{
+    setWindowTitle(caption.isEmpty() ? QStringLiteral(" ") : caption);
 }
 
 void MainWindow::showSatellites(const QStringList &names, const QString &shown)
@@ -204,12 +211,18 @@ void MainWindow::showChart()
     e_.MSChart1->showData(station_.display().Chart);
 }
 
-// The place from conf.ini (in twips) counts until the window is first shown.
+// The place from conf.ini (in twips) counts until the window is first shown. It is the corner of
+// the client area, the rectangle the close saves: the window manager's frame is not known before
+// the window is shown, so placing the frame and saving it would move the window by the frame's
+// size at every start.
 void MainWindow::placeWindow(std::optional<int> leftTwips, std::optional<int> topTwips)
 {
     if (isVisible() || (!leftTwips && !topTwips))
         return;
-    move(leftTwips ? *leftTwips / TwipsPerPixel : x(), topTwips ? *topTwips / TwipsPerPixel : y());
+    layout()->activate(); // the fixed size, so that only the corner changes
+    const QRect client = geometry();
+    setGeometry(leftTwips ? *leftTwips / TwipsPerPixel : client.x(), topTwips ? *topTwips / TwipsPerPixel : client.y(),
+                client.width(), client.height());
 }
 
 void MainWindow::showAbout()
@@ -242,7 +255,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     if (!closeConfirmed_) {
-        station_.setWindowPosition(x() * TwipsPerPixel, y() * TwipsPerPixel);
+        station_.setWindowPosition(geometry().x() * TwipsPerPixel, geometry().y() * TwipsPerPixel);
         if (station_.requestClose() == CloseDecision::Ask) {
             event->ignore();
             askAboutQueuedRequests();

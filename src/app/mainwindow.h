@@ -35,6 +35,7 @@ private:
     void connectStation();
     void showPanesSoFar();
     void showDisplay();
+    void showCaption(const QString &caption);
     void showSatellites(const QStringList &names, const QString &shown);
     void showLabel10(const DisplayModel &display);
     void showLabel16(const QString &text);

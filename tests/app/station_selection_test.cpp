@@ -148,7 +148,7 @@ TEST_F(Selection, ALatin1NameKeepsItsBytesFromFileToLogNameAndDebugReport)
               "TCP_SERVER = 127.0.0.1\r\nTCP_PORT = " + QByteArray::number(kissPort())
                   + "\r\nMYCALL = DL\xe9X\r\nTLEFILE = tle.txt\r\n");
     const QString satName = QStringLiteral("SAT\u00e9");
-    start(StationOptions{.satellite = satName});
+    start(StationOptions{.noFilter = true, .satellite = satName});
     EXPECT_EQ(station->display().Combo1Items, (QStringList{QStringLiteral("FUNCUBE-1 (AO-73)"), satName}));
     EXPECT_EQ(station->state().satellite.SatName, satName);
     EXPECT_EQ(station->state().satellite.NoradId, QStringLiteral("43666"));
@@ -159,8 +159,7 @@ TEST_F(Selection, ALatin1NameKeepsItsBytesFromFileToLogNameAndDebugReport)
     ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 1; }));
     const QFileInfo log(station->state().KissLogPath);
     EXPECT_TRUE(log.isFile());
-    EXPECT_TRUE(log.fileName().contains(satName)) << log.fileName().toStdString();
-    EXPECT_TRUE(log.fileName().contains(QStringLiteral("DL\u00e9X"))) << log.fileName().toStdString();
+    EXPECT_EQ(log.filePath(), dir.file(QStringLiteral("SAT\u00e9/2022-09-19_dl\u00e9x_sat\u00e9.kss")));
 
     const QString report = station->writeDebugReport();
     ASSERT_FALSE(report.isEmpty());

@@ -10,7 +10,10 @@ TEST_F(Window, MakeAsksBeforeReplacingTheCatalogueAndKeepsTheOldOne)
 {
     const QByteArray live = "BSUSAT;127.0.0.1;8100;sleep 30\r\n";
     dir.write(QStringLiteral("sat_app.ini"), live);
-    writeConf();
+    dir.write(QStringLiteral("tle.txt"), "ISS (ZARYA)\r\n"
+              "1 25544U 98067A   22262.51782528  .00007029  00000+0  13051-3 0  9994\r\n"
+              "2 25544  51.6431 212.1793 0002539 261.9870 206.7233 15.50096916359707\r\n");
+    writeConf("TLEFILE = tle.txt\r\n");
     startWithWindow();
     const auto askedBox = [this] {
         return window->findChild<QMessageBox *>(QStringLiteral("ReplaceCatalogueQuestion"));
@@ -31,7 +34,7 @@ TEST_F(Window, MakeAsksBeforeReplacingTheCatalogueAndKeepsTheOldOne)
     ASSERT_NE(askedBox(), nullptr);
     askedBox()->button(QMessageBox::Yes)->click();
     EXPECT_EQ(dir.read(QStringLiteral("sat_app.ini.bak")), live);
-    EXPECT_TRUE(dir.read(QStringLiteral("sat_app.ini")).endsWith("hs_soundmodem.exe\r\n"));
+    EXPECT_TRUE(dir.read(QStringLiteral("sat_app.ini")).startsWith("ISS (ZARYA);localhost;8100;"));
     EXPECT_TRUE(lines("Text3").first().endsWith(QStringLiteral("the old file is kept as ")
                                                 + dir.file(QStringLiteral("sat_app.ini.bak"))));
 }

@@ -57,8 +57,8 @@ TEST_F(UnderWindowManager, StartCloseStartKeepsTheSavedPosition)
     for (int run = 1; run <= 2; ++run) {
         ASSERT_FALSE(startProgram().isEmpty()) << "run " << run;
         closeProgram();
-        EXPECT_EQ(setting("LEFT"), QStringLiteral("3000")) << "run " << run;
-        EXPECT_EQ(setting("TOP"), QStringLiteral("4500")) << "run " << run;
+        EXPECT_EQ(setting("LEFT").toStdString(), "3000") << "run " << run;
+        EXPECT_EQ(setting("TOP").toStdString(), "4500") << "run " << run;
     }
 }
 

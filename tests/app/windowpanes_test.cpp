@@ -1,4 +1,5 @@
 // The panes as streams: the event log newest first and bounded, the frame pane at the caret.
+#include "app/programstate.h"
 #include "app/textpanes.h"
 #include "windowfixture.h"
 
@@ -103,7 +104,7 @@ TEST_F(Window, ReceptionSummaryShowsBothEndsOfLongLines)
     for (const QString &line : shown)
         EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->contentsRect().width()) << line.toStdString();
     EXPECT_EQ(shown[1], whole[1]);
-    EXPECT_TRUE(shown[2].startsWith(QStringLiteral("20 bytes has been added to "))) << shown[2].toStdString();
+    EXPECT_TRUE(shown[2].startsWith(QStringLiteral("20 bytes has been added to"))) << shown[2].toStdString();
     EXPECT_TRUE(shown[2].contains(u'\u2026'));
     EXPECT_TRUE(shown[2].endsWith(QFileInfo(logFile).fileName().right(12))) << shown[2].toStdString();
 }
