@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ make pkg-config python3
   libgtest-dev
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev
-  xvfb xauth
+  xvfb xauth openbox x11-utils xdotool
   fonts-dejavu-core fonts-liberation2
 )
 

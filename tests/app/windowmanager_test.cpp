@@ -8,6 +8,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace {
 
@@ -72,6 +73,23 @@ TEST_F(UnderWindowManager, WithoutServerTheCaptionIsEmpty)
     EXPECT_FALSE(name.contains("tellwick")) << name.toStdString();
     EXPECT_FALSE(name.contains("Tellwick")) << name.toStdString();
     closeProgram();
+}
+
+// Without conf.ini the window program says so in a box and ends after the answer, with status 1.
+TEST_F(UnderWindowManager, WithoutConfIniABoxSaysSoAndTheAnswerEndsTheProgram)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "no xdotool to answer the box";
+    const QByteArray box = startProgram();
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_TRUE(x.run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::fromLatin1(box), QStringLiteral("_NET_WM_NAME")})
+                    .contains("\"File Error\""));
+    RunEventsFor(500);
+    EXPECT_EQ(program.state(), QProcess::Running) << "the program waits for the answer";
+    x.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::fromLatin1(box),
+                                      QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(WaitFor([this] { return program.state() == QProcess::NotRunning; }, 5000));
+    EXPECT_EQ(program.exitCode(), 1);
 }
 
 } // namespace
