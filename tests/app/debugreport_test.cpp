@@ -42,12 +42,12 @@ TEST_F(DebugReportFile, TheSecondReportOfAMinuteReplacesTheFirst)
 {
     writeConf();
     start();
-    const QString first = station->writeDebugReport();
+    const QString first = station->writeDebugReport().path;
     ASSERT_EQ(first, dir.file(QStringLiteral("debug_N0CALL_19092022_1234.txt")));
     clock.set(QDateTime(QDate(2022, 9, 19), QTime(12, 34, 59, 999), QTimeZone::utc()));
     EXPECT_FALSE(dir.read(QStringLiteral("debug_N0CALL_19092022_1234.txt")).contains("analyzing"));
     station->checkCatalogue(); // leaves lines in the event log
-    const QString second = station->writeDebugReport();
+    const QString second = station->writeDebugReport().path;
     EXPECT_EQ(second, first);
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("debug_*")}).size(), 1);
     EXPECT_TRUE(dir.read(QStringLiteral("debug_N0CALL_19092022_1234.txt")).contains("analyzing"));
