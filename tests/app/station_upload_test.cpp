@@ -3,6 +3,8 @@
 #include "stationfixture.h"
 
 #include <QDir>
+
+#include <algorithm>
 #include <QUrlQuery>
 
 namespace {
@@ -187,6 +189,30 @@ TEST_F(Upload, AtElevationZeroAFrameIsHeldBackButQueued)
     EXPECT_TRUE(QDir(dir.file(QStringLiteral("logs"))).isEmpty()) << "nothing logged";
     EXPECT_EQ(station->uploads().counters().HttpPosts, 1);
     EXPECT_TRUE(WaitFor([&] { return http.requests().size() == 1; }));
+}
+
+// Label9 says "waiting" while the telemetry server has the request, then the team's text while the
+// team endpoint has it, then nothing; a request that takes long keeps its text through the 1 s tick.
+TEST_F(Upload, Label9ShowsWhatTheRunningRequestWaitsFor)
+{
+    startUploading(serverLine().toUtf8() + "REPORT_URL_43666 = " + http.url(QStringLiteral("/receiver.php?")).toUtf8() + "\r\n",
+                   QStringLiteral("BSUSAT"));
+    QStringList shown;
+    QObject::connect(station.get(), &Station::changed, [&] {
+        if (shown.isEmpty() || shown.last() != station->display().Label9)
+            shown.append(station->display().Label9);
+    });
+    sendKiss(FrameOf("01"));
+    ASSERT_TRUE(WaitFor([&] { return http.requests().size() == 2 && station->uploads().queued() == 0; }));
+    const QStringList sequence = {QStringLiteral("waiting"), QStringLiteral("waiting BSUSAT"), QString()};
+    EXPECT_TRUE(std::search(shown.begin(), shown.end(), sequence.begin(), sequence.end()) != shown.end())
+        << shown.join(u'|').toStdString();
+
+    http.setReply(HttpTestReply::Silent());
+    sendKiss(FrameOf("02"));
+    ASSERT_TRUE(WaitFor([&] { return station->display().Label9 == QStringLiteral("waiting"); }));
+    RunEventsFor(1500); // at least one tick
+    EXPECT_EQ(station->display().Label9, QStringLiteral("waiting"));
 }
 
 } // namespace
