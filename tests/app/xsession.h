@@ -4,7 +4,6 @@
 // manager puts a frame, which caption it gets. Tests skip when the programs are not installed.
 #include "waitfor.h"
 
-#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -31,25 +30,17 @@ public:
         return true;
     }
 
-    // Starts the server on the first free display from 90 on, then the window manager.
+    // Starts the server on a display it picks itself (so parallel tests never share one), then the
+    // window manager.
     bool start()
     {
-        for (int display = 90; display < 140; ++display) {
-            if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
-                continue;
-            display_ = QStringLiteral(":%1").arg(display);
-            server_.start(QStringLiteral("Xvfb"), {display_, QStringLiteral("-screen"), QStringLiteral("0"),
-                                                   QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
-                                                   QStringLiteral("tcp")});
-            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
-            if (WaitFor([&] { return QFileInfo::exists(socket) || server_.state() == QProcess::NotRunning; }, 5000)
-                && server_.state() == QProcess::Running)
-                break;
-            server_.kill();
-            WaitFor([this] { return server_.state() == QProcess::NotRunning; }, 2000);
-        }
-        if (server_.state() != QProcess::Running)
+        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                               QStringLiteral("0"), QStringLiteral("1600x1000x24"),
+                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QByteArray number;
+        if (!WaitFor([&] { number += server_.readAllStandardOutput(); return number.contains('\n'); }, 5000))
             return false;
+        display_ = u':' + QString::fromLatin1(number.trimmed());
         windowManager_.setProcessEnvironment(environment());
         windowManager_.start(QStringLiteral("openbox"), {});
         return WaitFor([this] { return run(QStringLiteral("xprop"), {QStringLiteral("-root"),
