@@ -75,21 +75,23 @@ TEST_F(UnderWindowManager, WithoutServerTheCaptionIsEmpty)
     closeProgram();
 }
 
-// Without conf.ini the window program says so in a box and ends after the answer, with status 1.
-TEST_F(UnderWindowManager, WithoutConfIniABoxSaysSoAndTheAnswerEndsTheProgram)
+// Without conf.ini the window program says so ("conf.ini not found") and waits; turning the
+// question down ends it with status 1.
+TEST_F(UnderWindowManager, WithoutConfIniTheWindowSaysSoAndDecliningEndsTheProgram)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "no xdotool to answer the box";
-    const QByteArray box = startProgram();
-    ASSERT_FALSE(box.isEmpty());
-    EXPECT_TRUE(x.run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::fromLatin1(box), QStringLiteral("_NET_WM_NAME")})
-                    .contains("\"File Error\""));
+        GTEST_SKIP() << "no xdotool to answer";
+    const QByteArray asked = startProgram();
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(x.run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::fromLatin1(asked), QStringLiteral("_NET_WM_NAME")})
+                    .contains("conf.ini not found"));
     RunEventsFor(500);
     EXPECT_EQ(program.state(), QProcess::Running) << "the program waits for the answer";
-    x.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::fromLatin1(box),
-                                      QStringLiteral("key"), QStringLiteral("Return")});
+    x.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::fromLatin1(asked),
+                                      QStringLiteral("key"), QStringLiteral("Escape")});
     ASSERT_TRUE(WaitFor([this] { return program.state() == QProcess::NotRunning; }, 5000));
     EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_FALSE(dir.exists(QStringLiteral("conf.ini")));
 }
 
 } // namespace
