@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev
   libxkbcommon-dev
   desktop-file-utils
-  xvfb xauth
+  xvfb xauth openbox x11-utils xdotool
   fonts-dejavu-core fonts-liberation2
 )
 

@@ -1,5 +1,7 @@
 #include "app/confinit.h"
 
+#include "common/text.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -10,7 +12,7 @@ QByteArray OneLine(const QString &value)
 {
     QString line = value.trimmed();
     line.replace(u'\r', u' ').replace(u'\n', u' ');
-    return line.toUtf8();
+    return EightBitBytes(line); // conf.ini is read back one character per byte
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/debugreport.h"
 
 #include "common/files.h"
+#include "common/text.h"
 
 #include "timeutil/datepattern.h"
 #include "kiss/kisslog.h"
@@ -22,8 +23,8 @@ QByteArray BuildDebugReport(const DebugReportSources &sources)
 {
     QByteArray report = "Debugfile Tellwick plus / Orvendale (Quillon)" + LineEnd;
     report += "Version: " + TellwickVersion.toUtf8() + LineEnd;
-    report += Separator + sources.eventLog.toUtf8() + LineEnd + Separator;
-    report += Separator + sources.frameList.toUtf8() + LineEnd + Separator;
+    report += Separator + EightBitBytes(sources.eventLog) + LineEnd + Separator;
+    report += Separator + EightBitBytes(sources.frameList) + LineEnd + Separator;
     for (const QByteArray *file : {&sources.conf, &sources.elementSets, &sources.catalogue})
         report += *file + LineEnd + Separator + LineEnd;
     report += LineEnd + "thanks 73, Brannock " + LineEnd + "Quillon" + LineEnd;

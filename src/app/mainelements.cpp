@@ -74,7 +74,9 @@ void ShowBothScrollBars(QPlainTextEdit *pane)
 // open, and the tab row stays on top of the layers.
 QWidget *AddTab(QTabWidget *tabs, const QString &caption)
 {
-    tabs->addTab(new QWidget, caption);
+    auto *page = new QWidget;
+    SetFillColour(*page, WindowColour); // the style would paint tab pages a lighter grey
+    tabs->addTab(page, caption);
     auto *layer = new QWidget(tabs);
     layer->setObjectName(QStringLiteral("SSTab1Layer%1").arg(tabs->count() - 1));
     layer->setGeometry(tabs->rect());
@@ -144,7 +146,7 @@ void BuildForwarderTab(QWidget *tab, MainElements &e)
     ShowBothScrollBars(e.Text3);
     SetTextColour(*e.Text3, Grey);
     QPalette palette = e.Text3->palette();
-    palette.setColor(QPalette::Base, QColor(0xF0, 0xF0, 0xF0));
+    palette.setColor(QPalette::Base, WindowColour);
     e.Text3->setPalette(palette);
 }
 

@@ -4,6 +4,7 @@
 #include "app/passeswindow.h"
 #include "app/unattended.h"
 #include "app/pictures.h"
+#include "app/programstate.h"
 #include "app/station.h"
 #include "app/statisticschart.h"
 #include "app/textpanes.h"
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -20,11 +22,29 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <functional>
+
 namespace {
 
 const QString ProgramTitle = QStringLiteral("Tellwick");
 const QString QueuedRequestsQuestion =
     QStringLiteral("Buffer is not empty! Do you really want to terminate the program? ");
+const QString ReplaceCatalogueQuestion =
+    QStringLiteral("sat_app.ini exists \u2014 replace it? The old file is kept as sat_app.ini.bak");
+
+// A Yes/No question that waits for its answer without blocking: timers, frames and uploads go on
+// meanwhile. `answered` learns whether the answer was Yes.
+QMessageBox *Ask(QWidget *parent, const QString &name, const QString &text, std::function<void(bool)> answered)
+{
+    auto *box = new QMessageBox(QMessageBox::NoIcon, ProgramTitle, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box->setObjectName(name);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QMessageBox::finished, parent, [box, answered = std::move(answered)] {
+        answered(box->standardButton(box->clickedButton()) == QMessageBox::Yes);
+    });
+    box->open();
+    return box;
+}
 
 } // namespace
 
@@ -37,7 +57,7 @@ MainWindow::MainWindow(Station &station, QWidget *parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowIcon(ProgramIcon());
     setFont(SansFont(8.25));
-    SetFillColour(*this, QColor(0xF0, 0xF0, 0xF0));
+    SetFillColour(*this, WindowColour);
     setAttribute(Qt::WA_WindowPropagation); // menus and the question box get the font too
 
     auto *client = new QWidget;
@@ -72,7 +92,7 @@ void MainWindow::buildMenus()
     connect(addItem(options, "MnuDebug", QStringLiteral("write debug file")), &QAction::triggered,
             &station_, &Station::writeDebugReport);
     connect(addItem(options, "Command3", QStringLiteral("make sat_app.ini file")),
-            &QAction::triggered, &station_, &Station::makeCatalogue);
+            &QAction::triggered, this, &MainWindow::makeCatalogue);
     connect(addItem(options, "Command1", QStringLiteral("check sat_app.ini file")),
             &QAction::triggered, &station_, &Station::checkCatalogue);
 
@@ -159,7 +179,7 @@ void MainWindow::showPanesSoFar()
 void MainWindow::showDisplay()
 {
     const DisplayModel &d = station_.display();
-    setWindowTitle(d.Form1Caption);
+    showCaption(d.Form1Caption);
     e_.Check1->setChecked(d.Check1);
     e_.Check2->setChecked(d.Check2);
     e_.Check3->setChecked(d.Check3);
@@ -173,10 +193,16 @@ void MainWindow::showDisplay()
     e_.Label12->setText(d.Label12);
     showLabel10(d);
     e_.Label9->setText(d.Label9);
-    e_.Label16->setText(WithLineFeeds(d.Label16));
+    showLabel16(WithLineFeeds(d.Label16));
     e_.Label7->setText(d.Label7);
     e_.Label3->setText(d.Label3);
     placeWindow(d.WindowLeft, d.WindowTop);
+}
+
+// Qt puts the application name in place of an empty title; a blank shows as the empty caption.
+void MainWindow::showCaption(const QString &caption)
+{
+    setWindowTitle(caption.isEmpty() ? QStringLiteral(" ") : caption);
 }
 
 void MainWindow::showSatellites(const QStringList &names, const QString &shown)
@@ -203,17 +229,30 @@ void MainWindow::showLabel10(const DisplayModel &display)
     SetTextColour(*e_.Label10, QColor(QRgb(display.Label10Colour)));
 }
 
+// Long lines would be cut at the label's right edge; the whole text stays in the tooltip.
+void MainWindow::showLabel16(const QString &text)
+{
+    e_.Label16->setText(ElidedLines(text, e_.Label16->fontMetrics(), e_.Label16->contentsRect().width()));
+    e_.Label16->setToolTip(text);
+}
+
 void MainWindow::showChart()
 {
     e_.MSChart1->showData(station_.display().Chart);
 }
 
-// The place from conf.ini (in twips) counts until the window is first shown.
+// The place from conf.ini (in twips) counts until the window is first shown. It is the corner of
+// the client area, the rectangle the close saves: the window manager's frame is not known before
+// the window is shown, so placing the frame and saving it would move the window by the frame's
+// size at every start.
 void MainWindow::placeWindow(std::optional<int> leftTwips, std::optional<int> topTwips)
 {
     if (isVisible() || (!leftTwips && !topTwips))
         return;
-    move(leftTwips ? *leftTwips / TwipsPerPixel : x(), topTwips ? *topTwips / TwipsPerPixel : y());
+    layout()->activate(); // the fixed size, so that only the corner changes
+    const QRect client = geometry();
+    setGeometry(leftTwips ? *leftTwips / TwipsPerPixel : client.x(), topTwips ? *topTwips / TwipsPerPixel : client.y(),
+                client.width(), client.height());
 }
 
 void MainWindow::showAbout()
@@ -246,7 +285,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     if (!closeConfirmed_) {
-        station_.setWindowPosition(x() * TwipsPerPixel, y() * TwipsPerPixel);
+        station_.setWindowPosition(geometry().x() * TwipsPerPixel, geometry().y() * TwipsPerPixel);
         if (station_.requestClose() == CloseDecision::Ask) {
             event->ignore();
             askAboutQueuedRequests();
@@ -257,20 +296,26 @@ void MainWindow::closeEvent(QCloseEvent *event)
     station_.finalCleanUp();
 }
 
-// The question waits for its answer without blocking: timers, frames and uploads go on meanwhile.
 void MainWindow::askAboutQueuedRequests()
 {
-    auto *box = new QMessageBox(QMessageBox::NoIcon, ProgramTitle, QueuedRequestsQuestion,
-                                QMessageBox::Yes | QMessageBox::No, this);
-    box->setObjectName(QStringLiteral("CloseQuestion"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::finished, this, [this, box] {
+    question_ = Ask(this, QStringLiteral("CloseQuestion"), QueuedRequestsQuestion, [this](bool yes) {
         question_.clear();
-        if (box->standardButton(box->clickedButton()) != QMessageBox::Yes)
+        if (!yes)
             return;
         closeConfirmed_ = true;
         close();
     });
-    question_ = box;
-    box->open();
+}
+
+// The made template replaces the station's catalogue; an existing one is replaced only after a Yes.
+void MainWindow::makeCatalogue()
+{
+    if (!QFileInfo::exists(station_.state().config.SatAppPath)) {
+        station_.makeCatalogue();
+        return;
+    }
+    Ask(this, QStringLiteral("ReplaceCatalogueQuestion"), ReplaceCatalogueQuestion, [this](bool yes) {
+        if (yes)
+            station_.makeCatalogue();
+    });
 }

@@ -42,11 +42,14 @@ private:
     void connectStation();
     void showPanesSoFar();
     void showDisplay();
+    void showCaption(const QString &caption);
     void showSatellites(const QStringList &names, const QString &shown);
     void showLabel10(const DisplayModel &display);
+    void showLabel16(const QString &text);
     void showChart();
     void placeWindow(std::optional<int> leftTwips, std::optional<int> topTwips);
     void askAboutQueuedRequests();
+    void makeCatalogue();
     void closeAbout();
 
     Station &station_;

@@ -14,6 +14,7 @@
 #include "upload/uploadpipeline.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -48,9 +49,9 @@ void Station::runSelection(const QString &name)
     ProgramState &s = *state_;
     qCDebug(lcApp) << "selecting" << name;
     selectionRunning_ = true;
-    if (const auto chosen = SelectElementSet(s.elementTable, name.toStdString())) {
-        s.satellite.SatName = QString::fromStdString(chosen->SatName);
-        s.satellite.NoradId = QString::fromStdString(chosen->NoradId);
+    if (const auto chosen = SelectElementSet(s.elementTable, EightBitBytes(name).toStdString())) {
+        s.satellite.SatName = EightBitText(QByteArray::fromStdString(chosen->SatName));
+        s.satellite.NoradId = EightBitText(QByteArray::fromStdString(chosen->NoradId));
         s.satellite.CurrentElements = chosen->CurrentElements;
     }
     uploads_->setSelectedNorad(s.satellite.NoradId);
@@ -120,16 +121,25 @@ void Station::finishSelection()
     }
 }
 
+// The template replaces the live catalogue, so the old one is kept beside it first: an operator's
+// soundmodem lines are never lost to one click.
 void Station::makeCatalogue()
 {
     const QString path = state_->config.SatAppPath;
+    const QString backup = path + QStringLiteral(".bak");
+    const bool keepOld = QFileInfo::exists(path);
+    if (keepOld && ((QFileInfo::exists(backup) && !QFile::remove(backup)) || !QFile::copy(path, backup))) {
+        addTimestampedEventLog(QStringLiteral("sat_app.ini not written: the old file could not be kept as ") + backup);
+        emit changed();
+        return;
+    }
     const QString error = WriteWholeFile(path, MakeCatalogue(display_.Combo1Items));
     if (!error.isEmpty())
         addTimestampedEventLog(QStringLiteral("sat_app.ini not written: ") + error);
     else
-        addTimestampedEventLog(QStringLiteral("sat_app.ini written with %1 satellites: %2")
+        addTimestampedEventLog(QStringLiteral("sat_app.ini written with %1 satellites: %2%3")
                                    .arg(display_.Combo1Items.size())
-                                   .arg(path));
+                                   .arg(path, keepOld ? QStringLiteral("; the old file is kept as ") + backup : QString()));
     emit changed();
 }
 

@@ -7,6 +7,7 @@
 #include "app/stationconfig.h"
 #include "app/version.h"
 #include "common/files.h"
+#include "common/text.h"
 #include "kiss/kisslink.h"
 #include "track/elementreader.h"
 #include "track/elementselect.h"
@@ -136,7 +137,7 @@ bool Station::readElementSets()
         return false;
     QStringList names;
     for (const std::string &name : result.Names)
-        names.append(QString::fromStdString(name));
+        names.append(EightBitText(QByteArray::fromStdString(name)));
     SortNames(names);
     display_.Combo1Items = names;
     display_.Combo1Text = names.value(0);

@@ -187,17 +187,19 @@ void Station::updateChart()
     emit chartUpdated();
 }
 
-// The reception summary; it keeps its old text when a piece is missing (no catalogue line with
-// a soundmodem command, or no log file yet).
+// The reception summary; it keeps its old text when a piece is missing (a catalogue line without
+// a soundmodem command, or no log file yet). No catalogue line at all (none matched, and the
+// fields were emptied so as not to name an unrelated soundmodem) gives an empty soundmodem line.
 void Station::refreshFileStatus()
 {
     const ProgramState &s = *state_;
+    const QStringList &fields = s.satellite.SatAppFields;
     const QFileInfo logFile(s.KissLogPath);
-    if (s.satellite.SatAppFields.size() < 4 || s.KissLogPath.isEmpty() || !logFile.isFile())
+    if ((!fields.isEmpty() && fields.size() < 4) || s.KissLogPath.isEmpty() || !logFile.isFile())
         return;
     const QString size = QString::number(s.RxData.size());
     display_.Label16 = QStringList{
-        QStringLiteral("soundmodem: ") + s.satellite.SatAppFields[3],
+        QStringLiteral("soundmodem: ") + fields.value(3),
         QStringLiteral("AX.25: fm: ") + s.SourceCall + QStringLiteral(" -> ") + s.DestCall,
         size + QStringLiteral(" bytes has been added to ") + s.KissLogPath,
         QStringLiteral("Filesize: ") + QString::number(logFile.size()) + QStringLiteral(" bytes"),

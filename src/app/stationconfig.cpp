@@ -74,7 +74,7 @@ std::optional<SettingLine> SplitSettingLine(const QByteArray &line)
 {
     if (line.isEmpty() || line.startsWith('#'))
         return std::nullopt;
-    const QString text = QString::fromUtf8(line);
+    const QString text = EightBitText(line);
     const qsizetype eq = text.indexOf(u'=');
     if (eq < 0)
         return std::nullopt;

@@ -34,7 +34,7 @@ StatisticsChart::StatisticsChart(QWidget *parent)
 {
     auto *chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
-    chart->setBackgroundBrush(QColor(0xF0, 0xF0, 0xF0));
+    chart->setBackgroundBrush(WindowColour);
     chart->setBackgroundPen(Qt::NoPen);
     chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(2, 2, 2, 2));

@@ -2,6 +2,7 @@
 
 #include "app/windowstyle.h"
 
+#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -34,4 +35,12 @@ void InsertAtCaret(QPlainTextEdit &pane, const QString &text, QColor colour)
     format.setForeground(colour);
     caret.insertText(WithLineFeeds(text), format);
     pane.setTextCursor(caret);
+}
+
+QString ElidedLines(const QString &text, const QFontMetrics &metrics, int width)
+{
+    QStringList lines = text.split(u'\n');
+    for (QString &line : lines)
+        line = metrics.elidedText(line, Qt::ElideMiddle, width);
+    return lines.join(u'\n');
 }

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 
+class QFontMetrics;
 class QPlainTextEdit;
 
 // The most lines a pane keeps, as many as the station keeps of the event log and frame list; the
@@ -22,3 +23,7 @@ void PrependEntry(QPlainTextEdit &pane, const QString &entry);
 // Inserts `text` at the caret in `colour`, with any selection collapsed to its start first; the
 // caret ends right after the inserted text, so the next insertion follows it.
 void InsertAtCaret(QPlainTextEdit &pane, const QString &text, QColor colour);
+
+// Each line of `text` (lines end with a line feed) that is wider than `width` pixels, shortened in
+// the middle with "\u2026", so that both the start of a command and the name of a file stay readable.
+QString ElidedLines(const QString &text, const QFontMetrics &metrics, int width);

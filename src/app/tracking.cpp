@@ -4,6 +4,7 @@
 #include "app/programstate.h"
 #include "app/trackdisplay.h"
 #include "kiss/kisslink.h"
+#include "upload/uploadpipeline.h"
 #include "timeutil/timestamps.h"
 
 #include <QLocale>
@@ -32,7 +33,10 @@ void Station::runTrackingCycle()
     display_.Label10 = look.text;
     display_.Label10Bold = look.bold;
     display_.Label10Colour = look.colour;
-    display_.Label9 = ElementAgeText(result.DayNumber + result.DayFraction - result.EpochDay, locale);
+    // A request in flight keeps its wait text up; the tick would otherwise hide it for good.
+    display_.Label9 = uploads_->sending()
+        ? uploads_->waitText()
+        : ElementAgeText(result.DayNumber + result.DayFraction - result.EpochDay, locale);
 }
 
 void Station::showConnection()

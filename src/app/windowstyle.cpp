@@ -64,9 +64,11 @@ static void SetRoleColour(QWidget &widget, QPalette::ColorRole role, QColor colo
 
 void SetTextColour(QWidget &widget, QColor colour)
 {
-    // Labels paint with WindowText, panes with Text; group boxes take their title from Text.
+    // Labels paint with WindowText, panes with Text; group boxes take their title from Text; a
+    // drop-down list shows its chosen entry with ButtonText.
     SetRoleColour(widget, QPalette::WindowText, colour);
     SetRoleColour(widget, QPalette::Text, colour);
+    SetRoleColour(widget, QPalette::ButtonText, colour);
 }
 
 void SetFillColour(QWidget &widget, QColor colour)

@@ -18,6 +18,9 @@ constexpr QRect TwipsRect(int left, int top, int width, int height)
                  height / TwipsPerPixel);
 }
 
+// The window's background; tab pages and the event log take it too.
+inline const QColor WindowColour(0xF0, 0xF0, 0xF0);
+
 // The window's sans font (MS Sans Serif on the station's original desktop).
 QFont SansFont(qreal points, bool bold = false);
 // The fixed-pitch font of the panes (Consolas there).

@@ -1,7 +1,6 @@
 #include "common/text.h"
 
 #include <QLocale>
-#include <QStringDecoder>
 
 #include <charconv>
 #include <cmath>
@@ -38,9 +37,13 @@ QString TrimBlanks(const QString &text)
 
 QString EightBitText(const QByteArray &bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(bytes);
-    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+    return QString::fromLatin1(bytes);
+}
+
+// A character beyond the 8-bit range (only the program's own texts hold such) becomes "?".
+QByteArray EightBitBytes(const QString &text)
+{
+    return text.toLatin1();
 }
 
 double LeadingNumber(const QString &text)

@@ -12,9 +12,12 @@ QList<QByteArray> SplitLines(const QByteArray &content);
 // The text with space characters (only those) removed at both ends.
 QString TrimBlanks(const QString &text);
 
-// The station's files are 8-bit text: UTF-8 when the bytes are valid UTF-8, otherwise one
-// character per byte (Latin-1). The one place where file bytes become text.
+// The station's files are 8-bit text: one character per byte (Latin-1), whatever the bytes look
+// like, so every byte comes back unchanged through EightBitBytes. Guessing UTF-8 would make a
+// name's characters depend on the other lines of its file. The one place where file bytes become
+// text, and back.
 QString EightBitText(const QByteArray &bytes);
+QByteArray EightBitBytes(const QString &text);
 
 // The number at the start of a text: optional sign, digits, at most one "." as decimal point;
 // 0 when there is none.

@@ -65,7 +65,7 @@ QByteArray MakeCatalogue(const QStringList &names)
 {
     QByteArray out;
     for (const QString &name : names)
-        out += name.toUtf8() + ";localhost;8100;" + DefaultSoundmodem + "\r\n";
+        out += EightBitBytes(name) + ";localhost;8100;" + DefaultSoundmodem + "\r\n";
     return out;
 }
 

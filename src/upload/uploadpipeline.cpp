@@ -60,7 +60,7 @@ void UploadPipeline::onSendTick()
     const UploadQueue::Entry &newest = queue_.top();
     run_ = std::make_shared<SendRun>(SendRun{newest.id, newest.body.toUtf8()});
     qCDebug(lcUpload) << "posting request" << newest.id << "to" << serverUrl_;
-    emit waitTextChanged(QStringLiteral("waiting"));
+    setWaitText(QStringLiteral("waiting"));
     uploader_->post(serverUrl_, run_->body, TelemetryServerHeaders);
 }
 
@@ -92,7 +92,7 @@ void UploadPipeline::postTeamCopy(const std::shared_ptr<SendRun> &run)
         return;
     }
     run->teamPosted = true;
-    emit waitTextChanged(endpoint->waitText);
+    setWaitText(endpoint->waitText);
     uploader_->post(endpoint->url, run->body, endpoint->headerBlock);
 }
 
@@ -100,7 +100,13 @@ void UploadPipeline::finishRun(const std::shared_ptr<SendRun> &run)
 {
     run_.reset();
     queue_.removeId(run->id);
-    emit waitTextChanged(QString());
+    setWaitText(QString());
     emit requestFinished();
     sendTimer_->start();
+}
+
+void UploadPipeline::setWaitText(const QString &text)
+{
+    waitText_ = text;
+    emit waitTextChanged(text);
 }

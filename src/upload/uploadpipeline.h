@@ -45,6 +45,8 @@ public:
     int queued() const { return queue_.count(); } // BufferCount
     const UploadQueue &queue() const { return queue_; }
     bool sending() const { return run_ != nullptr; }
+    // What Label9 shows while a request is in flight ("waiting", or the team's text); empty otherwise.
+    const QString &waitText() const { return waitText_; }
 
     const UploadCounters &counters() const { return counters_; }
     void resetCounters() { counters_ = {}; }
@@ -61,6 +63,7 @@ private:
     void onAnswer(const HttpAnswer &answer);
     void postTeamCopy(const std::shared_ptr<SendRun> &run);
     void finishRun(const std::shared_ptr<SendRun> &run);
+    void setWaitText(const QString &text);
 
     HttpUploader *uploader_;
     QTimer *sendTimer_;
@@ -70,4 +73,5 @@ private:
     ReportUrlOverrides reportUrls_;
     QString selectedNorad_;
     std::shared_ptr<SendRun> run_;
+    QString waitText_;
 };

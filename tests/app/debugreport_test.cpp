@@ -1,7 +1,9 @@
 #include "app/debugreport.h"
+#include "stationfixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTimeZone>
 
 namespace {
@@ -27,6 +29,28 @@ TEST(DebugReport, NamesTheFileByCallSignAndUtcMinute)
     EXPECT_EQ(DebugReportName(QStringLiteral("N0CALL"), t), QStringLiteral("debug_N0CALL_19092022_1405.txt"));
     EXPECT_EQ(DebugReportName(QString(), t), QStringLiteral("debug__19092022_1405.txt"));
     EXPECT_EQ(DebugReportName(QStringLiteral("N0CALL/P"), t), QStringLiteral("debug_N0CALL_P_19092022_1405.txt"));
+}
+
+} // namespace
+
+namespace {
+
+using DebugReportFile = StationFixture;
+
+// Both reports of one minute have one name: the second replaces the first and holds what came since.
+TEST_F(DebugReportFile, TheSecondReportOfAMinuteReplacesTheFirst)
+{
+    writeConf();
+    start();
+    const QString first = station->writeDebugReport().path;
+    ASSERT_EQ(first, dir.file(QStringLiteral("debug_N0CALL_19092022_1234.txt")));
+    clock.set(QDateTime(QDate(2022, 9, 19), QTime(12, 34, 59, 999), QTimeZone::utc()));
+    EXPECT_FALSE(dir.read(QStringLiteral("debug_N0CALL_19092022_1234.txt")).contains("analyzing"));
+    station->checkCatalogue(); // leaves lines in the event log
+    const QString second = station->writeDebugReport().path;
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("debug_*")}).size(), 1);
+    EXPECT_TRUE(dir.read(QStringLiteral("debug_N0CALL_19092022_1234.txt")).contains("analyzing"));
 }
 
 } // namespace

@@ -117,6 +117,10 @@ TEST_F(Window, TabsMenusTextsFontsAndColoursAreTheOperatorsOwn)
     EXPECT_DOUBLE_EQ(combo->font().pointSizeF(), 12);
     EXPECT_TRUE(combo->font().bold());
     EXPECT_EQ(combo->palette().color(QPalette::Text), QColor(0x004040));
+    EXPECT_EQ(combo->palette().color(QPalette::ButtonText), QColor(0x004040)); // the chosen entry
+    // Tab pages take the window's colour: a spot of the Tellwick page with nothing on it.
+    tabs->setCurrentIndex(0);
+    EXPECT_EQ(tabs->grab().toImage().pixelColor(600, 345), QColor(0xF0F0F0));
     EXPECT_DOUBLE_EQ(element("Label12")->font().pointSizeF(), 9.75);
     EXPECT_EQ(TextColour(element("Label12")), QColor(0x0000FF));
     EXPECT_TRUE(element("Frame3")->font().bold());

@@ -127,8 +127,18 @@ TEST_F(PassesWindowTest, PassInProgressIsMarkedAndShownInTheSky)
     while (cell(issRow, PassesWindow::Satellite) != QString::fromStdString(IssName))
         ++issRow;
     input.now = QDateTime::fromSecsSinceEpoch(window->rows()[issRow].MaxElevationTime, QTimeZone::utc());
-    ASSERT_TRUE(WaitFor([&] { return cell(issRow, PassesWindow::Status) == QStringLiteral("in progress"); }, 3000));
-    EXPECT_TRUE(table()->item(issRow, PassesWindow::Satellite)->font().bold());
+    // A new search may start from the new time and drop the passes that ended before it, so the
+    // pass is looked for by name, not by its old row.
+    const auto issInProgress = [&] {
+        for (int row = 0; row < table()->rowCount(); ++row) {
+            if (cell(row, PassesWindow::Satellite) == QString::fromStdString(IssName)
+                && cell(row, PassesWindow::Status) == QStringLiteral("in progress"))
+                return row;
+        }
+        return -1;
+    };
+    ASSERT_TRUE(WaitFor([&] { return issInProgress() >= 0; }, 3000));
+    EXPECT_TRUE(table()->item(issInProgress(), PassesWindow::Satellite)->font().bold());
     EXPECT_TRUE(hasRedPixel());
     if (!qEnvironmentVariableIsEmpty("TELLWICK_PICTURES"))
         window->grab().save(qEnvironmentVariable("TELLWICK_PICTURES") + QStringLiteral("/passes.png"));

@@ -118,7 +118,14 @@ TEST_F(Selection, ResetsCountersAndEmptiesTheReceptionDisplays)
 TEST_F(Selection, MakeWritesTheCatalogueThatSelectionReadsAndCheckReportsMissingPrograms)
 {
     startWith({}, QStringLiteral("BSUSAT"));
+    const QByteArray live = dir.read(QStringLiteral("sat_app.ini"));
     station->makeCatalogue();
+    EXPECT_EQ(dir.read(QStringLiteral("sat_app.ini.bak")), live);
+    EXPECT_TRUE(eventLog.last().endsWith(QStringLiteral("sat_app.ini written with 2 satellites: ")
+                                         + dir.file(QStringLiteral("sat_app.ini"))
+                                         + QStringLiteral("; the old file is kept as ")
+                                         + dir.file(QStringLiteral("sat_app.ini.bak"))))
+        << eventLog.last().toStdString();
     EXPECT_EQ(dir.read(QStringLiteral("sat_app.ini")),
               "BSUSAT;localhost;8100;D:\\Amateurfunk\\Soundmodem18\\hs_soundmodem.exe\r\n"
               "FUNCUBE-1 (AO-73);localhost;8100;D:\\Amateurfunk\\Soundmodem18\\hs_soundmodem.exe\r\n");
@@ -128,6 +135,41 @@ TEST_F(Selection, MakeWritesTheCatalogueThatSelectionReadsAndCheckReportsMissing
     EXPECT_EQ(report.filter(QStringLiteral("?? -> ")).size(), 2);
     EXPECT_EQ(station->display().unshown.Label6, QStringLiteral("ready ..."));
     EXPECT_TRUE(eventLogHas(QStringLiteral("2022-09-19 12:34:56.789: analyzing TLE file .....")));
+}
+
+// The station's files are 8-bit text: a name byte outside ASCII stays that one byte from the
+// element-set file to the selection, the log file name and the debug report.
+TEST_F(Selection, ALatin1NameKeepsItsBytesFromFileToLogNameAndDebugReport)
+{
+    QByteArray elements = Elements;
+    elements.replace("BSUSAT", "SAT\xe9");
+    dir.write(QStringLiteral("tle.txt"), elements);
+    dir.write(QStringLiteral("conf.ini"),
+              "TCP_SERVER = 127.0.0.1\r\nTCP_PORT = " + QByteArray::number(kissPort())
+                  + "\r\nMYCALL = DL\xe9X\r\nTLEFILE = tle.txt\r\n");
+    const QString satName = QStringLiteral("SAT\u00e9");
+    start(StationOptions{.noFilter = true, .satellite = satName});
+    EXPECT_EQ(station->display().Combo1Items, (QStringList{QStringLiteral("FUNCUBE-1 (AO-73)"), satName}));
+    EXPECT_EQ(station->state().satellite.SatName, satName);
+    EXPECT_EQ(station->state().satellite.NoradId, QStringLiteral("43666"));
+    EXPECT_EQ(station->state().config.MyCall, QStringLiteral("DL\u00e9X"));
+
+    ASSERT_TRUE(waitConnected());
+    sendKiss(SampleFrame);
+    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 1; }));
+    const QFileInfo log(station->state().KissLogPath);
+    EXPECT_TRUE(log.isFile());
+    EXPECT_EQ(log.filePath(), dir.file(QStringLiteral("SAT\u00e9/2022-09-19_dl\u00e9x_sat\u00e9.kss")));
+
+    const QString report = station->writeDebugReport().path;
+    ASSERT_FALSE(report.isEmpty());
+    EXPECT_TRUE(QFileInfo(report).fileName().startsWith(QStringLiteral("debug_DL\u00e9X_")));
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    EXPECT_TRUE(content.contains(" | DL\xe9X | ")); // the start-up line of the event log
+    EXPECT_TRUE(content.contains("\r\nSAT\xe9\r\n1 43666U"));
+    EXPECT_FALSE(content.contains("\xc3"));
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 #include "app/programstate.h"
 #include "stationfixture.h"
 
+#include <QDir>
+
+#include <algorithm>
 #include <QUrlQuery>
 
 namespace {
@@ -140,8 +143,76 @@ TEST_F(Upload, AFullQueueDropsItsOldestRequest)
     const auto drops = std::count_if(eventLog.begin(), eventLog.end(),
                                      [](const QString &e) { return e.contains(QStringLiteral("dropped")); });
     EXPECT_EQ(drops, 1);
+    EXPECT_TRUE(eventLogHas(QStringLiteral("2022-09-19 12:34:56.789: upload queue full (3000 requests): oldest request dropped")));
     // Slot 1 now holds what was the second request.
     EXPECT_TRUE(station->uploads().queue().slot(1).body.contains(QStringLiteral("frame=01AA")));
+}
+
+TEST_F(Upload, WithoutServerATeamEndpointGetsNothingEither)
+{
+    startUploading("REPORT_URL_43666 = " + http.url(QStringLiteral("/receiver.php?")).toUtf8() + "\r\n",
+                   QStringLiteral("BSUSAT"));
+    sendKiss(FrameOf("01"));
+    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 1; }));
+    RunEventsFor(300);
+    EXPECT_EQ(station->uploads().queued(), 1);
+    EXPECT_TRUE(http.requests().isEmpty());
+    EXPECT_EQ(http.connectionCount(), 0);
+}
+
+// CLR zeroes the run counters; the queue is not a counter and still shows what waits.
+TEST_F(Upload, ClrKeepsTheQueuedRequestsInTheStatusLine)
+{
+    startUploading({});
+    sendKiss(FrameOf("01") + FrameOf("02") + FrameOf("03"));
+    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 3; }));
+    station->clearCounters();
+    EXPECT_EQ(station->display().Label7, QStringLiteral("RX packets: 0 | HTTP POST: 0 | HTTP POST OK: 0 | Buffer: 3"));
+}
+
+// At an elevation of exactly 0 the display holds a frame back (it asks for above the horizon)
+// while the upload takes it (it asks for not below).
+TEST_F(Upload, AtElevationZeroAFrameIsHeldBackButQueued)
+{
+    dir.write(QStringLiteral("tle.txt"), ""); // no orbit: the elevation stays exactly 0
+    QDir(dir.path()).mkpath(QStringLiteral("logs"));
+    writeConf(serverLine().toUtf8() + "FILE_PATH = logs\r\nTLEFILE = tle.txt\r\n");
+    start(StationOptions{.allowUpload = true}); // filter on
+    ASSERT_TRUE(waitConnected());
+    ASSERT_EQ(station->state().track.SatElevation, 0.0);
+    QList<Rgb> colours;
+    QObject::connect(station.get(), &Station::framePaneAppended,
+                     [&](const QString &, Rgb colour) { colours.append(colour); });
+    sendKiss(SampleFrame);
+    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 1; }));
+    EXPECT_EQ(colours.value(0), 0xC0C0C0u); // shown held back
+    EXPECT_TRUE(QDir(dir.file(QStringLiteral("logs"))).isEmpty()) << "nothing logged";
+    EXPECT_EQ(station->uploads().counters().HttpPosts, 1);
+    EXPECT_TRUE(WaitFor([&] { return http.requests().size() == 1; }));
+}
+
+// Label9 says "waiting" while the telemetry server has the request, then the team's text while the
+// team endpoint has it, then nothing; a request that takes long keeps its text through the 1 s tick.
+TEST_F(Upload, Label9ShowsWhatTheRunningRequestWaitsFor)
+{
+    startUploading(serverLine().toUtf8() + "REPORT_URL_43666 = " + http.url(QStringLiteral("/receiver.php?")).toUtf8() + "\r\n",
+                   QStringLiteral("BSUSAT"));
+    QStringList shown;
+    QObject::connect(station.get(), &Station::changed, [&] {
+        if (shown.isEmpty() || shown.last() != station->display().Label9)
+            shown.append(station->display().Label9);
+    });
+    sendKiss(FrameOf("01"));
+    ASSERT_TRUE(WaitFor([&] { return http.requests().size() == 2 && station->uploads().queued() == 0; }));
+    const QStringList sequence = {QStringLiteral("waiting"), QStringLiteral("waiting BSUSAT"), QString()};
+    EXPECT_TRUE(std::search(shown.begin(), shown.end(), sequence.begin(), sequence.end()) != shown.end())
+        << shown.join(u'|').toStdString();
+
+    http.setReply(HttpTestReply::Silent());
+    sendKiss(FrameOf("02"));
+    ASSERT_TRUE(WaitFor([&] { return station->display().Label9 == QStringLiteral("waiting"); }));
+    RunEventsFor(1500); // at least one tick
+    EXPECT_EQ(station->display().Label9, QStringLiteral("waiting"));
 }
 
 } // namespace

@@ -36,12 +36,13 @@ TEST_F(Window, PlaceFromConfIniAndThePositionWrittenBackAtExit)
 {
     writeConf("LEFT = 1500\r\nTOP = 930\r\n");
     startWithWindow();
-    EXPECT_EQ(window->pos(), QPoint(100, 62));
+    // The client area's corner, whatever frame the platform adds around it (offscreen adds one too).
+    EXPECT_EQ(window->geometry().topLeft(), QPoint(100, 62));
     menuItem("MnuInfo")->trigger();
     menuItem("MnuInfo")->trigger();
     ASSERT_EQ(visibleAboutWindows().size(), 1);
 
-    window->move(200, 100);
+    window->setGeometry(QRect(QPoint(200, 100), window->size()));
     menuItem("MenuFileExit")->trigger();
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(visibleAboutWindows().isEmpty()) << "a full close takes the About window along";

@@ -1,7 +1,11 @@
 // The panes as streams: the event log newest first and bounded, the frame pane at the caret.
+#include "app/programstate.h"
 #include "app/textpanes.h"
 #include "windowfixture.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTextBlock>
 
@@ -71,6 +75,38 @@ TEST_F(Window, FramePaneInsertsAtTheCaretWhereverTheOperatorClicked)
     emit station->receptionDisplaysCleared();
     EXPECT_TRUE(pane->toPlainText().isEmpty());
     EXPECT_TRUE(element<QPlainTextEdit>("Text1")->toPlainText().isEmpty());
+}
+
+// The reception summary after a frame: its five lines, each shortened in the middle when it would
+// not fit, so that the start and the file name both show; the whole text is the tooltip.
+TEST_F(Window, ReceptionSummaryShowsBothEndsOfLongLines)
+{
+    const QString logs = QStringLiteral("logs/a-folder-name-long-enough-to-need-shortening-in-the-summary");
+    QDir(dir.path()).mkpath(logs);
+    writeConf("FILE_PATH = " + logs.toLatin1() + "\r\n");
+    startWithWindow(NoFilter());
+    ASSERT_TRUE(waitConnected());
+    sendKiss(SampleFrame);
+    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 1; }));
+    const QString logFile = station->state().KissLogPath;
+    ASSERT_TRUE(logFile.startsWith(dir.file(logs)));
+    const QStringList whole = {
+        QStringLiteral("soundmodem: "), // no catalogue line selected
+        QStringLiteral("AX.25: fm: N0CALL-1 -> CQ    "),
+        QStringLiteral("20 bytes has been added to ") + logFile,
+        QStringLiteral("Filesize: %1 bytes").arg(QFileInfo(logFile).size()),
+        QStringLiteral("Packets: 1 | Size: 20 byte | Total Bytes: 20"),
+    };
+    auto *label = element<QLabel>("Label16");
+    EXPECT_EQ(label->toolTip(), whole.join(u'\n'));
+    const QStringList shown = label->text().split(u'\n');
+    ASSERT_EQ(shown.size(), 5);
+    for (const QString &line : shown)
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->contentsRect().width()) << line.toStdString();
+    EXPECT_EQ(shown[1], whole[1]);
+    EXPECT_TRUE(shown[2].startsWith(QStringLiteral("20 bytes has been added to"))) << shown[2].toStdString();
+    EXPECT_TRUE(shown[2].contains(u'\u2026'));
+    EXPECT_TRUE(shown[2].endsWith(QFileInfo(logFile).fileName().right(12))) << shown[2].toStdString();
 }
 
 } // namespace

@@ -180,4 +180,17 @@ TEST_F(TrackTool, UnreadableFiles)
     }
 }
 
+// Element-set files are 8-bit text: a name byte outside ASCII is the character the shell passes.
+TEST_F(TrackTool, FindsANameHoldingALatin1Byte)
+{
+    station.write(QStringLiteral("latin.tle"), QByteArray::fromStdString("SAT\xe9\r\n" + IssLine1 + "\r\n" + IssLine2 + "\r\n"));
+    const ToolRun run = runTool({QStringLiteral("--tle"), station.file(QStringLiteral("latin.tle")), QStringLiteral("--sat"),
+                                 QStringLiteral("SAT\u00e9"), QStringLiteral("--lat"), QStringLiteral("0"),
+                                 QStringLiteral("--lon"), QStringLiteral("0"), QStringLiteral("--height"),
+                                 QStringLiteral("0"), QStringLiteral("--at"), QStringLiteral("2022-09-19T08:05:09Z")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.lines().size(), 1);
+}
+
 } // namespace
+

@@ -1,6 +1,7 @@
 // tellwick-track: positions or passes of one satellite from one station, computed by the same code
 // that the program runs once a second, one JSON object per line.
 #include "common/commandline.h"
+#include "common/text.h"
 #include "track/elementreader.h"
 #include "track/elementselect.h"
 #include "jsonline.h"
@@ -63,7 +64,7 @@ std::optional<OrbitalElements> LoadSatellite(const TrackOptions &o, QString &err
         error = QStringLiteral("%1: %2; no satellites listed").arg(o.tlePath, StopReason(read));
         return std::nullopt;
     }
-    const std::string name = o.satName.toStdString();
+    const std::string name = EightBitBytes(o.satName).toStdString();
     const auto selection = std::find(read.Names.begin(), read.Names.end(), name) != read.Names.end()
                                ? SelectElementSet(table, name)
                                : std::nullopt;
