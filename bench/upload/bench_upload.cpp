@@ -31,7 +31,7 @@ int main(int argc, char **argv)
     int accepted = 0;
     QElapsedTimer elapsed;
     QObject::connect(&uploader, &HttpUploader::answered, &app, [&](const HttpAnswer &answer) {
-        if (answer.state == HttpAnswer::Complete && VerdictOf(answer.status) == UploadVerdict::Ok)
+        if (answer.state == HttpAnswer::State::Complete && VerdictOf(answer.status) == UploadVerdict::Ok)
             ++accepted;
         if (++answered < total)
             uploader.post(server.url(QStringLiteral("/upload")), body, HeaderBlockA);

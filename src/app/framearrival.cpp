@@ -87,7 +87,7 @@ void Station::enqueueUpload()
                               s.config.QthLatText, s.FrameHex};
     s.RequestBody = BuildRequestBody(fields, IsoTimestampOf(TimestampText(clock_)));
     addTimestampedEventLog(s.RequestBody);
-    if (s.uploadQueue.push(s.RequestBody).droppedOldest)
+    if (!s.uploadQueue.push(s.RequestBody).dropped.isEmpty())
         addTimestampedEventLog(QueueFullLogText());
     s.counters.HttpPosts += 1;
 }

@@ -33,7 +33,7 @@ void Station::onSendTick()
 void Station::onAnswer(const HttpAnswer &answer)
 {
     RunCounters &c = state_->counters;
-    if (answer.state == HttpAnswer::Complete) {
+    if (answer.state == HttpAnswer::State::Complete) {
         switch (VerdictOf(answer.status)) {
         case UploadVerdict::Ok: c.HttpPostOk += 1; break;
         case UploadVerdict::Fail: c.HttpPostFail += 1; break;
