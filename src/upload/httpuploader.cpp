@@ -119,6 +119,8 @@ HttpAnswer AnswerOf(const QNetworkReply &reply, int timeoutMs)
     if (reply.property(TimedOutProperty).toBool())
         return Failed(QNetworkReply::TimeoutError,
                       QStringLiteral("no complete answer within %1 ms, request aborted").arg(timeoutMs));
+    if (reply.error() == QNetworkReply::ContentReSendError)
+        return Failed(reply.error(), QStringLiteral("connection closed before the answer; not sent again on it"));
     if (!IsCompleteAnswer(reply))
         return Failed(reply.error(), reply.errorString());
     if (const auto cut = TruncationOf(reply))
