@@ -38,12 +38,12 @@ int UploaderAlone(QCoreApplication &app, int total)
         if (answer.state == HttpAnswer::State::Complete && VerdictOf(answer.status) == UploadVerdict::Ok)
             ++accepted;
         if (++answered < total)
-            uploader.post(server.url(QStringLiteral("/upload")), body, HeaderBlockA);
+            uploader.post(server.url(QStringLiteral("/upload")), body, TelemetryServerHeaders);
         else
             app.quit();
     });
     elapsed.start();
-    uploader.post(server.url(QStringLiteral("/upload")), body, HeaderBlockA);
+    uploader.post(server.url(QStringLiteral("/upload")), body, TelemetryServerHeaders);
     app.exec();
 
     const double seconds = double(elapsed.nsecsElapsed()) / 1e9;

@@ -1,15 +1,16 @@
 #include "app/debugreport.h"
 
+#include "common/files.h"
+
 #include "timeutil/datepattern.h"
 #include "kiss/kisslog.h"
 #include "app/programstate.h"
 #include "app/station.h"
+#include "upload/uploadpipeline.h"
 #include "timeutil/timestamps.h"
 #include "app/version.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -26,6 +27,10 @@ QByteArray BuildDebugReport(const DebugReportSources &sources)
     report += Separator + sources.frameList.toUtf8() + LineEnd + Separator;
     for (const QByteArray *file : {&sources.conf, &sources.elementSets, &sources.catalogue})
         report += *file + LineEnd + Separator + LineEnd;
+    for (const QString &line : sources.uploadEndpoints)
+        report += line.toUtf8() + LineEnd;
+    if (!sources.uploadEndpoints.isEmpty())
+        report += Separator;
     report += LineEnd + "thanks 73, Brannock " + LineEnd + "Quillon" + LineEnd;
     return report;
 }
@@ -41,37 +46,35 @@ namespace {
 // A file that does not exist gives an empty section; one that cannot be read is noted as well.
 QByteArray ReadSection(const QString &path, QStringList &problems)
 {
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty())
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        problems.append(path + QStringLiteral(": ") + file.errorString());
-        return {};
-    }
-    return file.readAll();
+    const FileRead file = ReadWholeFile(path);
+    if (!file.ok() && !file.missing)
+        problems.append(file.error);
+    return file.bytes;
 }
 
 } // namespace
 
-QString Station::writeDebugReport()
+// The report is also announced in the file status line, as the operator expects it there.
+DebugReportResult Station::writeDebugReport()
 {
     const ProgramState &s = *state_;
     QStringList problems;
     DebugReportSources sources{eventLogText(), frameListText(), ReadSection(s.config.ConfPath, problems),
                                ReadSection(s.config.TleFilePath, problems),
-                               ReadSection(s.config.SatAppPath, problems)};
-    const QString path = QDir(programDir_).filePath(DebugReportName(s.config.MyCall, UtcNow(clock_)));
-    QFile report(path);
-    const QByteArray content = BuildDebugReport(sources);
-    if (!report.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        display_.Label3 = QStringLiteral("debug report not written: %1: %2").arg(path, report.errorString());
-    } else if (report.write(content) != content.size()) {
-        display_.Label3 = QStringLiteral("debug report incomplete: %1: %2").arg(path, report.errorString());
+                               ReadSection(s.config.SatAppPath, problems), uploads_->endpointStatus()};
+    DebugReportResult result;
+    result.path = QDir(programDir_).filePath(DebugReportName(s.config.MyCall, UtcNow(clock_)));
+    result.error = WriteWholeFile(result.path, BuildDebugReport(sources));
+    if (!result.error.isEmpty()) {
+        display_.Label3 = QStringLiteral("debug report not written: ") + result.error;
+        addTimestampedEventLog(display_.Label3);
     } else {
-        display_.Label3 = path + QStringLiteral(" has been written.");
+        display_.Label3 = result.path + QStringLiteral(" has been written.");
         if (!problems.isEmpty())
             display_.Label3 += QStringLiteral(" Not copied: ") + problems.join(QStringLiteral("; "));
     }
     emit changed();
-    return report.error() == QFileDevice::NoError ? path : QString();
+    return result;
 }

@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace {
 
 QString LogRootOf(const QString &value)
@@ -38,7 +40,7 @@ int WindowEdge(const QString &value)
     return edge <= 0 ? 1 : static_cast<int>(std::min<qint64>(edge, 1'000'000'000));
 }
 
-void ApplySetting(StationSettings &s, const QString &key, const QString &value)
+void ApplySetting(SettingsFromFile &s, const QString &key, const QString &value)
 {
     if (key == u"FILE_PATH")
         s.FilePath = LogRootOf(value);
@@ -47,7 +49,7 @@ void ApplySetting(StationSettings &s, const QString &key, const QString &value)
     else if (key == u"TCP_SERVER")
         s.TcpServer = value;
     else if (key == u"TCP_PORT")
-        s.TcpPort = LeadingNumber(value);
+        s.TcpPort = RoundHalfEven(LeadingNumber(value));
     else if (key == u"TLEFILE")
         s.TleFilePath = value;
     else if (key == u"MYCALL")
@@ -64,6 +66,10 @@ void ApplySetting(StationSettings &s, const QString &key, const QString &value)
         s.WindowLeft = WindowEdge(value);
     else if (key == u"TOP")
         s.WindowTop = WindowEdge(value);
+    else if (key == u"UPLOAD_PARALLEL")
+        s.UploadParallel = int(std::clamp<qint64>(RoundHalfEven(LeadingNumber(value)), 1, 6));
+    else if (key == u"UPLOAD_BACKOFF_MS")
+        s.UploadFirstPauseMs = std::max<qint64>(RoundHalfEven(LeadingNumber(value)), 1);
     else if (key.startsWith(u"REPORT_URL_") && key.size() > 11)
         s.ReportUrls.insert(key.mid(11), value);
 }
@@ -81,9 +87,9 @@ std::optional<SettingLine> SplitSettingLine(const QByteArray &line)
     return SettingLine{TrimBlanks(text.left(eq)), TrimBlanks(text.mid(eq + 1))};
 }
 
-StationSettings ReadStationConfig(const QByteArray &content)
+SettingsFromFile ReadStationConfig(const QByteArray &content)
 {
-    StationSettings settings;
+    SettingsFromFile settings;
     for (const QByteArray &line : SplitLines(content)) {
         if (const std::optional<SettingLine> setting = SplitSettingLine(line))
             ApplySetting(settings, setting->key, setting->value);

@@ -1,36 +1,27 @@
 #include "kiss/kissclient.h"
 
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcKissClient, "tellwick.kiss.client", QtInfoMsg)
+#include "kiss/kisslogging.h"
 
 namespace {
-
-constexpr int StateClosed = 0;
-constexpr int StateResolving = 4;
-constexpr int StateConnecting = 6;
-constexpr int StateConnected = 7;
-constexpr int StatePeerClosing = 8;
-constexpr int StateError = 9;
 
 constexpr quint32 Silver = 0xC0C0C0;
 constexpr quint32 Yellow = 0xFFFF00;
 constexpr quint32 Green = 0x00FF00;
 constexpr quint32 Red = 0xFF0000;
 
-int StateNumberOf(QAbstractSocket::SocketState state)
+KissState KissStateOf(QAbstractSocket::SocketState state)
 {
     switch (state) {
     case QAbstractSocket::HostLookupState:
-        return StateResolving;
+        return KissState::Resolving;
     case QAbstractSocket::ConnectingState:
-        return StateConnecting;
+        return KissState::Connecting;
     case QAbstractSocket::ConnectedState:
-        return StateConnected;
+        return KissState::Connected;
     case QAbstractSocket::ClosingState:
-        return StatePeerClosing;
+        return KissState::PeerClosing;
     default:
-        return StateClosed;
+        return KissState::Closed;
     }
 }
 
@@ -53,6 +44,11 @@ ConnectionStateDisplay ConnectionStateText(int state)
     if (state < 0 || state >= int(std::size(States)))
         return {};
     return States[state];
+}
+
+ConnectionStateDisplay ConnectionStateText(KissState state)
+{
+    return ConnectionStateText(static_cast<int>(state));
 }
 
 KissClient::KissClient(QObject *parent) : QObject(parent)
@@ -93,8 +89,8 @@ void KissClient::connectToRemote()
 {
     close();
     if (host_.isEmpty() || port_ < 1 || port_ > 65535) {
-        qCDebug(lcKissClient) << "cannot connect to" << host_ << port_;
-        holdState(StateError);
+        qCDebug(lcKiss) << "cannot connect to" << host_ << port_;
+        holdState(KissState::Error);
         return;
     }
     socket_.connectToHost(host_, quint16(port_));
@@ -110,9 +106,9 @@ void KissClient::close()
     }
 }
 
-int KissClient::state() const
+KissState KissClient::state() const
 {
-    return heldState_.value_or(StateNumberOf(socket_.state()));
+    return heldState_.value_or(KissStateOf(socket_.state()));
 }
 
 void KissClient::readFrames()
@@ -126,8 +122,8 @@ void KissClient::readFrames()
 
 void KissClient::onErrorOccurred(QAbstractSocket::SocketError error)
 {
-    qCDebug(lcKissClient) << "socket error" << error << socket_.errorString();
-    holdState(error == QAbstractSocket::RemoteHostClosedError ? StatePeerClosing : StateError);
+    qCDebug(lcKiss) << "socket error" << error << socket_.errorString();
+    holdState(error == QAbstractSocket::RemoteHostClosedError ? KissState::PeerClosing : KissState::Error);
 }
 
 void KissClient::onDisconnected()
@@ -145,10 +141,10 @@ void KissClient::dropPartialFrame()
         emit notice(dropped);
 }
 
-void KissClient::holdState(int state)
+void KissClient::holdState(KissState state)
 {
     // An error after the peer closed its side does not hide that the peer closed it.
-    if (heldState_ == StatePeerClosing)
+    if (heldState_ == KissState::PeerClosing)
         return;
     heldState_ = state;
     emit stateChanged();

@@ -1,7 +1,7 @@
 #include "upload/httpuploader.h"
 
 #include "upload/headerblocks.h"
-#include "upload/uploadlog.h"
+#include "upload/uploadlogging.h"
 
 #include <QIODevice>
 #include <QNetworkReply>

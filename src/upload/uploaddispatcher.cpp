@@ -3,7 +3,7 @@
 #include "upload/headerblocks.h"
 #include "upload/httpuploader.h"
 #include "upload/uploadjournal.h"
-#include "upload/uploadlog.h"
+#include "upload/uploadlogging.h"
 #include "timeutil/clock.h"
 
 #include <algorithm>
@@ -30,17 +30,26 @@ UploadDispatcher::UploadDispatcher(const Clock &clock, DispatchSettings settings
       uploader_(new HttpUploader(settings_.timeoutMs, this))
 {
     settings_.parallel = std::max(1, settings_.parallel);
-    laneFor(settings_.serverUrl, HeaderBlockA, QStringLiteral("waiting"));
+    laneFor(settings_.serverUrl, TelemetryServerHeaders, QStringLiteral("waiting"));
     connect(uploader_, &HttpUploader::answered, this, &UploadDispatcher::onAnswer);
 }
 
 UploadDispatcher::~UploadDispatcher() = default;
 
-void UploadDispatcher::restore()
+void UploadDispatcher::setServerUrl(const QString &url)
 {
-    if (settings_.journalPath.isEmpty())
-        return;
-    journal_ = std::make_unique<UploadJournal>(settings_.journalPath);
+    settings_.serverUrl = url;
+    lanes_[0].url = url;
+}
+
+bool UploadDispatcher::journalled() const
+{
+    return journal_ && journal_->working();
+}
+
+void UploadDispatcher::restore(const QString &path)
+{
+    journal_ = std::make_unique<UploadJournal>(path);
     UploadJournal::Loaded loaded = journal_->load();
     if (!loaded.problem.isEmpty())
         emit eventLine(loaded.problem);

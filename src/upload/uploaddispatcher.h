@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 
 class Clock;
@@ -21,7 +22,6 @@ struct DispatchSettings {
     ReportUrlOverrides reportUrls;
     int parallel = 4;           // posts in flight per endpoint
     int timeoutMs = 30000;
-    QString journalPath;        // empty: the queue lives in memory only
 };
 
 // Sends the queued requests: newest first, up to `parallel` posts in flight per endpoint, the
@@ -31,12 +31,22 @@ struct DispatchSettings {
 class UploadDispatcher : public QObject {
     Q_OBJECT
 public:
-    UploadDispatcher(const Clock &clock, DispatchSettings settings, RetryPolicy policy = RetryPolicy(),
+    UploadDispatcher(const Clock &clock, DispatchSettings settings = {}, RetryPolicy policy = RetryPolicy(),
                      QObject *parent = nullptr);
     ~UploadDispatcher() override;
 
-    // Loads what the journal kept from the last run; emits a line for anything worth telling.
-    void restore();
+    void setServerUrl(const QString &url);
+    const QString &serverUrl() const { return settings_.serverUrl; }
+    void setReportUrls(const ReportUrlOverrides &urls) { settings_.reportUrls = urls; }
+    const ReportUrlOverrides &reportUrls() const { return settings_.reportUrls; }
+    void setParallel(int parallel) { settings_.parallel = std::max(1, parallel); }
+    void setPolicy(const RetryPolicy &policy) { policy_ = policy; }
+
+    // Keeps the queue in the journal at `path`, loading what it kept from the last run; emits a
+    // line for anything worth telling.
+    void restore(const QString &path);
+    // True while queued requests are kept on disk for the next start.
+    bool journalled() const;
     // Queues a body for the satellite `noradId`; returns how many old requests were dropped.
     int enqueue(const QString &body, const QString &noradId);
     // Starts posts while endpoints have free slots and are not paused. The answer to a post starts

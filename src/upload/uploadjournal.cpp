@@ -1,6 +1,6 @@
 #include "upload/uploadjournal.h"
 
-#include "upload/uploadlog.h"
+#include "upload/uploadlogging.h"
 
 #include <QMap>
 #include <QSaveFile>

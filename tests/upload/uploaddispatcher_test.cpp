@@ -39,11 +39,12 @@ protected:
         settings.reportUrls.insert("43666", team.url("/receiver.php?"));
         settings.parallel = parallel;
         settings.timeoutMs = 2000;
-        settings.journalPath = journal;
         auto d = std::make_unique<UploadDispatcher>(clock, settings, RetryPolicy({FirstPauseMs, 1000}, [] { return 0.5; }));
         QObject::connect(d.get(), &UploadDispatcher::eventLine, [this](const QString &l) { lines.append(l); });
         QObject::connect(&tick, &QTimer::timeout, d.get(), &UploadDispatcher::pump);
         tick.start(10);
+        if (!journal.isEmpty())
+            d->restore(journal);
         return d;
     }
 
@@ -160,7 +161,9 @@ TEST_F(UploadDispatcherTest, PostsStartNewestFirst)
 TEST_F(UploadDispatcherTest, TeamCopyByTheQueuedSatelliteAndOnItsOwnPause)
 {
     server.setReply(HttpTestReply::Status(201));
-    team.queueReply(HttpTestReply::Status(503));
+    HttpTestReply busy = HttpTestReply::Status(503);
+    busy.headers = {{"Retry-After", "1"}}; // long enough to look at the queue in between
+    team.queueReply(busy);
     team.setReply(HttpTestReply::Status(200));
     auto d = make();
     d->enqueue("noradID=43666&n=1", "43666");
@@ -183,7 +186,6 @@ TEST_F(UploadDispatcherTest, JournalCarriesTheQueueIntoTheNextRun)
     server.setReply(HttpTestReply::Status(201));
     {
         auto d = make(4, journal);
-        d->restore();
         d->enqueue(Body(1), "11111");
         ASSERT_TRUE(WaitFor([&] { return Drained(*d); }));
         server.stop();
@@ -193,7 +195,6 @@ TEST_F(UploadDispatcherTest, JournalCarriesTheQueueIntoTheNextRun)
     }
     ASSERT_TRUE(server.restart());
     auto d = make(4, journal);
-    d->restore();
     EXPECT_EQ(d->queue().count(), 19);
     EXPECT_TRUE(lines.contains("19 queued upload(s) restored from upload-queue.log")) << lines.join('|').toStdString();
     ASSERT_TRUE(WaitFor([&] { return Drained(*d); }));

@@ -1,3 +1,3 @@
-#include "upload/uploadlog.h"
+#include "upload/uploadlogging.h"
 
 Q_LOGGING_CATEGORY(lcUpload, "tellwick.upload", QtInfoMsg)

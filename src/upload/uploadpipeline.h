@@ -1,0 +1,73 @@
+#pragma once
+
+#include "upload/reportendpoints.h"
+#include "upload/retrypolicy.h"
+#include "upload/uploaddispatcher.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class Clock;
+struct HttpAnswer;
+class QTimer;
+
+// The HTTP counters that CLR resets.
+struct UploadCounters {
+    qint64 HttpPosts = 0;    // requests queued
+    qint64 HttpPostOk = 0;   // answered 2xx
+    qint64 HttpPostFail = 0; // answered 4xx or 5xx
+    qint64 retries = 0;      // posts that failed for a while and go out again
+};
+
+// Forwarding of the received frames: the dispatcher with its queue, endpoints and journal, the
+// 50 ms tick that wakes it when idle, and the HTTP counters. Requests go out newest first, several
+// at a time per endpoint; the team copy goes by the satellite selected when a request was queued.
+class UploadPipeline : public QObject {
+    Q_OBJECT
+
+public:
+    explicit UploadPipeline(const Clock &clock, QObject *parent = nullptr);
+    ~UploadPipeline() override;
+
+    void setServerUrl(const QString &url) { dispatcher_->setServerUrl(url); }
+    QString serverUrl() const { return dispatcher_->serverUrl(); }
+    void setReportUrls(const ReportUrlOverrides &urls) { dispatcher_->setReportUrls(urls); }
+    const ReportUrlOverrides &reportUrls() const { return dispatcher_->reportUrls(); }
+    // The satellite selected now: the requests queued from now on go to its team endpoint too.
+    void setSelectedNorad(const QString &noradId) { selectedNorad_ = noradId; }
+    void setParallel(int parallel) { dispatcher_->setParallel(parallel); }
+    void setFirstPauseMs(qint64 ms) { dispatcher_->setPolicy(RetryPolicy({ms, BackoffSettings().maxMs})); }
+    // Keeps the queue in this file and sends what it kept from the last run.
+    void keepQueueIn(const QString &path) { dispatcher_->restore(path); }
+    bool queueKeptForNextStart() const { return dispatcher_->journalled(); }
+
+    void start(); // the send timer runs
+    void stop();
+
+    // Queues a request body; a full queue drops its oldest request with one event-log line.
+    void enqueue(const QString &body);
+    int queued() const { return dispatcher_->queue().count(); } // BufferCount
+    const UploadQueue &queue() const { return dispatcher_->queue(); }
+    bool sending() const { return dispatcher_->busy(); }
+    // One line per endpoint: accepted, refused, retried, queued, last status and when, back-off.
+    QStringList endpointStatus() const { return dispatcher_->statusLines(); }
+
+    const UploadCounters &counters() const { return counters_; }
+    void resetCounters() { counters_ = {}; }
+
+signals:
+    void notice(const QString &text);         // a line for the event log
+    void waitTextChanged(const QString &text); // "waiting ..." while requests run, empty after
+    void requestFinished();                    // a request left the queue; counters may have changed
+
+private:
+    void onAnswer(const HttpAnswer &answer);
+    void showWaitText();
+
+    UploadDispatcher *dispatcher_;
+    QTimer *sendTimer_;
+    UploadCounters counters_;
+    QString selectedNorad_;
+    QString waitText_;
+};
