@@ -3,7 +3,7 @@
 QString LaneStatusText(const EndpointLane &lane, int queued)
 {
     QString text = QStringLiteral("%1: accepted %2, refused %3, retried %4, queued %5")
-                       .arg(lane.url)
+                       .arg(lane.url.isEmpty() ? QStringLiteral("(SERVER not set)") : lane.url)
                        .arg(lane.accepted)
                        .arg(lane.refused)
                        .arg(lane.retried)

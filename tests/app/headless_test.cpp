@@ -91,6 +91,7 @@ TEST_F(Headless, WritesTheDebugReportOnSigusr1)
     ASSERT_TRUE(waitForOutput("Winsock RemotePort"));
     sendSignal("USR1");
     ASSERT_TRUE(waitForOutput(".txt\n"));
+    EXPECT_TRUE(output.contains("upload endpoints:\n  (SERVER not set): accepted 0, refused 0, retried 0, queued 0"));
     const QString path = QString::fromUtf8(output.mid(output.lastIndexOf("\n", output.size() - 2) + 1).trimmed());
     EXPECT_TRUE(path.startsWith(dir.file(QStringLiteral("debug_N0CALL_"))));
     QFile report(path);
@@ -106,6 +107,26 @@ TEST_F(Headless, WithoutConfIniSaysSoAndFails)
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_TRUE(program.readAllStandardError().startsWith("conf.ini not found\n"));
     EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+}
+
+// Without a server nothing could go out, so the close does not wait; the queue is kept, and said so.
+TEST_F(Headless, ClosesAtOnceWithoutAServerKeepingTheQueueForTheNextStart)
+{
+    program.start(Program(), {QStringLiteral("--headless"), QStringLiteral("--station-dir"), dir.path(),
+                              QStringLiteral("--tcp-client"), QStringLiteral("--no-filter"), QStringLiteral("--allow-upload")});
+    ASSERT_TRUE(WaitFor([&] { return kiss.hasPendingConnections(); }));
+    kiss.nextPendingConnection()->write(QByteArray::fromHex("C000") + "ONE" + QByteArray::fromHex("C0C000") + "TWO"
+                                        + QByteArray::fromHex("C0"));
+    ASSERT_TRUE(WaitFor([&] {
+        output += program.readAllStandardOutput();
+        return output.count("&frame=") == 2;
+    }));
+    QElapsedTimer timer;
+    timer.start();
+    program.terminate();
+    ASSERT_TRUE(WaitFor([&] { return program.state() == QProcess::NotRunning; }, 2000));
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(program.readAllStandardError(), "2 upload request(s) stay queued for the next start\n");
 }
 
 // Frames queued while the server is away survive a kill -9: the next start sends each of them,
