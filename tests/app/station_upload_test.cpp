@@ -45,6 +45,9 @@ TEST_F(Upload, SendsTheFormBodyWithItsHeaders)
                       "&locator=longLat&longitude=13.40&latitude=52.52&version=1.4.2");
     ASSERT_TRUE(WaitFor([&] { return station->uploads().counters().HttpPostOk == 1; }));
     EXPECT_EQ(station->display().Label7, QStringLiteral("RX packets: 1 | HTTP POST: 1 | HTTP POST OK: 1 | Buffer: 0"));
+    EXPECT_TRUE(station->display().Label7ToolTip.startsWith(
+        http.url(QStringLiteral("/submit")) + QStringLiteral(": accepted 1, refused 0, retried 0, queued 0, last 200 at ")))
+        << station->display().Label7ToolTip.toStdString();
     EXPECT_TRUE(eventLogHas(QStringLiteral("2022-09-19 12:34:56.789: ") + QString::fromUtf8(r.body)));
     EXPECT_TRUE(eventLogHas(QStringLiteral("2022-09-19 12:34:56.789: HTTP/1.1 200 OK Content-Length: 0")));
 }
