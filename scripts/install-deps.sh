@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Tellwick needs to build, test and run; only those missing.
+# Installs the Debian packages Tellwick needs to build, test, package and run; only those missing.
+# libxkbcommon-dev: Qt's Gui package looks for XKB (keyboard maps) and says "Could NOT find XKB"
+# without it; the programs build either way. desktop-file-utils checks the menu entry.
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ make pkg-config python3
   libgtest-dev
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev
+  libxkbcommon-dev
+  desktop-file-utils
   xvfb xauth
   fonts-dejavu-core fonts-liberation2
 )

@@ -1,6 +1,7 @@
 // Prints the time of one tracking cycle (everything the 1 s tick computes) and of a 24-hour pass
 // search, for a low orbit and a geostationary one. Runs in about a second.
 #include "track/passsearch.h"
+#include "track/samplesets.h"
 #include "track/trackingcycle.h"
 
 #include <chrono>
@@ -12,20 +13,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr UtcSeconds Start = 1663574709;  // 2022-09-19 08:05:09 UTC
 const StationSite Munich{48.15, 11.58, 0.52};
-
-OrbitalElements LowOrbit()
-{
-    OrbitalElements e;
-    e.Epoch = 22262.51782528;
-    e.Inclination = 51.6416;
-    e.RaanAtEpoch = 191.3609;
-    e.Eccentricity = 0.0006703;
-    e.ArgPerigeeAtEpoch = 325.0288;
-    e.MeanAnomalyAtEpoch = 140.3279;
-    e.MeanMotion = 15.50120801;
-    e.MeanMotionDot = 0.00002182;
-    return e;
-}
 
 OrbitalElements Geostationary()
 {
@@ -81,7 +68,7 @@ void Report(const char *name, const OrbitalElements &elements, const StationSite
 
 int main()
 {
-    Report("low orbit (15.5 revolutions a day)", LowOrbit(), Munich);
+    Report("low orbit (15.5 revolutions a day)", IssElements(), Munich);
     // A station under the geostationary satellite: always in view, the slowest search.
     TrackState geo;
     TrackingCycle(Geostationary(), Munich, 0, 0, CycleTimeAt(Start), geo);

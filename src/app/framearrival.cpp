@@ -57,15 +57,25 @@ void Station::onFrame(const QByteArray &rxData)
     emit changed();
 }
 
-// Appends the record; a failure is told once in the event log, not once per frame.
+// Appends the record. A failure is told when it first happens or changes, and while it lasts at
+// most once a minute, with the number of frames not logged so far.
 void Station::writeKissLog(bool plainCase)
 {
     ProgramState &s = *state_;
     const KissLogWrite write =
         AppendToKissLog(s.config.FilePath, s.satellite.SatName, s.config.MyCall, s.RxData, clock_);
     s.KissLogPath = write.path;
-    if (!write.error.isEmpty() && write.error != lastLogWriteError_)
-        addTimestampedEventLog(QStringLiteral("KISS log not written: ") + write.error);
+    if (!write.error.isEmpty()) {
+        unloggedFrames_ += 1;
+        const QDateTime now = UtcNow(clock_);
+        if (write.error != lastLogWriteError_ || !lastLogErrorTold_.isValid()
+            || lastLogErrorTold_.secsTo(now) >= 60) {
+            addTimestampedEventLog(QStringLiteral("KISS log not written: %1; frames not logged so far: %2")
+                                       .arg(write.error)
+                                       .arg(unloggedFrames_));
+            lastLogErrorTold_ = now;
+        }
+    }
     lastLogWriteError_ = write.error;
     if (plainCase)
         display_.unshown.Label15 = QString::number(s.RxData.size()) + QStringLiteral(" bytes has been added to ")

@@ -1,41 +1,63 @@
 // Tellwick: receives a soundmodem's KISS frames, logs them, forwards them as telemetry and tracks
 // the satellite. With --headless the same station runs without a window.
+#include "common/commandline.h"
 #include "timeutil/clock.h"
+#include "app/confinit.h"
 #include "app/headless.h"
 #include "app/mainwindow.h"
+#include "app/newstationdialog.h"
 #include "app/signalwatch.h"
 #include "app/station.h"
+#include "app/stationdir.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QMessageBox>
+#include <QTextStream>
 
-#include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
 const QString NoConfText = QStringLiteral("conf.ini not found");
 
-bool WantsHeadless(int argc, char **argv)
+// What the command line asks for besides the station's own options.
+struct ProgramOptions {
+    StationOptions station;
+    bool headless = false;
+    QString initDir; // write a new conf.ini there and end
+};
+
+// Whether the program can do without a display: then it must not open a connection to one.
+bool NeedsNoWindow(int argc, char **argv)
 {
+    static const QByteArrayList windowless = {"--headless", "--init", "--help", "-h", "-?", "--help-all",
+                                              "--version", "-v"};
     for (int i = 1; i < argc; ++i) {
-        if (QByteArray(argv[i]) == "--headless")
+        const QByteArray argument(argv[i]);
+        if (windowless.contains(argument.split('=').first()))
             return true;
     }
     return false;
 }
 
-StationOptions ParseOptions(const QCoreApplication &app)
+std::optional<int> ParseOptions(const QCoreApplication &app, ProgramOptions &program)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Satellite ground station: KISS frames in, telemetry out."));
-    parser.addHelpOption();
+    parser.setApplicationDescription(QStringLiteral(
+        "Satellite ground station: KISS frames in, telemetry out.\n"
+        "The station directory is --station-dir, else the program's directory when it holds conf.ini,\n"
+        "else the user's configuration directory (~/.config/tellwick)."));
     const QCommandLineOption stationDir(QStringLiteral("station-dir"),
-        QStringLiteral("Directory holding conf.ini, sat_app.ini and the debug reports (default: the program's directory)."),
-        QStringLiteral("DIR"));
+        QStringLiteral("Directory holding conf.ini, sat_app.ini and the debug reports."), QStringLiteral("DIR"));
     const QCommandLineOption headless(QStringLiteral("headless"),
         QStringLiteral("Run without a window; the event log and the frame list go to standard output."));
+    const QCommandLineOption init(QStringLiteral("init"),
+        QStringLiteral("Write a commented conf.ini for a new station into DIR and end (an existing one is kept)."),
+        QStringLiteral("DIR"));
     const QCommandLineOption tcpClient(QStringLiteral("tcp-client"), QStringLiteral("Start with \"TCP client\" ticked."));
     const QCommandLineOption noFilter(QStringLiteral("no-filter"),
         QStringLiteral("Start with \"filter if the satellite is not visible\" cleared."));
@@ -44,43 +66,94 @@ StationOptions ParseOptions(const QCoreApplication &app)
         QStringLiteral("Tick \"allow data transfer\" again after every satellite selection."));
     const QCommandLineOption satellite(QStringLiteral("satellite"),
         QStringLiteral("Select NAME at start-up instead of the first satellite."), QStringLiteral("NAME"));
-    parser.addOptions({stationDir, headless, tcpClient, noFilter, suppress, allowUpload, satellite});
-    parser.process(app);
+    parser.addOptions({stationDir, headless, init, tcpClient, noFilter, suppress, allowUpload, satellite});
+    if (const auto answered = AnswerCommandLine(parser, app.arguments()))
+        return answered;
+    if (!parser.positionalArguments().isEmpty())
+        return UsageError(parser, QStringLiteral("Unexpected argument \"%1\".").arg(parser.positionalArguments().first()));
 
-    StationOptions options;
+    StationOptions &options = program.station;
     options.stationDir = parser.value(stationDir);
     options.tcpClient = parser.isSet(tcpClient);
     options.noFilter = parser.isSet(noFilter);
     options.suppressOutput = parser.isSet(suppress);
     options.allowUpload = parser.isSet(allowUpload);
     options.satellite = parser.value(satellite);
-    return options;
+    program.headless = parser.isSet(headless);
+    program.initDir = parser.value(init);
+    return std::nullopt;
 }
 
-int RunHeadless(QCoreApplication &app, Station &station)
+int InitStation(const QString &dir)
+{
+    const QString error = WriteNewConf(dir, NewStation{});
+    if (!error.isEmpty()) {
+        QTextStream(stderr) << "tellwick: " << error << Qt::endl;
+        return 1;
+    }
+    const QString path = QDir(dir).absolutePath();
+    QTextStream(stdout) << "Wrote " << QDir(path).filePath(QStringLiteral("conf.ini"))
+                        << "; set MYCALL, QTH_LAT, QTH_LONG and SERVER there, then start: tellwick --station-dir "
+                        << path << Qt::endl;
+    return 0;
+}
+
+int RunHeadless(QCoreApplication &app, Station &station, const StationLocation &location)
 {
     Headless headless(station);
     if (!station.startUp()) {
-        std::fprintf(stderr, "%s\n(looked for %s)\n", qPrintable(NoConfText), qPrintable(station.confPath()));
+        QStringList looked;
+        for (const QString &dir : location.searched)
+            looked.append(QDir(dir).filePath(QStringLiteral("conf.ini")));
+        QTextStream(stderr) << NoConfText << "\n(looked for " << looked.join(QStringLiteral(", ")) << ")\n"
+                            << "To set up a station there: tellwick --init " << location.dir << Qt::endl;
         return 1;
     }
     return app.exec();
 }
 
-int RunWindow(QApplication &app, Station &station)
+void ShowFileError(const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Critical, QStringLiteral("File Error"), text,
+                                QMessageBox::Ok | QMessageBox::Cancel);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QMessageBox::finished, [] { QCoreApplication::exit(1); });
+    box->open();
+}
+
+// Without conf.ini the window offers to write one and then starts the station on it with `start`.
+void OfferNewStation(const QString &dir, const std::function<bool()> &start)
+{
+    auto *dialog = new NewStationDialog(dir);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::rejected, [] { QCoreApplication::exit(1); });
+    QObject::connect(dialog, &QDialog::accepted, [dialog, dir, start] {
+        const QString error = WriteNewConf(dir, dialog->answers());
+        if (!error.isEmpty())
+            ShowFileError(NoConfText + u'\n' + error);
+        else if (!start())
+            ShowFileError(NoConfText);
+    });
+    dialog->open();
+}
+
+int RunWindow(QApplication &app, Station &station, const StationLocation &location)
 {
     MainWindow window(station);
     QObject::connect(&station, &Station::startUpFinished, &window, &MainWindow::show);
     SignalWatch signalWatch;
-    QObject::connect(&signalWatch, &SignalWatch::terminateRequested, &window, &MainWindow::close);
     QObject::connect(&signalWatch, &SignalWatch::reportRequested, &station, &Station::writeDebugReport);
-    if (!station.startUp()) {
-        auto *box = new QMessageBox(QMessageBox::Critical, QStringLiteral("File Error"), NoConfText,
-                                    QMessageBox::Ok | QMessageBox::Cancel);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        QObject::connect(box, &QMessageBox::finished, &app, [] { QCoreApplication::exit(1); });
-        box->open();
-    }
+    // Until a station has started there is nothing to close: a termination request just ends.
+    bool started = false;
+    QObject::connect(&signalWatch, &SignalWatch::terminateRequested, &window, [&started, &window] {
+        if (started)
+            window.close();
+        else
+            QCoreApplication::exit(1);
+    });
+    const auto start = [&started, &station] { return started = station.startUp(); };
+    if (!start())
+        OfferNewStation(location.dir, start);
     return app.exec();
 }
 
@@ -88,13 +161,27 @@ int RunWindow(QApplication &app, Station &station)
 
 int main(int argc, char **argv)
 {
-    const bool headless = WantsHeadless(argc, argv);
-    std::unique_ptr<QCoreApplication> app = headless ? std::make_unique<QCoreApplication>(argc, argv)
-                                                     : std::make_unique<QApplication>(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Tellwick"));
-    const StationOptions options = ParseOptions(*app);
+    const bool windowless = NeedsNoWindow(argc, argv);
+    // No organisation name: the user's configuration directory is then ~/.config/tellwick.
+    QCoreApplication::setApplicationName(QStringLiteral("tellwick"));
+    std::unique_ptr<QCoreApplication> app = windowless ? std::make_unique<QCoreApplication>(argc, argv)
+                                                       : std::make_unique<QApplication>(argc, argv);
+    ProgramOptions program;
+    if (const auto answered = ParseOptions(*app, program))
+        return *answered;
+    if (!program.initDir.isEmpty())
+        return InitStation(program.initDir);
+
+    const StationLocation location =
+        LocateStation(program.station.stationDir, QCoreApplication::applicationDirPath(), UserStationDir());
+    program.station.stationDir = location.dir;
+    program.station.defaultLogDir = location.defaultLogDir;
+    if (location.userConfig)
+        QTextStream(stdout) << "Station directory: " << location.dir << " (the user's configuration directory)"
+                            << Qt::endl;
     SystemClock clock;
-    Station station(clock, options);
+    Station station(clock, program.station);
     EchoLogsToStdout(station);
-    return headless ? RunHeadless(*app, station) : RunWindow(static_cast<QApplication &>(*app), station);
+    return program.headless ? RunHeadless(*app, station, location)
+                            : RunWindow(static_cast<QApplication &>(*app), station, location);
 }

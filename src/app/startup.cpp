@@ -56,7 +56,7 @@ bool Station::startUp()
     ProgramState &s = *state_;
     state_->RxPackets = 0;
     uploads_->resetCounters();
-    s.config.FilePath = programDir_ + QDir::separator();
+    s.config.FilePath = (options_.defaultLogDir.isEmpty() ? programDir_ : options_.defaultLogDir) + QDir::separator();
     s.config.ConfPath = confPath();
     s.config.SatAppPath = QDir(programDir_).filePath(QStringLiteral("sat_app.ini"));
     const FileRead conf = ReadWholeFile(s.config.ConfPath);

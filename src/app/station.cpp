@@ -77,28 +77,27 @@ QString Station::confPath() const
 
 void Station::setHoldBackBelowHorizon(bool on)
 {
-    state_->switches.holdBackBelowHorizon = on;
-    mirrorSwitches();
-    emit changed();
+    setSwitch(&OperatorSwitches::holdBackBelowHorizon, on);
 }
 
 void Station::setStartSoundmodem(bool on)
 {
-    state_->switches.startSoundmodem = on;
-    mirrorSwitches();
-    emit changed();
+    setSwitch(&OperatorSwitches::startSoundmodem, on);
 }
 
 void Station::setSuppressFrameDump(bool on)
 {
-    state_->switches.suppressFrameDump = on;
-    mirrorSwitches();
-    emit changed();
+    setSwitch(&OperatorSwitches::suppressFrameDump, on);
 }
 
 void Station::setUploadAllowed(bool on)
 {
-    state_->switches.uploadAllowed = on;
+    setSwitch(&OperatorSwitches::uploadAllowed, on);
+}
+
+void Station::setSwitch(bool OperatorSwitches::*which, bool on)
+{
+    state_->switches.*which = on;
     mirrorSwitches();
     emit changed();
 }

@@ -2,6 +2,7 @@
 
 #include "app/displaymodel.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -15,10 +16,12 @@ class KissLink;
 class UploadPipeline;
 struct ProgramState;
 class BoundedLines;
+struct OperatorSwitches;
 
 // Start-up choices from the command line; the defaults are the program as an operator knows it.
 struct StationOptions {
     QString stationDir{};     // holds conf.ini, sat_app.ini and debug reports
+    QString defaultLogDir{};  // KISS logs without FILE_PATH; empty: the station directory
     bool tcpClient = false;   // start with "TCP client" ticked
     bool noFilter = false;    // start with the visibility filter off
     bool suppressOutput = false;
@@ -141,6 +144,7 @@ private:
     void finishUnattendedClose();
 
     // Shared displays (station.cpp).
+    void setSwitch(bool OperatorSwitches::*which, bool on);
     void mirrorSwitches();
     void addEventLog(const QString &entry);
     void addTimestampedEventLog(const QString &text);
@@ -168,4 +172,6 @@ private:
     std::optional<QString> pendingSelection_;
     bool startUpWaiting_ = false;
     QString lastLogWriteError_;
+    QDateTime lastLogErrorTold_; // when a failing log write was last told
+    qint64 unloggedFrames_ = 0;
 };

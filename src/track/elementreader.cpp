@@ -30,8 +30,8 @@ bool ReadFirstLine(std::string_view line, ElementSet &set)
 {
     set.Line1 = line;
     set.NoradNumber = Columns(line, 3, 7);
-    set.Epoch = ReadDecimal(Columns(line, 19, 33));
-    set.MeanMotionDot = ReadDecimal(Columns(line, 34, 43));
+    set.Elements.Epoch = ReadDecimal(Columns(line, 19, 33));
+    set.Elements.MeanMotionDot = ReadDecimal(Columns(line, 34, 43));
     const auto number = ReadWholeNumber(Columns(line, 66, 68));
     if (!number)
         return false;
@@ -42,13 +42,13 @@ bool ReadFirstLine(std::string_view line, ElementSet &set)
 void ReadSecondLine(std::string_view line, ElementSet &set)
 {
     set.Line2 = line;
-    set.Inclination = ReadDecimal(Columns(line, 9, 16));
-    set.RaanAtEpoch = ReadDecimal(Columns(line, 18, 25));
-    set.Eccentricity = ReadDecimal("0." + std::string(Columns(line, 27, 33)));
-    set.ArgPerigeeAtEpoch = ReadDecimal(Columns(line, 35, 42));
-    set.MeanAnomalyAtEpoch = ReadDecimal(Columns(line, 44, 51));
-    set.MeanMotion = ReadDecimal(Columns(line, 53, 63));
-    set.RevAtEpoch = ReadDecimal(Columns(line, 64, 68));
+    set.Elements.Inclination = ReadDecimal(Columns(line, 9, 16));
+    set.Elements.RaanAtEpoch = ReadDecimal(Columns(line, 18, 25));
+    set.Elements.Eccentricity = ReadDecimal("0." + std::string(Columns(line, 27, 33)));
+    set.Elements.ArgPerigeeAtEpoch = ReadDecimal(Columns(line, 35, 42));
+    set.Elements.MeanAnomalyAtEpoch = ReadDecimal(Columns(line, 44, 51));
+    set.Elements.MeanMotion = ReadDecimal(Columns(line, 53, 63));
+    set.Elements.RevAtEpoch = ReadDecimal(Columns(line, 64, 68));
 }
 
 // The file's lines, split at line feeds with the carriage return of each CR LF pair removed; the

@@ -6,6 +6,8 @@
 // The orbital elements the tracking cycle works from (the selected satellite's, or all zero
 // when none is selected: a MeanMotion of 0 means there is nothing to track).
 struct OrbitalElements {
+    friend bool operator==(const OrbitalElements &, const OrbitalElements &) = default;
+
     double Epoch = 0;               // YYDDD.dddddddd
     double Inclination = 0;         // degrees
     double RaanAtEpoch = 0;         // degrees
@@ -23,16 +25,8 @@ struct ElementSet {
     std::string Line2;
     std::string NoradNumber;  // columns 3-7 of Line1 as they stand
     std::string Name;
-    double Epoch = 0;
-    double MeanMotionDot = 0;
     short ElementNumber = 0;
-    double Inclination = 0;
-    double RaanAtEpoch = 0;
-    double Eccentricity = 0;
-    double ArgPerigeeAtEpoch = 0;
-    double MeanAnomalyAtEpoch = 0;
-    double MeanMotion = 0;
-    double RevAtEpoch = 0;
+    OrbitalElements Elements; // from both element lines
 
     friend bool operator==(const ElementSet &, const ElementSet &) = default;
 };

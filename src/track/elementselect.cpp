@@ -10,16 +10,7 @@ ElementSelection SelectionOf(const ElementSet &set)
     selection.SatName = set.Name;
     std::erase(selection.SatName, ' ');
     selection.NoradId = set.NoradNumber;
-    OrbitalElements &e = selection.CurrentElements;
-    e.Epoch = set.Epoch;
-    e.Inclination = set.Inclination;
-    e.RaanAtEpoch = set.RaanAtEpoch;
-    e.Eccentricity = set.Eccentricity;
-    e.ArgPerigeeAtEpoch = set.ArgPerigeeAtEpoch;
-    e.MeanAnomalyAtEpoch = set.MeanAnomalyAtEpoch;
-    e.MeanMotion = set.MeanMotion;
-    e.MeanMotionDot = set.MeanMotionDot;
-    e.RevAtEpoch = set.RevAtEpoch;
+    selection.CurrentElements = set.Elements;
     return selection;
 }
 

@@ -126,18 +126,33 @@ TEST_F(Frames, RecordsEitherSideOfMidnightGoToTwoFiles)
     EXPECT_EQ(station->display().Label3, day2);
 }
 
-TEST_F(Frames, AFailedLogWriteIsToldOnce)
+TEST_F(Frames, AFailedLogWriteIsToldOnceAMinuteWithTheFramesNotLogged)
 {
     writeConf("FILE_PATH = missing\r\nTLEFILE = tle.txt\r\n");
     start(StationOptions{.noFilter = true});
     ASSERT_TRUE(waitConnected());
+    const auto failures = [this] {
+        QStringList told;
+        for (const QString &e : eventLog) {
+            if (e.contains(QStringLiteral("KISS log not written")))
+                told.append(e.section(QStringLiteral("so far: "), -1));
+        }
+        return told;
+    };
     sendKiss(SampleFrame + SampleFrame);
     ASSERT_TRUE(waitFrames(2));
-    const auto failures = std::count_if(eventLog.begin(), eventLog.end(),
-                                        [](const QString &e) { return e.contains(QStringLiteral("KISS log not written")); });
-    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(failures(), QStringList{QStringLiteral("1")});
     EXPECT_EQ(station->display().unshown.Label13, QStringLiteral("Packets: 2"));
     EXPECT_EQ(station->frameListText().count(QStringLiteral("len: 017")), 2);
+
+    clock.advanceMs(59000);
+    sendKiss(SampleFrame);
+    ASSERT_TRUE(waitFrames(3));
+    EXPECT_EQ(failures().size(), 1);
+    clock.advanceMs(1000);
+    sendKiss(SampleFrame);
+    ASSERT_TRUE(waitFrames(4));
+    EXPECT_EQ(failures(), (QStringList{QStringLiteral("1"), QStringLiteral("4")}));
 }
 
 } // namespace

@@ -2,6 +2,10 @@
 #include "app/programstate.h"
 #include "stationfixture.h"
 
+#include <QDir>
+
+#include <functional>
+
 namespace {
 
 using StartUp = StationFixture;
@@ -53,6 +57,39 @@ TEST_F(StartUp, AnEmptyConfIniStartsWithEveryDefault)
     EXPECT_TRUE(station->display().Form1Caption.isEmpty());
     EXPECT_TRUE(eventLog.contains(QStringLiteral("2022-09-19 12:34:56.789: Winsock RemotePort: 0")));
     EXPECT_EQ(station->state().config.FilePath, dir.path() + u'/');
+}
+
+// Files that cannot be read leave the station on its defaults, as before, but never silently.
+TEST_F(StartUp, UnreadableFilesAreNamedInTheEventLog)
+{
+    struct Case {
+        const char *what;
+        std::function<void(TempStation &)> prepare;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"conf.ini is a directory", [](TempStation &d) { QDir(d.path()).mkdir(QStringLiteral("conf.ini")); },
+         QStringLiteral("conf.ini not read, running on defaults: %1/conf.ini: is a directory")},
+        {"element-set file missing",
+         [](TempStation &d) { d.write(QStringLiteral("conf.ini"), "TLEFILE = gone.txt\r\n"); },
+         QStringLiteral("element sets not read: %1/gone.txt: no such file")},
+        {"element-set file is a directory",
+         [](TempStation &d) {
+             d.write(QStringLiteral("conf.ini"), "TLEFILE = tle\r\n");
+             QDir(d.path()).mkdir(QStringLiteral("tle"));
+         },
+         QStringLiteral("element sets not read: %1/tle: is a directory")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempStation here;
+        c.prepare(here);
+        Station station(clock, StationOptions{here.path()});
+        QStringList told;
+        QObject::connect(&station, &Station::eventLogAdded, [&told](const QString &e) { told.append(e.mid(25)); });
+        ASSERT_TRUE(station.startUp());
+        EXPECT_TRUE(told.contains(c.expected.arg(here.path()))) << told.join(u'\n').toStdString();
+    }
 }
 
 using Supervision = StationFixture;

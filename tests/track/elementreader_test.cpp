@@ -73,24 +73,24 @@ TEST(ReadElementSets, FieldColumns)
     EXPECT_EQ(iss.Line1, IssLine1);
     EXPECT_EQ(iss.Line2, IssLine2);
     EXPECT_EQ(iss.NoradNumber, "25544");
-    EXPECT_EQ(iss.Epoch, 22262.51782528);
-    EXPECT_EQ(iss.MeanMotionDot, 0.00002182);
+    EXPECT_EQ(iss.Elements.Epoch, 22262.51782528);
+    EXPECT_EQ(iss.Elements.MeanMotionDot, 0.00002182);
     EXPECT_EQ(iss.ElementNumber, 999);
-    EXPECT_EQ(iss.Inclination, 51.6416);
-    EXPECT_EQ(iss.RaanAtEpoch, 191.3609);
-    EXPECT_EQ(iss.Eccentricity, 0.0006703);
-    EXPECT_EQ(iss.ArgPerigeeAtEpoch, 325.0288);
-    EXPECT_EQ(iss.MeanAnomalyAtEpoch, 140.3279);
-    EXPECT_EQ(iss.MeanMotion, 15.50120801);
-    EXPECT_EQ(iss.RevAtEpoch, 35981);
+    EXPECT_EQ(iss.Elements.Inclination, 51.6416);
+    EXPECT_EQ(iss.Elements.RaanAtEpoch, 191.3609);
+    EXPECT_EQ(iss.Elements.Eccentricity, 0.0006703);
+    EXPECT_EQ(iss.Elements.ArgPerigeeAtEpoch, 325.0288);
+    EXPECT_EQ(iss.Elements.MeanAnomalyAtEpoch, 140.3279);
+    EXPECT_EQ(iss.Elements.MeanMotion, 15.50120801);
+    EXPECT_EQ(iss.Elements.RevAtEpoch, 35981);
 
     const ElementSet &ao = r.table.Record(2);
     EXPECT_EQ(ao.NoradNumber, "07530");  // leading zero kept
-    EXPECT_EQ(ao.MeanMotionDot, -0.00000041);
-    EXPECT_EQ(ao.Eccentricity, 0.0012094);
-    EXPECT_EQ(ao.ArgPerigeeAtEpoch, 98.2417);
-    EXPECT_EQ(ao.MeanAnomalyAtEpoch, 325.0288);  // all four decimals
-    EXPECT_EQ(ao.RevAtEpoch, 18971);
+    EXPECT_EQ(ao.Elements.MeanMotionDot, -0.00000041);
+    EXPECT_EQ(ao.Elements.Eccentricity, 0.0012094);
+    EXPECT_EQ(ao.Elements.ArgPerigeeAtEpoch, 98.2417);
+    EXPECT_EQ(ao.Elements.MeanAnomalyAtEpoch, 325.0288);  // all four decimals
+    EXPECT_EQ(ao.Elements.RevAtEpoch, 18971);
     // Records that no name line reached stay empty.
     EXPECT_EQ(r.table.Record(4), ElementSet{});
     EXPECT_EQ(r.table.Record(ElementTable::Capacity), ElementSet{});
@@ -124,7 +124,7 @@ TEST(ReadElementSets, LaterElementLineOverwritesEarlier)
 {
     const Read r = ReadText(IssName + "\n" + IssLine1 + "\n" + IssLine2 + "\n" + AoLine2 + "\n");
     EXPECT_EQ(r.table.Record(1).Line2, AoLine2);
-    EXPECT_EQ(r.table.Record(1).Inclination, 101.8426);
+    EXPECT_EQ(r.table.Record(1).Elements.Inclination, 101.8426);
     EXPECT_EQ(r.table.Record(1).NoradNumber, "25544");
 }
 

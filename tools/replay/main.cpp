@@ -1,5 +1,6 @@
 // tellwick-replay: a KISS TCP server that plays the data frames of a KISS log file to every client
 // that connects, with the recorded gaps between frames.
+#include "common/commandline.h"
 #include "kiss/kisslogreader.h"
 #include "replaysession.h"
 
@@ -12,6 +13,7 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -30,6 +32,7 @@ struct Arguments {
     int port = -1;
     ReplayOptions options;
     QString error;
+    std::optional<int> answered; // the exit status when --help, --version or a bad option ended it
 };
 
 Arguments ParseArguments(const QCoreApplication &app)
@@ -39,7 +42,6 @@ Arguments ParseArguments(const QCoreApplication &app)
         "Serves the data frames of a KISS log file (.kss) on a KISS TCP port, to every client that "
         "connects, with the recorded gaps between frames. With --loop the log starts over after a "
         "pause of 1 s (scaled like the gaps)."));
-    parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The KISS log file to play."));
     parser.addOption({QStringLiteral("port"), QStringLiteral("TCP port to listen on (0: any free port)."),
                       QStringLiteral("port")});
@@ -49,9 +51,10 @@ Arguments ParseArguments(const QCoreApplication &app)
                       QStringLiteral("Play X times as fast as recorded; 0 sends at once (default 1)."),
                       QStringLiteral("X"), QStringLiteral("1")});
     parser.addOption({QStringLiteral("loop"), QStringLiteral("Start over at the end of the log.")});
-    parser.process(app);
-
     Arguments args;
+    args.answered = AnswerCommandLine(parser, app.arguments());
+    if (args.answered)
+        return args;
     const QStringList files = parser.positionalArguments();
     bool portOk = false;
     bool speedOk = false;
@@ -79,6 +82,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tellwick-replay"));
     const Arguments args = ParseArguments(app);
+    if (args.answered)
+        return *args.answered;
     if (!args.error.isEmpty())
         return Fail(ExitUsage, args.error);
 

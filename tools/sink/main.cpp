@@ -1,4 +1,5 @@
 // tellwick-sink: a local telemetry endpoint that checks and records the uploads Tellwick posts.
+#include "common/commandline.h"
 #include "sinkserver.h"
 
 #include <QCommandLineParser>
@@ -33,7 +34,6 @@ int main(int argc, char **argv)
         "A telemetry endpoint on 127.0.0.1 that accepts the form posts Tellwick sends: it checks each one,\n"
         "answers 201 Created (or 400 Bad Request with the reason), prints one line per request and can\n"
         "record them as JSON lines. --port 0 takes a free port; the first line printed names it."));
-    parser.addHelpOption();
     parser.addOptions({
         {QStringLiteral("port"), QStringLiteral("TCP port to listen on."), QStringLiteral("PORT")},
         {QStringLiteral("bind"), QStringLiteral("Address to listen on (default 127.0.0.1)."), QStringLiteral("ADDR"),
@@ -42,7 +42,8 @@ int main(int argc, char **argv)
         {QStringLiteral("status"), QStringLiteral("Answer valid posts with this status (default 201)."),
          QStringLiteral("CODE"), QStringLiteral("201")},
     });
-    parser.process(app);
+    if (const auto answered = AnswerCommandLine(parser, app.arguments()))
+        return *answered;
 
     SinkOptions options;
     const auto port = NumberIn(parser.value(QStringLiteral("port")), 0, 65535);

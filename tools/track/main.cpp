@@ -1,5 +1,6 @@
 // tellwick-track: positions or passes of one satellite from one station, computed by the same code
 // that the program runs once a second, one JSON object per line.
+#include "common/commandline.h"
 #include "track/elementreader.h"
 #include "track/elementselect.h"
 #include "jsonline.h"
@@ -7,6 +8,7 @@
 #include "track/trackingcycle.h"
 #include "trackoptions.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -139,11 +141,11 @@ void PrintPasses(const TrackOptions &o, const OrbitalElements &elements, QTextSt
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const ParsedOptions parsed = ParseTrackOptions(app.arguments());
-    if (parsed.help) {
-        QTextStream(stdout) << TrackUsage();
-        return 0;
-    }
+    QCommandLineParser parser;
+    AddTrackOptions(parser);
+    if (const auto answered = AnswerCommandLine(parser, app.arguments()))
+        return *answered;
+    const ParsedOptions parsed = ReadTrackOptions(parser);
     if (!parsed.error.isEmpty())
         return Fail(parsed.error);
     QString error;

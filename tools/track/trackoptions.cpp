@@ -24,9 +24,13 @@ const QString PassesOption = QStringLiteral("passes");
 constexpr int FirstYear = 1;
 constexpr int LastYear = 9999;
 
-void AddOptions(QCommandLineParser &parser)
+} // namespace
+
+void AddTrackOptions(QCommandLineParser &parser)
 {
-    parser.addHelpOption();
+    parser.setApplicationDescription(QStringLiteral(
+        "Where a satellite stands as seen from a station, computed by Tellwick's own tracking code.\n"
+        "Prints one JSON object per line: per time, or with --passes per pass in the range."));
     parser.addOptions({
         {TleOption, QStringLiteral("Element-set file in three-line form."), QStringLiteral("FILE")},
         {SatOption, QStringLiteral("Satellite name as listed, matched exactly."), QStringLiteral("NAME")},
@@ -43,6 +47,8 @@ void AddOptions(QCommandLineParser &parser)
         {PassesOption, QStringLiteral("List the passes in --from to --to (to the second) instead of positions.")},
     });
 }
+
+namespace {
 
 std::optional<double> NumberOf(const QString &text)
 {
@@ -142,19 +148,9 @@ void ReadTimes(const QCommandLineParser &parser, Reader &reader, TrackOptions &o
 
 } // namespace
 
-ParsedOptions ParseTrackOptions(const QStringList &arguments)
+ParsedOptions ReadTrackOptions(const QCommandLineParser &parser)
 {
-    QCommandLineParser parser;
-    AddOptions(parser);
     ParsedOptions parsed;
-    if (!parser.parse(arguments)) {
-        parsed.error = parser.errorText();
-        return parsed;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        parsed.help = true;
-        return parsed;
-    }
     if (!parser.positionalArguments().isEmpty()) {
         parsed.error = QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first());
         return parsed;
@@ -170,14 +166,4 @@ ParsedOptions ParseTrackOptions(const QStringList &arguments)
     ReadTimes(parser, reader, o);
     parsed.error = reader.error;
     return parsed;
-}
-
-QString TrackUsage()
-{
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Where a satellite stands as seen from a station, computed by Tellwick's own tracking code.\n"
-        "Prints one JSON object per line: per time, or with --passes per pass in the range."));
-    AddOptions(parser);
-    return parser.helpText();
 }

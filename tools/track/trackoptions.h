@@ -8,6 +8,8 @@
 
 #include <vector>
 
+class QCommandLineParser;
+
 // What tellwick-track was asked to do.
 struct TrackOptions {
     QString tlePath;
@@ -23,11 +25,10 @@ struct TrackOptions {
 struct ParsedOptions {
     TrackOptions options;
     QString error;     // one line; empty when the arguments are good
-    bool help = false;
 };
 
-// `arguments` as the program received them, the program's name first.
-ParsedOptions ParseTrackOptions(const QStringList &arguments);
+// The tool's description and options.
+void AddTrackOptions(QCommandLineParser &parser);
 
-// The usage text printed by --help.
-QString TrackUsage();
+// What a parser holding the tool's options, having parsed the command line, was asked to do.
+ParsedOptions ReadTrackOptions(const QCommandLineParser &parser);
