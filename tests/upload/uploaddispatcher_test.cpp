@@ -168,8 +168,11 @@ TEST_F(UploadDispatcherTest, TeamCopyByTheQueuedSatelliteAndOnItsOwnPause)
     auto d = make();
     d->enqueue("noradID=43666&n=1", "43666");
     d->enqueue("noradID=11111&n=2", "11111");
-    ASSERT_TRUE(WaitFor([&] { return server.requests().size() == 2; }));
-    EXPECT_EQ(d->queue().count(), 1); // the 43666 request waits for its team copy
+    // Both went to the server; the 43666 request waits for its team copy, paused for a second.
+    ASSERT_TRUE(WaitFor([&] { return d->queue().count() == 1 && team.requests().size() == 1; }));
+    RunEventsFor(200);
+    ASSERT_EQ(d->queue().count(), 1);
+    EXPECT_EQ(d->queue().top().noradId, "43666");
     ASSERT_TRUE(WaitFor([&] { return Drained(*d); }));
     EXPECT_EQ(BodiesOf(team.requests()), QStringList({"noradID=43666&n=1", "noradID=43666&n=1"}));
     EXPECT_EQ(server.requests().size(), 2);
