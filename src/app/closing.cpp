@@ -32,7 +32,8 @@ void Station::closeUnattended()
         return;
     }
     closingUnattended_ = true;
-    if (requestClose() == CloseDecision::Close) {
+    // Without a server nothing could go out while waiting.
+    if (requestClose() == CloseDecision::Close || uploads_->serverUrl().isEmpty()) {
         finishUnattendedClose();
         return;
     }

@@ -7,6 +7,7 @@
 #include "kiss/kisslog.h"
 #include "app/programstate.h"
 #include "app/station.h"
+#include "upload/uploadpipeline.h"
 #include "timeutil/timestamps.h"
 #include "app/version.h"
 
@@ -27,6 +28,10 @@ QByteArray BuildDebugReport(const DebugReportSources &sources)
     report += Separator + EightBitBytes(sources.frameList) + LineEnd + Separator;
     for (const QByteArray *file : {&sources.conf, &sources.elementSets, &sources.catalogue})
         report += *file + LineEnd + Separator + LineEnd;
+    for (const QString &line : sources.uploadEndpoints)
+        report += line.toUtf8() + LineEnd;
+    if (!sources.uploadEndpoints.isEmpty())
+        report += Separator;
     report += LineEnd + "thanks 73, Brannock " + LineEnd + "Quillon" + LineEnd;
     return report;
 }
@@ -59,7 +64,7 @@ DebugReportResult Station::writeDebugReport()
     QStringList problems;
     DebugReportSources sources{eventLogText(), frameListText(), ReadSection(s.config.ConfPath, problems),
                                ReadSection(s.config.TleFilePath, problems),
-                               ReadSection(s.config.SatAppPath, problems)};
+                               ReadSection(s.config.SatAppPath, problems), uploads_->endpointStatus()};
     DebugReportResult result;
     result.path = QDir(programDir_).filePath(DebugReportName(s.config.MyCall, UtcNow(clock_)));
     result.error = WriteWholeFile(result.path, BuildDebugReport(sources));

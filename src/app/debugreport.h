@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // The sections of a debug report, each copied as it stands.
 struct DebugReportSources {
@@ -11,10 +12,11 @@ struct DebugReportSources {
     QByteArray conf;
     QByteArray elementSets;
     QByteArray catalogue;
+    QStringList uploadEndpoints; // one status line per upload endpoint
 };
 
-// The report: version, event log, frame list, conf.ini, element sets and catalogue between
-// separator lines, every line ending in CR LF.
+// The report: version, event log, frame list, conf.ini, element sets, catalogue and the upload
+// endpoints' status between separator lines, every line ending in CR LF.
 QByteArray BuildDebugReport(const DebugReportSources &sources);
 
 // "debug_<call sign>_<ddmmyyyy_hhmm>.txt", the call sign made fit for a file name.

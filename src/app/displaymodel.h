@@ -78,6 +78,7 @@ struct DisplayModel {
     QString Label9;
     QString Label16;
     QString Label7;
+    QString Label7ToolTip; // the upload endpoints' status, one line each
     QString Label3;
 
     ChartData Chart;

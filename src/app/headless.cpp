@@ -2,6 +2,7 @@
 
 #include "app/signalwatch.h"
 #include "app/station.h"
+#include "upload/uploadpipeline.h"
 
 #include <QCoreApplication>
 
@@ -34,13 +35,16 @@ Headless::Headless(Station &station, QObject *parent) : QObject(parent), station
 
 void Headless::finish(int unsentRequests)
 {
-    if (unsentRequests > 0)
+    if (unsentRequests > 0 && station_.uploads().queueKeptForNextStart())
+        WriteLine(stderr, QStringLiteral("%1 upload request(s) stay queued for the next start").arg(unsentRequests));
+    else if (unsentRequests > 0)
         WriteLine(stderr, QStringLiteral("%1 upload request(s) were not sent and are lost").arg(unsentRequests));
     QCoreApplication::exit(0);
 }
 
 void Headless::writeReport()
 {
+    WriteLine(stdout, QStringLiteral("upload endpoints:\n  ") + station_.uploads().endpointStatus().join(QStringLiteral("\n  ")));
     const DebugReportResult report = station_.writeDebugReport();
     WriteLine(report.error.isEmpty() ? stdout : stderr, report.error.isEmpty() ? report.path : report.error);
 }

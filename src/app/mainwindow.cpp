@@ -195,6 +195,7 @@ void MainWindow::showDisplay()
     e_.Label9->setText(d.Label9);
     showLabel16(WithLineFeeds(d.Label16));
     e_.Label7->setText(d.Label7);
+    e_.Label7->setToolTip(d.Label7ToolTip);
     e_.Label3->setText(d.Label3);
     placeWindow(d.WindowLeft, d.WindowTop);
 }

@@ -11,6 +11,7 @@
 #include "kiss/kisslink.h"
 #include "track/elementreader.h"
 #include "track/elementselect.h"
+#include "upload/uploadjournal.h"
 #include "upload/uploadpipeline.h"
 
 #include <QDir>
@@ -71,6 +72,7 @@ bool Station::startUp()
     if (!conf.ok())
         addTimestampedEventLog(QStringLiteral("conf.ini not read, running on defaults: ") + conf.error);
     applySettings(conf.bytes);
+    uploads_->keepQueueIn(QDir(programDir_).filePath(QLatin1String(UploadJournal::FileName)));
     s.AttitudeLon = 0;
     s.AttitudeLat = 0;
     readElementSets();
@@ -115,6 +117,9 @@ void Station::applySettings(const QByteArray &confContent)
     display_.WindowLeft = settings.WindowLeft;
     display_.WindowTop = settings.WindowTop;
     uploads_->setReportUrls(settings.ReportUrls);
+    uploads_->setParallel(settings.UploadParallel.value_or(4));
+    if (settings.UploadFirstPauseMs)
+        uploads_->setFirstPauseMs(*settings.UploadFirstPauseMs);
 }
 
 bool Station::readElementSets()

@@ -18,7 +18,7 @@ Station::Station(const Clock &clock, StationOptions options, QObject *parent)
       eventLog_(std::make_unique<BoundedLines>()),
       frameList_(std::make_unique<BoundedLines>()),
       link_(new KissLink(this)),
-      uploads_(new UploadPipeline(this))
+      uploads_(new UploadPipeline(clock, this))
 {
     programDir_ = options_.stationDir.isEmpty() ? QCoreApplication::applicationDirPath()
                                                 : QDir(options_.stationDir).absolutePath();
@@ -169,6 +169,8 @@ void Station::refreshStatusLine()
                           .arg(c.HttpPosts)
                           .arg(c.HttpPostOk)
                           .arg(uploads_->queued());
+    display_.Label7ToolTip = uploads_->endpointStatus().join(u'\n')
+        + QStringLiteral("\nHTTP POST FAIL: %1 | retries: %2").arg(c.HttpPostFail).arg(c.retries);
 }
 
 void Station::updateChart()

@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace {
 
 QString LogRootOf(const QString &value)
@@ -64,6 +66,10 @@ void ApplySetting(SettingsFromFile &s, const QString &key, const QString &value)
         s.WindowLeft = WindowEdge(value);
     else if (key == u"TOP")
         s.WindowTop = WindowEdge(value);
+    else if (key == u"UPLOAD_PARALLEL")
+        s.UploadParallel = int(std::clamp<qint64>(RoundHalfEven(LeadingNumber(value)), 1, 6));
+    else if (key == u"UPLOAD_BACKOFF_MS")
+        s.UploadFirstPauseMs = std::max<qint64>(RoundHalfEven(LeadingNumber(value)), 1);
     else if (key.startsWith(u"REPORT_URL_") && key.size() > 11)
         s.ReportUrls.insert(key.mid(11), value);
 }

@@ -24,6 +24,8 @@ struct SettingsFromFile {
     std::optional<int> WindowLeft;     // twips, at least 1
     std::optional<int> WindowTop;
     QMap<QString, QString> ReportUrls; // NORAD number -> URL, from REPORT_URL_<NORAD>
+    std::optional<int> UploadParallel;       // posts in flight per endpoint, at least 1
+    std::optional<qint64> UploadFirstPauseMs; // the first back-off after a failed post
 };
 
 // A setting line of conf.ini: the text before the first "=" and after it, blanks trimmed.

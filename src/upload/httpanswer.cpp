@@ -11,7 +11,7 @@ UploadVerdict VerdictOf(int status)
 
 QString AnswerLogText(const HttpAnswer &answer)
 {
-    if (answer.state == HttpAnswer::Complete)
+    if (answer.state == HttpAnswer::State::Complete)
         return QString(answer.headers).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     const QString code = QString::number(answer.responseCode);
     return (answer.responseCode < 0 ? code : u' ' + code) + QStringLiteral(": ") + answer.responseInfo;

@@ -4,15 +4,19 @@
 
 // The end of one HTTP request.
 struct HttpAnswer {
-    enum State { Failed = 11, Complete = 12 };
-    State state = Failed;
-    // Failed: a number and a text saying why (no connection, timed out, invalid URL, ...).
+    // Whether an answer arrived whole; the event log shows the code or the headers, never this.
+    enum class State { Failed, Complete };
+    State state = State::Failed;
+    // The caller's tag of the post this answers.
+    quint64 tag = 0;
+    // Failed: a number and a text saying why (no connection, timed out, answer cut short, ...).
     int responseCode = 0;
     QString responseInfo;
     // Complete: the status line ("HTTP/1.1 201 Created") and each header line, joined by CR LF,
-    // and the numeric status.
+    // the numeric status and the Retry-After value the server gave, if any.
     QString headers;
     int status = 0;
+    QString retryAfter;
 };
 
 enum class UploadVerdict { Ok, Fail, Neither };

@@ -1,22 +1,53 @@
 #include "upload/httpuploader.h"
 
 #include "upload/headerblocks.h"
+#include "upload/uploadlogging.h"
 
+#include <QIODevice>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
 
+#include <cstring>
 #include <optional>
+
 
 namespace {
 
 const char *const TimedOutProperty = "tellwickTimedOut";
+const char *const TagProperty = "tellwickTag";
+
+// A request body that can be read once only. When a kept-alive connection drops before the answer,
+// the network stack rewinds the body to send it again on its own; a POST must not arrive twice, so
+// the rewind fails here and the post ends as failed (ContentReSendError): only the caller's own
+// retry sends it again.
+class OneShotBody : public QIODevice {
+public:
+    OneShotBody(const QByteArray &body, QObject *parent) : QIODevice(parent), body_(body)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    qint64 size() const override { return body_.size(); }
+    bool reset() override { return pos() == 0 && QIODevice::reset(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = qMin(maxSize, body_.size() - pos());
+        memcpy(data, body_.constData() + pos(), size_t(n));
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray body_;
+};
 
 HttpAnswer Failed(int code, const QString &info)
 {
     HttpAnswer answer;
-    answer.state = HttpAnswer::Failed;
+    answer.state = HttpAnswer::State::Failed;
     answer.responseCode = code;
     answer.responseInfo = info;
     return answer;
@@ -34,9 +65,12 @@ std::optional<HttpAnswer> RefusalOf(const QString &text, const QUrl &url)
     return std::nullopt;
 }
 
-QNetworkRequest RequestOf(const QUrl &url, const QString &headerBlock)
+QNetworkRequest RequestOf(const QUrl &url, const QString &headerBlock, qint64 bodySize)
 {
     QNetworkRequest request(url);
+    // Read from the one-shot body as it goes out, never from a rewindable copy.
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, bodySize);
     // A redirect is the server's answer; the body is not sent on to another address.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     for (const auto &[name, value] : ParseHeaderBlock(headerBlock))
@@ -53,6 +87,20 @@ bool IsCompleteAnswer(const QNetworkReply &reply)
     return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() && !transportError;
 }
 
+// The connection closed before Content-Length bytes of the answer arrived; the stack may still
+// report such an answer as finished without an error. The body has not been read yet, so all of
+// it is waiting.
+std::optional<QString> TruncationOf(const QNetworkReply &reply)
+{
+    const QVariant announced = reply.header(QNetworkRequest::ContentLengthHeader);
+    if (!announced.isValid() || reply.bytesAvailable() >= announced.toLongLong())
+        return std::nullopt;
+    return QStringLiteral("answer cut short: %1 of %2 bytes arrived")
+        .arg(reply.bytesAvailable())
+        .arg(announced.toLongLong());
+}
+
+// Qt 6.4 does not tell whether the server answered HTTP/1.0 or HTTP/1.1; HTTP/1.1 it asked for.
 QString HeaderTextOf(const QNetworkReply &reply, int status)
 {
     const bool http2 = reply.attribute(QNetworkRequest::Http2WasUsedAttribute).toBool();
@@ -71,12 +119,17 @@ HttpAnswer AnswerOf(const QNetworkReply &reply, int timeoutMs)
     if (reply.property(TimedOutProperty).toBool())
         return Failed(QNetworkReply::TimeoutError,
                       QStringLiteral("no complete answer within %1 ms, request aborted").arg(timeoutMs));
+    if (reply.error() == QNetworkReply::ContentReSendError)
+        return Failed(reply.error(), QStringLiteral("connection closed before the answer; not sent again on it"));
     if (!IsCompleteAnswer(reply))
         return Failed(reply.error(), reply.errorString());
+    if (const auto cut = TruncationOf(reply))
+        return Failed(QNetworkReply::RemoteHostClosedError, *cut);
     HttpAnswer answer;
-    answer.state = HttpAnswer::Complete;
+    answer.state = HttpAnswer::State::Complete;
     answer.status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     answer.headers = HeaderTextOf(reply, answer.status);
+    answer.retryAfter = QString::fromLatin1(reply.rawHeader("Retry-After")).trimmed();
     return answer;
 }
 
@@ -94,15 +147,19 @@ HttpUploader::~HttpUploader()
     manager_.disconnect(this);
 }
 
-void HttpUploader::post(const QString &url, const QByteArray &body, const QString &headerBlock)
+void HttpUploader::post(const QString &url, const QByteArray &body, const QString &headerBlock, quint64 tag)
 {
     ++unanswered_;
     const QUrl target(url);
-    if (const auto refusal = RefusalOf(url, target)) {
+    if (auto refusal = RefusalOf(url, target)) {
+        refusal->tag = tag;
         answerLater(*refusal);
         return;
     }
-    QNetworkReply *reply = manager_.post(RequestOf(target, headerBlock), body);
+    auto *device = new OneShotBody(body, this);
+    QNetworkReply *reply = manager_.post(RequestOf(target, headerBlock, body.size()), device);
+    device->setParent(reply);
+    reply->setProperty(TagProperty, tag);
     auto *deadline = new QTimer(reply);
     deadline->setSingleShot(true);
     deadline->setTimerType(Qt::PreciseTimer); // a coarse timer may fire a little early
@@ -130,5 +187,9 @@ void HttpUploader::onFinished(QNetworkReply *reply)
 {
     reply->deleteLater();
     --unanswered_;
-    emit answered(AnswerOf(*reply, timeoutMs_));
+    HttpAnswer answer = AnswerOf(*reply, timeoutMs_);
+    answer.tag = reply->property(TagProperty).toULongLong();
+    if (answer.state == HttpAnswer::State::Failed)
+        qCDebug(lcUpload) << "post" << answer.tag << "failed:" << answer.responseCode << answer.responseInfo;
+    emit answered(answer);
 }

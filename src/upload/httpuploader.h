@@ -10,8 +10,10 @@
 class QNetworkReply;
 
 // Posts request bodies over one network manager, so connections to a server are kept alive and
-// reused. Every post ends in exactly one answered() signal, emitted after post() has returned:
-// a URL that cannot be posted to and a request without a complete answer in time end as failed.
+// reused, several posts at a time. Every post ends in exactly one answered() signal carrying the
+// post's tag, emitted after post() has returned: a URL that cannot be posted to, a request without
+// a complete answer in time and an answer cut short end as failed. A post is sent once: a dropped
+// connection fails it rather than sending it again behind the caller's back.
 class HttpUploader : public QObject {
     Q_OBJECT
 public:
@@ -21,7 +23,7 @@ public:
     ~HttpUploader() override;
 
     // POSTs `body` to `url` with the "Name: value" lines of `headerBlock` as request headers.
-    void post(const QString &url, const QByteArray &body, const QString &headerBlock);
+    void post(const QString &url, const QByteArray &body, const QString &headerBlock, quint64 tag = 0);
     // True while a post has not been answered yet.
     bool busy() const;
 

@@ -1,9 +1,6 @@
 #include "upload/uploadpipeline.h"
 
-#include "upload/headerblocks.h"
 #include "upload/httpanswer.h"
-#include "upload/httpuploader.h"
-#include "upload/uploadlogging.h"
 
 #include <QTimer>
 
@@ -13,26 +10,24 @@ constexpr int SendTickMs = 50;
 
 } // namespace
 
-struct UploadPipeline::SendRun {
-    quint64 id; // the queue entry being sent, removed by its id at the end
-    QByteArray body;
-    bool teamPosted = false;
-};
-
-UploadPipeline::UploadPipeline(QObject *parent)
-    : QObject(parent),
-      uploader_(new HttpUploader(HttpUploader::DefaultTimeoutMs, this)),
-      sendTimer_(new QTimer(this))
+UploadPipeline::UploadPipeline(const Clock &clock, QObject *parent)
+    : QObject(parent), dispatcher_(new UploadDispatcher(clock, {}, RetryPolicy(), this)), sendTimer_(new QTimer(this))
 {
     sendTimer_->setInterval(SendTickMs);
-    connect(sendTimer_, &QTimer::timeout, this, &UploadPipeline::onSendTick);
-    connect(uploader_, &HttpUploader::answered, this, &UploadPipeline::onAnswer);
+    // The tick wakes an idle dispatcher and ends pauses; each answer starts the next post at once.
+    connect(sendTimer_, &QTimer::timeout, this, [this] {
+        dispatcher_->pump();
+        showWaitText();
+    });
+    connect(dispatcher_, &UploadDispatcher::answered, this, &UploadPipeline::onAnswer);
+    connect(dispatcher_, &UploadDispatcher::eventLine, this, &UploadPipeline::notice);
+    connect(dispatcher_, &UploadDispatcher::queueChanged, this, &UploadPipeline::requestFinished);
 }
 
-// The uploader goes first, while the pipeline it answers to is still whole.
+// The dispatcher and its uploader go first, while the pipeline they answer to is still whole.
 UploadPipeline::~UploadPipeline()
 {
-    delete uploader_;
+    delete dispatcher_;
 }
 
 void UploadPipeline::start()
@@ -47,66 +42,33 @@ void UploadPipeline::stop()
 
 void UploadPipeline::enqueue(const QString &body)
 {
-    if (queue_.push(body).droppedOldest)
+    if (dispatcher_->enqueue(body, selectedNorad_) > 0)
         emit notice(QueueFullLogText());
     counters_.HttpPosts += 1;
 }
 
-void UploadPipeline::onSendTick()
-{
-    if (serverUrl_.isEmpty() || queue_.count() == 0)
-        return;
-    sendTimer_->stop();
-    const UploadQueue::Entry &newest = queue_.top();
-    run_ = std::make_shared<SendRun>(SendRun{newest.id, newest.body.toUtf8()});
-    qCDebug(lcUpload) << "posting request" << newest.id << "to" << serverUrl_;
-    setWaitText(QStringLiteral("waiting"));
-    uploader_->post(serverUrl_, run_->body, TelemetryServerHeaders);
-}
-
-// Counts and logs every answer, then moves the running cycle on.
+// Counts and logs every answer.
 void UploadPipeline::onAnswer(const HttpAnswer &answer)
 {
-    if (answer.state == HttpAnswer::Complete) {
+    if (answer.state == HttpAnswer::State::Complete) {
         switch (VerdictOf(answer.status)) {
         case UploadVerdict::Ok: counters_.HttpPostOk += 1; break;
         case UploadVerdict::Fail: counters_.HttpPostFail += 1; break;
         case UploadVerdict::Neither: break;
         }
     }
+    if (OutcomeOf(answer) == DeliveryOutcome::Transient)
+        counters_.retries += 1;
     emit notice(AnswerLogText(answer));
-    if (const std::shared_ptr<SendRun> run = run_) {
-        if (run->teamPosted)
-            finishRun(run);
-        else
-            postTeamCopy(run);
-    }
+    showWaitText();
 }
 
-// The satellite selected now decides, not the one the request was queued for.
-void UploadPipeline::postTeamCopy(const std::shared_ptr<SendRun> &run)
+void UploadPipeline::showWaitText()
 {
-    const std::optional<ReportEndpoint> endpoint = ReportEndpointFor(selectedNorad_, reportUrls_);
-    if (!endpoint) {
-        finishRun(run);
+    const QString text = dispatcher_->waitText();
+    if (text == waitText_)
         return;
-    }
-    run->teamPosted = true;
-    setWaitText(endpoint->waitText);
-    uploader_->post(endpoint->url, run->body, endpoint->headerBlock);
-}
-
-void UploadPipeline::finishRun(const std::shared_ptr<SendRun> &run)
-{
-    run_.reset();
-    queue_.removeId(run->id);
-    setWaitText(QString());
-    emit requestFinished();
-    sendTimer_->start();
-}
-
-void UploadPipeline::setWaitText(const QString &text)
-{
     waitText_ = text;
     emit waitTextChanged(text);
 }
+

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "upload/reportendpoints.h"
-#include "upload/uploadqueue.h"
+#include "upload/retrypolicy.h"
+#include "upload/uploaddispatcher.h"
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
-#include <memory>
-
-class HttpUploader;
+class Clock;
 struct HttpAnswer;
 class QTimer;
 
@@ -17,34 +17,41 @@ struct UploadCounters {
     qint64 HttpPosts = 0;    // requests queued
     qint64 HttpPostOk = 0;   // answered 2xx
     qint64 HttpPostFail = 0; // answered 4xx or 5xx
+    qint64 retries = 0;      // posts that failed for a while and go out again
 };
 
-// Forwarding of the received frames: the queue of request bodies, the uploader, the team report
-// endpoints, the 50 ms send timer and the HTTP counters. One request at a time goes out, newest
-// first, to the telemetry server and then, for some satellites, to their team's endpoint; the
-// cycle goes on from each answer.
+// Forwarding of the received frames: the dispatcher with its queue, endpoints and journal, the
+// 50 ms tick that wakes it when idle, and the HTTP counters. Requests go out newest first, several
+// at a time per endpoint; the team copy goes by the satellite selected when a request was queued.
 class UploadPipeline : public QObject {
     Q_OBJECT
 
 public:
-    explicit UploadPipeline(QObject *parent = nullptr);
+    explicit UploadPipeline(const Clock &clock, QObject *parent = nullptr);
     ~UploadPipeline() override;
 
-    void setServerUrl(const QString &url) { serverUrl_ = url; }
-    QString serverUrl() const { return serverUrl_; }
-    void setReportUrls(const ReportUrlOverrides &urls) { reportUrls_ = urls; }
-    const ReportUrlOverrides &reportUrls() const { return reportUrls_; }
-    // The satellite selected now: its team endpoint gets a copy of each request sent.
+    void setServerUrl(const QString &url) { dispatcher_->setServerUrl(url); }
+    QString serverUrl() const { return dispatcher_->serverUrl(); }
+    void setReportUrls(const ReportUrlOverrides &urls) { dispatcher_->setReportUrls(urls); }
+    const ReportUrlOverrides &reportUrls() const { return dispatcher_->reportUrls(); }
+    // The satellite selected now: the requests queued from now on go to its team endpoint too.
     void setSelectedNorad(const QString &noradId) { selectedNorad_ = noradId; }
+    void setParallel(int parallel) { dispatcher_->setParallel(parallel); }
+    void setFirstPauseMs(qint64 ms) { dispatcher_->setPolicy(RetryPolicy({ms, BackoffSettings().maxMs})); }
+    // Keeps the queue in this file and sends what it kept from the last run.
+    void keepQueueIn(const QString &path) { dispatcher_->restore(path); }
+    bool queueKeptForNextStart() const { return dispatcher_->journalled(); }
 
     void start(); // the send timer runs
     void stop();
 
     // Queues a request body; a full queue drops its oldest request with one event-log line.
     void enqueue(const QString &body);
-    int queued() const { return queue_.count(); } // BufferCount
-    const UploadQueue &queue() const { return queue_; }
-    bool sending() const { return run_ != nullptr; }
+    int queued() const { return dispatcher_->queue().count(); } // BufferCount
+    const UploadQueue &queue() const { return dispatcher_->queue(); }
+    bool sending() const { return dispatcher_->busy(); }
+    // One line per endpoint: accepted, refused, retried, queued, last status and when, back-off.
+    QStringList endpointStatus() const { return dispatcher_->statusLines(); }
     // What Label9 shows while a request is in flight ("waiting", or the team's text); empty otherwise.
     const QString &waitText() const { return waitText_; }
 
@@ -53,25 +60,16 @@ public:
 
 signals:
     void notice(const QString &text);         // a line for the event log
-    void waitTextChanged(const QString &text); // "waiting ..." while a request runs, empty after
+    void waitTextChanged(const QString &text); // "waiting ..." while requests run, empty after
     void requestFinished();                    // a request left the queue; counters may have changed
 
 private:
-    struct SendRun;
-
-    void onSendTick();
     void onAnswer(const HttpAnswer &answer);
-    void postTeamCopy(const std::shared_ptr<SendRun> &run);
-    void finishRun(const std::shared_ptr<SendRun> &run);
-    void setWaitText(const QString &text);
+    void showWaitText();
 
-    HttpUploader *uploader_;
+    UploadDispatcher *dispatcher_;
     QTimer *sendTimer_;
-    UploadQueue queue_;
     UploadCounters counters_;
-    QString serverUrl_;
-    ReportUrlOverrides reportUrls_;
     QString selectedNorad_;
-    std::shared_ptr<SendRun> run_;
     QString waitText_;
 };

@@ -2,22 +2,54 @@
 
 #include <algorithm>
 
-UploadQueue::PushResult UploadQueue::push(const QString &body)
+namespace {
+
+bool Settled(Delivery delivery)
+{
+    return delivery == Delivery::Done || delivery == Delivery::GivenUp;
+}
+
+} // namespace
+
+bool UploadQueue::Entry::finished() const
+{
+    return Settled(server) && (teamUrl.isEmpty() || Settled(team));
+}
+
+UploadQueue::PushResult UploadQueue::push(Entry entry)
 {
     PushResult result;
-    // A full queue loses its oldest request rather than the newest frame.
-    if (entries_.size() >= Capacity) {
+    // A full queue loses its oldest requests rather than the newest frame.
+    while (!entries_.isEmpty()
+           && (entries_.size() >= Capacity || bytes_ + entry.body.size() > ByteCapacity)) {
+        result.dropped.append(entries_.constFirst().id);
+        bytes_ -= entries_.constFirst().body.size();
         entries_.removeFirst();
-        result.droppedOldest = true;
     }
-    result.id = nextId_++;
-    entries_.append(Entry{result.id, body});
+    if (entry.id == 0)
+        entry.id = nextId_;
+    nextId_ = std::max(nextId_, entry.id + 1);
+    result.id = entry.id;
+    bytes_ += entry.body.size();
+    entries_.append(std::move(entry));
     return result;
+}
+
+UploadQueue::PushResult UploadQueue::push(const QString &body)
+{
+    Entry entry;
+    entry.body = body;
+    return push(std::move(entry));
 }
 
 int UploadQueue::count() const
 {
     return int(entries_.size());
+}
+
+qsizetype UploadQueue::bytes() const
+{
+    return bytes_;
 }
 
 const UploadQueue::Entry &UploadQueue::slot(int k) const
@@ -30,13 +62,42 @@ const UploadQueue::Entry &UploadQueue::top() const
     return entries_.constLast();
 }
 
+qsizetype UploadQueue::indexOf(quint64 id) const
+{
+    const auto it = std::find_if(entries_.cbegin(), entries_.cend(), [id](const Entry &e) { return e.id == id; });
+    return it == entries_.cend() ? -1 : it - entries_.cbegin();
+}
+
 bool UploadQueue::removeId(quint64 id)
 {
-    const auto it = std::find_if(entries_.cbegin(), entries_.cend(),
-                                 [id](const Entry &e) { return e.id == id; });
-    if (it == entries_.cend())
+    const qsizetype i = indexOf(id);
+    if (i < 0)
         return false;
-    entries_.erase(it);
+    bytes_ -= entries_.at(i).body.size();
+    entries_.removeAt(i);
+    return true;
+}
+
+const UploadQueue::Entry *UploadQueue::newestPending(Route route,
+                                                     const std::function<bool(const Entry &)> &accepts) const
+{
+    for (auto it = entries_.crbegin(); it != entries_.crend(); ++it) {
+        if (it->goesTo(route) && it->delivery(route) == Delivery::Pending && (!accepts || accepts(*it)))
+            return &*it;
+    }
+    return nullptr;
+}
+
+bool UploadQueue::setDelivery(quint64 id, Route route, Delivery delivery)
+{
+    const qsizetype i = indexOf(id);
+    if (i < 0)
+        return false;
+    Entry &entry = entries_[i];
+    (route == Route::Server ? entry.server : entry.team) = delivery;
+    if (!entry.finished())
+        return false;
+    removeId(id);
     return true;
 }
 

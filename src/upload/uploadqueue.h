@@ -1,35 +1,68 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
-// The requests waiting to be sent, in slots 1..count() in order of arrival; the newest (the next
-// one sent) is in the top slot. Each entry has an id of its own, so the send cycle removes exactly
-// the request it sent even when pushes or drops have shifted the slots in the meantime.
+#include <functional>
+
+// Where a request goes: the telemetry server, and the team endpoint of its satellite when it has one.
+enum class Route { Server, Team };
+
+// How far a request has got with one route.
+enum class Delivery { Pending, InFlight, Done, GivenUp };
+
+// The requests waiting to be sent, in slots 1..count() in order of arrival; the newest is in the top
+// slot and is sent first. Each entry carries what sending it later needs: its own id, its body, the
+// NORAD number and team endpoint fixed when it was queued, the queue time and its state per route.
+// An entry leaves when every route it goes to is done or given up. The queue is bounded by count
+// and by body size; a full queue drops its oldest entries.
 class UploadQueue {
 public:
     static constexpr int Capacity = 3000;
+    static constexpr qsizetype ByteCapacity = 8 * 1024 * 1024; // body characters
 
     struct Entry {
         quint64 id = 0;
         QString body;
+        QString noradId;
+        QDateTime queuedAt;
+        QString teamUrl; // empty: no team endpoint takes a copy
+        Delivery server = Delivery::Pending;
+        Delivery team = Delivery::Pending;
+
+        Delivery delivery(Route route) const { return route == Route::Server ? server : team; }
+        bool goesTo(Route route) const { return route == Route::Server || !teamUrl.isEmpty(); }
+        bool finished() const;
     };
 
     struct PushResult {
         quint64 id = 0;
-        bool droppedOldest = false; // the queue was full, so slot 1 made room
+        QList<quint64> dropped; // oldest entries dropped to make room
     };
 
+    // Queues an entry; an id of 0 gets the next free id, a given one (from the journal) is kept.
+    PushResult push(Entry entry);
     PushResult push(const QString &body);
     int count() const; // BufferCount
+    qsizetype bytes() const;
     // Slot k, 1 <= k <= count().
     const Entry &slot(int k) const;
     const Entry &top() const;
+    const QList<Entry> &entries() const { return entries_; }
     // Removes the entry with this id; false when it is no longer queued.
     bool removeId(quint64 id);
 
+    // The newest entry whose route is pending and that `accepts`, or nullptr.
+    const Entry *newestPending(Route route, const std::function<bool(const Entry &)> &accepts = {}) const;
+    // Sets the state of one route; returns true when that finished the entry, which then leaves.
+    bool setDelivery(quint64 id, Route route, Delivery delivery);
+
 private:
+    qsizetype indexOf(quint64 id) const;
+
     QList<Entry> entries_;
+    qsizetype bytes_ = 0;
     quint64 nextId_ = 1;
 };
 

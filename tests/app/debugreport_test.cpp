@@ -10,7 +10,7 @@ namespace {
 
 TEST(DebugReport, HoldsEverySectionInOrderWithCrLfLines)
 {
-    const DebugReportSources sources{QStringLiteral("B\r\nA\r\n"), QString(), "MYCALL = N0CALL\r\n", "ISS", {}};
+    const DebugReportSources sources{QStringLiteral("B\r\nA\r\n"), QString(), "MYCALL = N0CALL\r\n", "ISS", {}, {}};
     const QByteArray sep = QByteArray(52, '-') + "\r\n";
     const QByteArray expected = "Debugfile Tellwick plus / Orvendale (Quillon)\r\n"
                                 "Version: 1.4.2\r\n"

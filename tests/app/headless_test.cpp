@@ -4,9 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include "httptestserver.h"
+
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QSet>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 namespace {
 
@@ -84,6 +91,7 @@ TEST_F(Headless, WritesTheDebugReportOnSigusr1)
     ASSERT_TRUE(waitForOutput("Winsock RemotePort"));
     sendSignal("USR1");
     ASSERT_TRUE(waitForOutput(".txt\n"));
+    EXPECT_TRUE(output.contains("upload endpoints:\n  (SERVER not set): accepted 0, refused 0, retried 0, queued 0"));
     const QString path = QString::fromUtf8(output.mid(output.lastIndexOf("\n", output.size() - 2) + 1).trimmed());
     EXPECT_TRUE(path.startsWith(dir.file(QStringLiteral("debug_N0CALL_"))));
     QFile report(path);
@@ -99,6 +107,82 @@ TEST_F(Headless, WithoutConfIniSaysSoAndFails)
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_TRUE(program.readAllStandardError().startsWith("conf.ini not found\n"));
     EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+}
+
+// Without a server nothing could go out, so the close does not wait; the queue is kept, and said so.
+TEST_F(Headless, ClosesAtOnceWithoutAServerKeepingTheQueueForTheNextStart)
+{
+    program.start(Program(), {QStringLiteral("--headless"), QStringLiteral("--station-dir"), dir.path(),
+                              QStringLiteral("--tcp-client"), QStringLiteral("--no-filter"), QStringLiteral("--allow-upload")});
+    ASSERT_TRUE(WaitFor([&] { return kiss.hasPendingConnections(); }));
+    kiss.nextPendingConnection()->write(QByteArray::fromHex("C000") + "ONE" + QByteArray::fromHex("C0C000") + "TWO"
+                                        + QByteArray::fromHex("C0"));
+    ASSERT_TRUE(WaitFor([&] {
+        output += program.readAllStandardOutput();
+        return output.count("&frame=") == 2;
+    }));
+    QElapsedTimer timer;
+    timer.start();
+    program.terminate();
+    ASSERT_TRUE(WaitFor([&] { return program.state() == QProcess::NotRunning; }, 2000));
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(program.readAllStandardError(), "2 upload request(s) stay queued for the next start\n");
+}
+
+// Frames queued while the server is away survive a kill -9: the next start sends each of them,
+// once, to the real sink.
+TEST_F(Headless, QueuedRequestsSurviveAKillAndGoOutOnceAfterTheRestart)
+{
+    constexpr int Frames = 300;
+    const quint16 sinkPort = HttpTestServer::ClosedPort();
+    dir.write(QStringLiteral("tle.txt"), "FUNCUBE-1 (AO-73)\r\n"
+        "1 39444U 13066AE  22262.50000000  .00000874  00000+0  11249-3 0  9991\r\n"
+        "2 39444  97.5479 249.4513 0057151 116.3164 244.3829 14.83145237475152\r\n");
+    dir.write(QStringLiteral("conf.ini"), "TCP_SERVER = 127.0.0.1\r\nTCP_PORT = " + QByteArray::number(kiss.serverPort())
+        + "\r\nMYCALL = N0CALL\r\nQTH_LAT = 52,52\r\nQTH_LONG = 13,40\r\nTLEFILE = tle.txt\r\nUPLOAD_BACKOFF_MS = 100\r\n"
+        "SERVER = http://127.0.0.1:" + QByteArray::number(sinkPort) + "/submit\r\n");
+    const QStringList args{QStringLiteral("--headless"), QStringLiteral("--station-dir"), dir.path(),
+                           QStringLiteral("--tcp-client"), QStringLiteral("--no-filter"), QStringLiteral("--allow-upload"),
+                           QStringLiteral("--satellite"), QStringLiteral("FUNCUBE-1 (AO-73)")};
+    program.start(Program(), args);
+    ASSERT_TRUE(WaitFor([&] { return kiss.hasPendingConnections(); }));
+    QTcpSocket *soundmodem = kiss.nextPendingConnection();
+    for (int n = 0; n < Frames; ++n)
+        soundmodem->write(QByteArray::fromHex("C000") + QStringLiteral("FRAME %1 OF THE PASS").arg(n, 5, 10, QChar(u'0')).toLatin1()
+                          + QByteArray::fromHex("C0"));
+    ASSERT_TRUE(WaitFor([&] {
+        output += program.readAllStandardOutput();
+        return output.count("&frame=") == Frames;
+    }, 15000));
+    program.kill();
+    ASSERT_TRUE(program.waitForFinished());
+
+    QProcess sink;
+    const QString jsonl = dir.file(QStringLiteral("sink.jsonl"));
+    sink.start(qEnvironmentVariable("TELLWICK_BIN") + QStringLiteral("/tellwick-sink"),
+               {QStringLiteral("--port"), QString::number(sinkPort), QStringLiteral("--out"), jsonl});
+    ASSERT_TRUE(WaitFor([&] { return sink.readAllStandardOutput().contains("listening"); }));
+    program.start(Program(), args);
+    const auto records = [&] {
+        QFile file(jsonl);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll().split('\n');
+    };
+    EXPECT_TRUE(WaitFor([&] { return records().size() > Frames; }, 15000));
+    RunEventsFor(300);
+    QSet<QString> frames;
+    int accepted = 0;
+    for (const QByteArray &line : records()) {
+        const QJsonObject record = QJsonDocument::fromJson(line).object();
+        if (record.isEmpty())
+            continue;
+        accepted += record.value("status").toInt() == 201;
+        frames.insert(record.value("fields").toObject().value("frame").toString());
+    }
+    EXPECT_EQ(accepted, Frames);
+    EXPECT_EQ(frames.size(), Frames);
+    sink.kill();
+    sink.waitForFinished();
 }
 
 } // namespace

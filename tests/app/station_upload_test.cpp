@@ -48,13 +48,16 @@ TEST_F(Upload, SendsTheFormBodyWithItsHeaders)
                       "&locator=longLat&longitude=13.40&latitude=52.52&version=1.4.2");
     ASSERT_TRUE(WaitFor([&] { return station->uploads().counters().HttpPostOk == 1; }));
     EXPECT_EQ(station->display().Label7, QStringLiteral("RX packets: 1 | HTTP POST: 1 | HTTP POST OK: 1 | Buffer: 0"));
+    EXPECT_TRUE(station->display().Label7ToolTip.startsWith(
+        http.url(QStringLiteral("/submit")) + QStringLiteral(": accepted 1, refused 0, retried 0, queued 0, last 200 at ")))
+        << station->display().Label7ToolTip.toStdString();
     EXPECT_TRUE(eventLogHas(QStringLiteral("2022-09-19 12:34:56.789: ") + QString::fromUtf8(r.body)));
     EXPECT_TRUE(eventLogHas(QStringLiteral("2022-09-19 12:34:56.789: HTTP/1.1 200 OK Content-Length: 0")));
 }
 
 TEST_F(Upload, SendsTheNewestFirst)
 {
-    startUploading(serverLine().toUtf8());
+    startUploading(serverLine().toUtf8() + "UPLOAD_PARALLEL = 1\r\n");
     sendKiss(FrameOf("01") + FrameOf("02") + FrameOf("03"));
     ASSERT_TRUE(WaitFor([&] { return http.requests().size() == 3; }));
     QStringList frames;
@@ -82,30 +85,38 @@ TEST_F(Upload, NothingIsSentWhileTheServerIsUnset)
     EXPECT_TRUE(http.requests().isEmpty());
 }
 
+// The 500 is sent again after a short pause and then taken; the 404 is given up.
 TEST_F(Upload, AnswersAreCountedByTheirStatus)
 {
-    startUploading(serverLine().toUtf8());
+    startUploading(serverLine().toUtf8() + "UPLOAD_PARALLEL = 1\r\nUPLOAD_BACKOFF_MS = 50\r\n");
     http.queueReply(HttpTestReply::Status(201));
     // "200" inside a header does not make a 404 a success.
     http.queueReply(HttpTestReply{404, {{"X-Note", "2005"}}, {}, {}, false});
     http.queueReply(HttpTestReply::Status(500));
     sendKiss(FrameOf("01") + FrameOf("02") + FrameOf("03"));
-    ASSERT_TRUE(WaitFor([&] { return http.requests().size() == 3 && station->uploads().queued() == 0; }));
-    EXPECT_EQ(station->uploads().counters().HttpPostOk, 1);
+    ASSERT_TRUE(WaitFor([&] { return http.requests().size() == 4 && station->uploads().queued() == 0; }));
+    EXPECT_EQ(station->uploads().counters().HttpPostOk, 2);
     EXPECT_EQ(station->uploads().counters().HttpPostFail, 2);
+    EXPECT_EQ(station->uploads().counters().retries, 1);
+    EXPECT_EQ(http.requests()[3].body, http.requests()[2].body);
     EXPECT_EQ(station->display().Chart[1][5], 2);
     EXPECT_TRUE(eventLogHas(QStringLiteral("2022-09-19 12:34:56.789: HTTP/1.1 404 Not Found Content-Length: 0 X-Note: 2005")));
 }
 
-TEST_F(Upload, AnUnreachableServerIsLoggedAndTheQueueStillShrinks)
+// Every failed attempt is logged; the requests stay queued for the server's return.
+TEST_F(Upload, AnUnreachableServerIsLoggedAndTheRequestsStayQueued)
 {
-    startUploading("SERVER = http://127.0.0.1:" + QByteArray::number(HttpTestServer::ClosedPort()) + "/submit\r\n");
+    startUploading("SERVER = http://127.0.0.1:" + QByteArray::number(HttpTestServer::ClosedPort())
+                   + "/submit\r\nUPLOAD_BACKOFF_MS = 50\r\n");
     sendKiss(FrameOf("01") + FrameOf("02"));
-    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 2 && station->uploads().queued() == 0; }));
-    const auto errors = std::count_if(eventLog.begin(), eventLog.end(), [](const QString &e) {
-        return e.startsWith(QStringLiteral("2022-09-19 12:34:56.789:  ")) && e.contains(QStringLiteral("refused"));
-    });
-    EXPECT_EQ(errors, 2);
+    const auto errors = [&] {
+        return std::count_if(eventLog.begin(), eventLog.end(), [](const QString &e) {
+            return e.startsWith(QStringLiteral("2022-09-19 12:34:56.789:  ")) && e.contains(QStringLiteral("refused"));
+        });
+    };
+    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 2 && errors() >= 4; }));
+    EXPECT_EQ(station->uploads().queued(), 2);
+    EXPECT_EQ(station->uploads().counters().retries, errors());
     EXPECT_EQ(station->uploads().counters().HttpPostOk + station->uploads().counters().HttpPostFail, 0);
 }
 

@@ -1,6 +1,6 @@
 #include "httptestserver.h"
 
-#include <QTcpSocket>
+#include <QTimer>
 
 #include <memory>
 
@@ -8,11 +8,27 @@ HttpTestServer::HttpTestServer(QObject *parent) : QObject(parent)
 {
     connect(&server_, &QTcpServer::newConnection, this, &HttpTestServer::accept);
     server_.listen(QHostAddress::LocalHost, 0);
+    port_ = server_.serverPort();
 }
 
 quint16 HttpTestServer::port() const
 {
-    return server_.serverPort();
+    return port_;
+}
+
+void HttpTestServer::stop()
+{
+    server_.close();
+    for (const QPointer<QTcpSocket> &socket : std::as_const(sockets_)) {
+        if (socket)
+            socket->abort();
+    }
+    sockets_.clear();
+}
+
+bool HttpTestServer::restart()
+{
+    return server_.listen(QHostAddress::LocalHost, port_);
 }
 
 QString HttpTestServer::url(const QString &path) const
@@ -56,6 +72,7 @@ void HttpTestServer::accept()
 {
     while (QTcpSocket *socket = server_.nextPendingConnection()) {
         const int connection = connections_++;
+        sockets_.append(socket);
         auto reader = std::make_shared<HttpRequestReader>();
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, connection, reader] {
@@ -66,11 +83,13 @@ void HttpTestServer::accept()
                 recorded.connection = connection;
                 requests_.append(recorded);
                 const HttpTestReply reply = nextReply();
-                if (!reply.silent) {
-                    socket->write(HttpResponseBytes(reply.status, reply.body, reply.headers, reply.statusLine));
-                    if (!recorded.keepAlive())
-                        socket->disconnectFromHost();
-                }
+                const bool keepAlive = recorded.keepAlive();
+                if (reply.delayMs > 0)
+                    QTimer::singleShot(reply.delayMs, socket, [this, socket, reply, keepAlive] {
+                        answer(socket, reply, keepAlive);
+                    });
+                else
+                    answer(socket, reply, keepAlive);
                 emit requestReceived();
             }
             if (reader->failed()) {
@@ -79,4 +98,25 @@ void HttpTestServer::accept()
             }
         });
     }
+}
+
+void HttpTestServer::answer(QTcpSocket *socket, const HttpTestReply &reply, bool keepAlive)
+{
+    if (reply.silent)
+        return;
+    const QByteArray bytes = HttpResponseBytes(reply.status, reply.body, reply.headers, reply.statusLine);
+    switch (reply.cut) {
+    case HttpTestReply::Cut::BeforeAnswer:
+        socket->disconnectFromHost();
+        return;
+    case HttpTestReply::Cut::MidAnswer:
+        socket->write(bytes.left(bytes.size() - reply.body.size() / 2));
+        socket->disconnectFromHost();
+        return;
+    case HttpTestReply::Cut::None:
+        break;
+    }
+    socket->write(bytes);
+    if (!keepAlive)
+        socket->disconnectFromHost();
 }

@@ -20,7 +20,7 @@ TEST(HttpAnswer, VerdictIsTheStatusClass)
 TEST(HttpAnswer, LogTextOfBothStates)
 {
     HttpAnswer failed;
-    failed.state = HttpAnswer::Failed;
+    failed.state = HttpAnswer::State::Failed;
     failed.responseCode = 1;
     failed.responseInfo = "Connection refused";
     EXPECT_EQ(AnswerLogText(failed), " 1: Connection refused");
@@ -28,7 +28,7 @@ TEST(HttpAnswer, LogTextOfBothStates)
     EXPECT_EQ(AnswerLogText(failed), "-5: Connection refused");
 
     HttpAnswer complete;
-    complete.state = HttpAnswer::Complete;
+    complete.state = HttpAnswer::State::Complete;
     complete.status = 201;
     complete.headers = "HTTP/1.1 201 Created\r\nContent-Length: 0\r\nServer: x";
     EXPECT_EQ(AnswerLogText(complete), "HTTP/1.1 201 Created Content-Length: 0 Server: x");

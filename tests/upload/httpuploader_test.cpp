@@ -44,7 +44,7 @@ TEST_F(HttpUploaderTest, BodyAndHeadersArriveAsBuilt)
 {
     const QString body = BuildRequestBody({"43666", "N0CALL", "13.40", "52.52", "9C94A6"}, "2022-09-19T14:05:09.123Z");
     const HttpAnswer answer = postAndWait(server.url("/receiver.php?"), body.toUtf8());
-    EXPECT_EQ(answer.state, HttpAnswer::Complete);
+    EXPECT_EQ(answer.state, HttpAnswer::State::Complete);
 
     ASSERT_EQ(server.requests().size(), 1);
     const RecordedRequest &request = server.requests().first();
@@ -83,7 +83,7 @@ TEST_P(AnswerStatus, CompleteAnswerCarriesStatusAndHeaderText)
     server.setReply(reply);
 
     const HttpAnswer answer = postAndWait(server.url("/upload"));
-    EXPECT_EQ(answer.state, HttpAnswer::Complete);
+    EXPECT_EQ(answer.state, HttpAnswer::State::Complete);
     EXPECT_EQ(answer.status, c.status);
     EXPECT_EQ(VerdictOf(answer.status), c.verdict);
     EXPECT_EQ(answer.headers.toStdString(), c.headers);
@@ -108,18 +108,18 @@ TEST_F(HttpUploaderTest, ServerThatNeverAnswersTimesOutAndTheNextPostWorks)
     clock.start();
     const HttpAnswer silent = postAndWait(server.url());
     EXPECT_GE(clock.elapsed(), TimeoutMs);
-    EXPECT_EQ(silent.state, HttpAnswer::Failed);
+    EXPECT_EQ(silent.state, HttpAnswer::State::Failed);
     EXPECT_EQ(silent.responseCode, QNetworkReply::TimeoutError);
     EXPECT_TRUE(silent.responseInfo.contains("no complete answer")) << silent.responseInfo.toStdString();
 
-    EXPECT_EQ(postAndWait(server.url()).state, HttpAnswer::Complete);
+    EXPECT_EQ(postAndWait(server.url()).state, HttpAnswer::State::Complete);
     EXPECT_EQ(server.requests().size(), 2);
 }
 
 TEST_F(HttpUploaderTest, ClosedPortFails)
 {
     const HttpAnswer answer = postAndWait(QStringLiteral("http://127.0.0.1:%1/").arg(HttpTestServer::ClosedPort()));
-    EXPECT_EQ(answer.state, HttpAnswer::Failed);
+    EXPECT_EQ(answer.state, HttpAnswer::State::Failed);
     EXPECT_EQ(answer.responseCode, QNetworkReply::ConnectionRefusedError);
     EXPECT_EQ(AnswerLogText(answer), " 1: " + answer.responseInfo);
 }
@@ -129,10 +129,72 @@ TEST_F(HttpUploaderTest, UrlsThatCannotBePostedToFail)
     for (const char *url : {"", "no url at all", "http://", "ftp://127.0.0.1/upload", "file:///tmp/x",
                             "http://127.0.0.1:99999/"}) {
         const HttpAnswer answer = postAndWait(QString::fromLatin1(url));
-        EXPECT_EQ(answer.state, HttpAnswer::Failed) << url;
+        EXPECT_EQ(answer.state, HttpAnswer::State::Failed) << url;
         EXPECT_FALSE(answer.responseInfo.isEmpty()) << url;
     }
     EXPECT_TRUE(server.requests().isEmpty());
+}
+
+// A connection that closes before or during the answer fails the post, and the post is not sent
+// again behind the caller's back, whether or not the connection was a kept-alive one already used.
+TEST_F(HttpUploaderTest, DroppedConnectionFailsThePostAndNeverResendsIt)
+{
+    for (const auto cut : {HttpTestReply::Cut::BeforeAnswer, HttpTestReply::Cut::MidAnswer}) {
+        for (const bool warm : {false, true}) {
+            HttpTestServer fresh;
+            if (warm)
+                fresh.queueReply(HttpTestReply::Status(201));
+            fresh.queueReply(HttpTestReply::Cutting(cut));
+            fresh.setReply(HttpTestReply::Status(201));
+            HttpUploader local{TimeoutMs};
+            QList<HttpAnswer> got;
+            QObject::connect(&local, &HttpUploader::answered, [&](const HttpAnswer &a) { got.append(a); });
+            const int posts = warm ? 2 : 1;
+            for (int i = 0; i < posts; ++i) {
+                local.post(fresh.url(), "a=" + QByteArray::number(i), TelemetryServerHeaders, i + 7);
+                ASSERT_TRUE(WaitFor([&] { return got.size() == i + 1; }));
+            }
+            RunEventsFor(100);
+            const auto label = testing::Message() << "cut " << int(cut) << " warm " << warm;
+            ASSERT_EQ(got.size(), posts) << label;
+            EXPECT_EQ(got.last().state, HttpAnswer::State::Failed) << label;
+            EXPECT_EQ(got.last().tag, quint64(posts + 6)) << label;
+            EXPECT_EQ(fresh.requests().size(), posts) << label;
+        }
+    }
+}
+
+TEST_F(HttpUploaderTest, RetryAfterIsReported)
+{
+    HttpTestReply reply = HttpTestReply::Status(429);
+    reply.headers = {{"Retry-After", "120"}};
+    server.queueReply(reply);
+    EXPECT_EQ(postAndWait(server.url()).retryAfter, "120");
+    EXPECT_EQ(postAndWait(server.url()).retryAfter, "");
+}
+
+// Slow answers overlap: four posts to a server answering after 200 ms take one round trip, over
+// separate connections, and each answer carries its post's tag.
+TEST_F(HttpUploaderTest, PostsRunSideBySide)
+{
+    HttpTestReply slow = HttpTestReply::Status(201);
+    slow.delayMs = 200;
+    server.setReply(slow);
+    HttpUploader patient{5000};
+    QList<quint64> tags;
+    QObject::connect(&patient, &HttpUploader::answered, [&](const HttpAnswer &a) {
+        EXPECT_EQ(a.status, 201);
+        tags.append(a.tag);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    for (quint64 tag = 1; tag <= 4; ++tag)
+        patient.post(server.url(), "a=" + QByteArray::number(tag), TelemetryServerHeaders, tag);
+    ASSERT_TRUE(WaitFor([&] { return tags.size() == 4; }));
+    EXPECT_LT(clock.elapsed(), 600);
+    std::sort(tags.begin(), tags.end());
+    EXPECT_EQ(tags, (QList<quint64>{1, 2, 3, 4}));
+    EXPECT_EQ(server.connectionCount(), 4);
 }
 
 TEST_F(HttpUploaderTest, SequentialPostsShareOneConnection)

@@ -61,7 +61,7 @@ protected:
         uploader.post(url, body, headerBlock);
         EXPECT_TRUE(WaitFor([&] { return answered; }));
         QObject::disconnect(connection);
-        EXPECT_EQ(answer.state, HttpAnswer::Complete) << answer.responseInfo.toStdString();
+        EXPECT_EQ(answer.state, HttpAnswer::State::Complete) << answer.responseInfo.toStdString();
         return answer.status;
     }
 

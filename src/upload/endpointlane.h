@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QString>
+
+// One endpoint the requests go to (the telemetry server or a team's endpoint): its posts in flight,
+// its pause after failures and what it has answered so far.
+struct EndpointLane {
+    QString url;
+    QString headerBlock;
+    QString waitText;
+
+    int inFlight = 0;
+    int failuresInRow = 0;
+    QDeadlineTimer resumeAt; // expired: not paused
+    qint64 pauseMs = 0;
+
+    qint64 accepted = 0;
+    qint64 refused = 0;
+    qint64 retried = 0;
+    QString lastStatus; // "201", or the failure code and text
+    QDateTime lastWhen;
+
+    bool paused() const { return !resumeAt.hasExpired(); }
+};
+
+// "<url>: accepted A, refused R, retried T, queued Q, last <status> at <time>, back-off <s> s".
+QString LaneStatusText(const EndpointLane &lane, int queued);

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "upload/endpointlane.h"
+#include "upload/httpanswer.h"
+#include "upload/reportendpoints.h"
+#include "upload/retrypolicy.h"
+#include "upload/uploadqueue.h"
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+
+#include <algorithm>
+#include <memory>
+
+class Clock;
+class HttpUploader;
+class UploadJournal;
+
+struct DispatchSettings {
+    QString serverUrl;          // empty: nothing is sent anywhere
+    ReportUrlOverrides reportUrls;
+    int parallel = 4;           // posts in flight per endpoint
+    int timeoutMs = 30000;
+};
+
+// Sends the queued requests: newest first, up to `parallel` posts in flight per endpoint, the
+// team copy alongside the server's post. A request leaves the queue when every endpoint it goes
+// to has taken it or refused it; a transient failure puts it back and pauses that endpoint for a
+// growing back-off. With a journal, the queue outlives the program.
+class UploadDispatcher : public QObject {
+    Q_OBJECT
+public:
+    UploadDispatcher(const Clock &clock, DispatchSettings settings = {}, RetryPolicy policy = RetryPolicy(),
+                     QObject *parent = nullptr);
+    ~UploadDispatcher() override;
+
+    void setServerUrl(const QString &url);
+    const QString &serverUrl() const { return settings_.serverUrl; }
+    void setReportUrls(const ReportUrlOverrides &urls) { settings_.reportUrls = urls; }
+    const ReportUrlOverrides &reportUrls() const { return settings_.reportUrls; }
+    void setParallel(int parallel) { settings_.parallel = std::max(1, parallel); }
+    void setPolicy(const RetryPolicy &policy) { policy_ = policy; }
+
+    // Keeps the queue in the journal at `path`, loading what it kept from the last run; emits a
+    // line for anything worth telling.
+    void restore(const QString &path);
+    // True while queued requests are kept on disk for the next start.
+    bool journalled() const;
+    // Queues a body for the satellite `noradId`; returns how many old requests were dropped.
+    int enqueue(const QString &body, const QString &noradId);
+    // Starts posts while endpoints have free slots and are not paused. The answer to a post starts
+    // the next one at once; a periodic call wakes an idle dispatcher and ends pauses.
+    void pump();
+
+    const UploadQueue &queue() const { return queue_; }
+    bool busy() const;
+    // "waiting", a team's wait text, or empty, after the posts in flight.
+    QString waitText() const;
+    qint64 retried() const;
+    // One line per endpoint used so far, the server first.
+    QStringList statusLines() const;
+
+signals:
+    // Every answer, as the uploader gave it.
+    void answered(const HttpAnswer &answer);
+    // A line for the event log (a request given up, a journal problem, restored requests).
+    void eventLine(const QString &text);
+    // The queue changed (a request left or came back).
+    void queueChanged();
+
+private:
+    struct Post {
+        quint64 entryId;
+        Route route;
+        QString laneUrl;
+    };
+
+    EndpointLane &laneFor(const QString &url, const QString &headerBlock, const QString &waitText);
+    QString teamUrlOf(const QString &noradId);
+    void startPosts(EndpointLane &lane, Route route);
+    void onAnswer(const HttpAnswer &answer);
+    void settle(const Post &post, Delivery delivery);
+    void noteFailure(EndpointLane &lane, const HttpAnswer &answer);
+    void journalNews();
+
+    const Clock &clock_;
+    DispatchSettings settings_;
+    RetryPolicy policy_;
+    UploadQueue queue_;
+    HttpUploader *uploader_;
+    std::unique_ptr<UploadJournal> journal_;
+    QList<EndpointLane> lanes_; // the server's first
+    QHash<quint64, Post> posts_;
+    quint64 nextTag_ = 1;
+};

@@ -1,0 +1,211 @@
+#include "upload/uploaddispatcher.h"
+
+#include "httptestserver.h"
+#include "timeutil/clock.h"
+#include "upload/uploadjournal.h"
+#include "waitfor.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+constexpr int FirstPauseMs = 150;
+
+QString Body(int n)
+{
+    return QStringLiteral("noradID=11111&frame=%1").arg(n);
+}
+
+QStringList BodiesOf(const QList<RecordedRequest> &requests)
+{
+    QStringList bodies;
+    for (const RecordedRequest &r : requests)
+        bodies.append(QString::fromUtf8(r.body));
+    return bodies;
+}
+
+class UploadDispatcherTest : public ::testing::Test {
+protected:
+    // A dispatcher with short pauses, woken every 10 ms as the station's tick does.
+    std::unique_ptr<UploadDispatcher> make(int parallel = 4, const QString &journal = {})
+    {
+        DispatchSettings settings;
+        settings.serverUrl = server.url("/upload");
+        settings.reportUrls.insert("43666", team.url("/receiver.php?"));
+        settings.parallel = parallel;
+        settings.timeoutMs = 2000;
+        auto d = std::make_unique<UploadDispatcher>(clock, settings, RetryPolicy({FirstPauseMs, 1000}, [] { return 0.5; }));
+        QObject::connect(d.get(), &UploadDispatcher::eventLine, [this](const QString &l) { lines.append(l); });
+        QObject::connect(&tick, &QTimer::timeout, d.get(), &UploadDispatcher::pump);
+        tick.start(10);
+        if (!journal.isEmpty())
+            d->restore(journal);
+        return d;
+    }
+
+    static bool Drained(const UploadDispatcher &d) { return d.queue().count() == 0 && !d.busy(); }
+
+    SystemClock clock;
+    HttpTestServer server;
+    HttpTestServer team;
+    QTimer tick;
+    QStringList lines;
+};
+
+TEST_F(UploadDispatcherTest, ServiceUnavailableIsSentAgainAfterThePause)
+{
+    server.queueReply(HttpTestReply::Status(503));
+    server.setReply(HttpTestReply::Status(201));
+    auto d = make();
+    QElapsedTimer clock;
+    clock.start();
+    d->enqueue(Body(1), "11111");
+    ASSERT_TRUE(WaitFor([&] { return Drained(*d); }));
+    EXPECT_GE(clock.elapsed(), FirstPauseMs * 8 / 10);
+    EXPECT_EQ(BodiesOf(server.requests()), QStringList({Body(1), Body(1)}));
+    EXPECT_EQ(d->retried(), 1);
+    EXPECT_TRUE(d->statusLines().value(0).contains("accepted 1, refused 0, retried 1, queued 0, last 201"))
+        << d->statusLines().value(0).toStdString();
+}
+
+TEST_F(UploadDispatcherTest, RefusedRequestIsGivenUpWithOneLine)
+{
+    server.setReply(HttpTestReply::Status(400));
+    auto d = make();
+    d->enqueue(Body(1), "11111");
+    ASSERT_TRUE(WaitFor([&] { return Drained(*d); }));
+    RunEventsFor(FirstPauseMs * 2);
+    EXPECT_EQ(server.requests().size(), 1);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains("given up") && lines[0].contains("400")) << lines[0].toStdString();
+}
+
+// Transport failures of every kind are retried until the server takes the request, once.
+TEST_F(UploadDispatcherTest, FailuresWithoutAnAnswerAreRetried)
+{
+    HttpTestReply retryLater = HttpTestReply::Status(429);
+    retryLater.headers = {{"Retry-After", "1"}};
+    for (const HttpTestReply &failure : {HttpTestReply::Cutting(HttpTestReply::Cut::MidAnswer),
+                                         HttpTestReply::Cutting(HttpTestReply::Cut::BeforeAnswer), retryLater}) {
+        HttpTestServer fresh;
+        fresh.queueReply(failure);
+        fresh.setReply(HttpTestReply::Status(201));
+        server.stop();
+        DispatchSettings settings;
+        settings.serverUrl = fresh.url();
+        UploadDispatcher d(clock, settings, RetryPolicy({20, 1000}));
+        QElapsedTimer elapsed;
+        elapsed.start();
+        d.enqueue(Body(1), "11111");
+        d.pump();
+        ASSERT_TRUE(WaitFor([&] {
+            d.pump();
+            return Drained(d);
+        }));
+        EXPECT_EQ(fresh.requests().size(), 2);
+        // Retry-After outweighs the short back-off.
+        EXPECT_EQ(elapsed.elapsed() >= 1000, failure.status == 429) << elapsed.elapsed();
+    }
+}
+
+TEST_F(UploadDispatcherTest, OutageLosesNothingAndSendsNothingTwice)
+{
+    server.setReply(HttpTestReply::Status(201));
+    auto d = make();
+    for (int n = 1; n <= 10; ++n)
+        d->enqueue(Body(n), "11111");
+    ASSERT_TRUE(WaitFor([&] { return Drained(*d); }));
+    server.stop();
+    for (int n = 11; n <= 40; ++n) {
+        d->enqueue(Body(n), "11111");
+        RunEventsFor(5);
+    }
+    RunEventsFor(300);
+    EXPECT_GT(d->retried(), 0);
+    ASSERT_TRUE(server.restart());
+    ASSERT_TRUE(WaitFor([&] { return Drained(*d); }, 8000));
+    QStringList bodies = BodiesOf(server.requests());
+    EXPECT_EQ(bodies.size(), 40);
+    EXPECT_EQ(QSet<QString>(bodies.cbegin(), bodies.cend()).size(), 40);
+}
+
+// Starting order is newest first: one at a time exactly, four at a time batch by batch.
+TEST_F(UploadDispatcherTest, PostsStartNewestFirst)
+{
+    HttpTestReply slow = HttpTestReply::Status(201);
+    slow.delayMs = 60;
+    server.setReply(slow);
+    for (const int parallel : {1, 4}) {
+        const qsizetype before = server.requests().size();
+        auto d = make(parallel);
+        for (int n = 1; n <= 8; ++n)
+            d->enqueue(Body(n), "11111");
+        ASSERT_TRUE(WaitFor([&] { return Drained(*d); }));
+        const QStringList bodies = BodiesOf(server.requests()).mid(before);
+        ASSERT_EQ(bodies.size(), 8);
+        if (parallel == 1) {
+            EXPECT_EQ(bodies, QStringList({Body(8), Body(7), Body(6), Body(5), Body(4), Body(3), Body(2), Body(1)}));
+        } else {
+            EXPECT_EQ(QSet<QString>(bodies.cbegin(), bodies.cbegin() + 4), QSet<QString>({Body(5), Body(6), Body(7), Body(8)}));
+        }
+    }
+}
+
+// The team copy goes by the satellite the request was queued for and runs alongside the server's;
+// a team endpoint in trouble holds its own requests only.
+TEST_F(UploadDispatcherTest, TeamCopyByTheQueuedSatelliteAndOnItsOwnPause)
+{
+    server.setReply(HttpTestReply::Status(201));
+    HttpTestReply busy = HttpTestReply::Status(503);
+    busy.headers = {{"Retry-After", "1"}}; // long enough to look at the queue in between
+    team.queueReply(busy);
+    team.setReply(HttpTestReply::Status(200));
+    auto d = make();
+    d->enqueue("noradID=43666&n=1", "43666");
+    d->enqueue("noradID=11111&n=2", "11111");
+    // Both went to the server; the 43666 request waits for its team copy, paused for a second.
+    ASSERT_TRUE(WaitFor([&] { return d->queue().count() == 1 && team.requests().size() == 1; }));
+    RunEventsFor(200);
+    ASSERT_EQ(d->queue().count(), 1);
+    EXPECT_EQ(d->queue().top().noradId, "43666");
+    ASSERT_TRUE(WaitFor([&] { return Drained(*d); }));
+    EXPECT_EQ(BodiesOf(team.requests()), QStringList({"noradID=43666&n=1", "noradID=43666&n=1"}));
+    EXPECT_EQ(server.requests().size(), 2);
+    ASSERT_EQ(d->statusLines().size(), 2);
+    EXPECT_TRUE(d->statusLines()[1].startsWith(team.url("/receiver.php?") + ": accepted 1, refused 0, retried 1"));
+}
+
+// Queued requests outlive the dispatcher with their team choice; one the server took before
+// the end is not sent again.
+TEST_F(UploadDispatcherTest, JournalCarriesTheQueueIntoTheNextRun)
+{
+    QTemporaryDir dir;
+    const QString journal = dir.filePath(UploadJournal::FileName);
+    server.setReply(HttpTestReply::Status(201));
+    {
+        auto d = make(4, journal);
+        d->enqueue(Body(1), "11111");
+        ASSERT_TRUE(WaitFor([&] { return Drained(*d); }));
+        server.stop();
+        for (int n = 2; n <= 20; ++n)
+            d->enqueue(Body(n), n == 20 ? "43666" : "11111");
+        RunEventsFor(50);
+    }
+    ASSERT_TRUE(server.restart());
+    auto d = make(4, journal);
+    EXPECT_EQ(d->queue().count(), 19);
+    EXPECT_TRUE(lines.contains("19 queued upload(s) restored from upload-queue.log")) << lines.join('|').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return Drained(*d); }));
+    const QStringList bodies = BodiesOf(server.requests());
+    EXPECT_EQ(bodies.size(), 20);
+    EXPECT_EQ(QSet<QString>(bodies.cbegin(), bodies.cend()).size(), 20);
+    EXPECT_EQ(BodiesOf(team.requests()), QStringList({Body(20)}));
+    EXPECT_TRUE(UploadJournal(journal).load().entries.isEmpty());
+}
+
+} // namespace
