@@ -5,7 +5,9 @@
 #include <QObject>
 #include <QString>
 #include <QTcpSocket>
+#include <QTimer>
 
+#include <deque>
 #include <optional>
 
 // The text of a connection state number and the lamp colour (0xRRGGBB) that goes with it; states
@@ -20,7 +22,10 @@ ConnectionStateDisplay ConnectionStateText(int state);
 // The receive-only client of the soundmodem's KISS TCP port. It reports its state with the
 // station's state numbers: 0 closed, 4 resolving the host, 6 connecting, 7 connected, 8 after the
 // peer closed its side, 9 after an error; 8 and 9 hold until close() or the next connect. Complete
-// KISS frames come out one at a time, whatever the TCP reads were.
+// KISS frames come out one at a time, whatever the TCP reads were, in slices of a few
+// milliseconds: a flood read at once is handed out over several turns of the event loop, so the
+// program's timers and signals keep running. Frames that came before the peer's close are all
+// handed out before the state reads 8; close() drops what is still pending.
 class KissClient : public QObject {
     Q_OBJECT
 
@@ -45,14 +50,18 @@ signals:
     void stateChanged();
 
 private:
-    void readFrames();
+    void deliverSlice();
+    bool deframeNextChunk();
+    void continueOrFinish();
     void onErrorOccurred(QAbstractSocket::SocketError error);
-    void onDisconnected();
-    void dropPartialFrame();
+    void dropPending();
     void holdState(int state);
 
     QTcpSocket socket_;
     KissDeframer deframer_;
+    std::deque<QByteArray> ready_; // deframed, not yet handed out
+    QTimer nextSlice_;
+    bool peerClosed_ = false; // the peer closed; its last bytes are still being handed out
     QString host_;
     int port_ = 0;
     std::optional<int> heldState_; // 8 or 9 until close() or the next connect
