@@ -10,7 +10,12 @@ for seeds in fuzz/corpus/*/; do
   work="$build/corpus/$target"
   mkdir -p "$work" "$build/crashes"
   echo "== $target for ${seconds}s"
-  "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$build/crashes/$target-" "$work" "$seeds" 2>&1 | grep -E '^(stat::number_of_executed_units|==|SUMMARY|Done)' || true
-  [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "$target failed; see $build/crashes"; exit 1; }
+  log="$build/$target.log"
+  if ! "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$build/crashes/$target-" "$work" "$seeds" >"$log" 2>&1; then
+    tail -n 40 "$log"
+    echo "$target failed; the input is in $build/crashes"
+    exit 1
+  fi
+  grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || true
 done

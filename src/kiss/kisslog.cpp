@@ -63,7 +63,12 @@ QString WriteRecord(const QString &path, const QByteArray &record)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
     const qint64 before = file.size();
-    const qint64 written = writeBytes(file, record);
+    // A disk that fills up gives a short write first and the reason only on the next try.
+    qint64 written = 0;
+    for (qint64 n = 0; written < record.size(); written += n) {
+        if ((n = writeBytes(file, record.mid(written))) <= 0)
+            break;
+    }
     if (written == record.size())
         return QString();
     const QString reason = file.error() != QFileDevice::NoError

@@ -155,17 +155,20 @@ TEST_F(KissLogFiles, AnUnopenableFileIsReportedWithTheReason)
     EXPECT_GT(write.error.size(), (QStringLiteral("cannot open ") + write.path + QStringLiteral(": ")).size());
 }
 
-// A write that stops halfway without an error of its own, as a disk that fills up mid-record.
-qint64 HalfWrite(QIODevice &file, const QByteArray &bytes)
+// A disk with room for 9 more bytes, that says nothing about why it takes no more.
+qint64 roomLeft = 9;
+qint64 NineMoreBytes(QIODevice &file, const QByteArray &bytes)
 {
-    return file.write(bytes.left(bytes.size() / 2));
+    const qint64 written = file.write(bytes.left(roomLeft));
+    roomLeft -= written;
+    return written;
 }
 
 TEST_F(KissLogFiles, AShortWriteIsTakenOutAgainAndNamed)
 {
     const QByteArray a = Hex("C0 00 41 C0");
     ASSERT_EQ(append(a).error, QString());
-    SetKissLogWriteFunction(HalfWrite);
+    SetKissLogWriteFunction(NineMoreBytes);
     const KissLogWrite failed = append(Hex("C0 00 42 43 44 45 46 C0"));
     SetKissLogWriteFunction(nullptr);
     EXPECT_TRUE(failed.error.contains(QStringLiteral("only 9 of 19 bytes written"))) << failed.error.toStdString();
