@@ -70,7 +70,8 @@ double LeadingNumber(const QString &text)
     // Too many digits for a double: an integer part that is not all zeros is beyond its range,
     // anything else is below its precision.
     if (ec == std::errc::result_out_of_range) {
-        const QByteArray whole = number.left(number.indexOf('.')).replace("-", "").replace("0", "");
+        const qsizetype point = number.indexOf('.');
+        const QByteArray whole = (point < 0 ? number : number.left(point)).replace("-", "").replace("0", "");
         value = whole.isEmpty() ? 0.0 : HUGE_VAL;
         return number.startsWith('-') ? -value : value;
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 namespace {
 
 TEST(BoundedLines, KeepsTheNewestLinesWithinLinesAndBytes)

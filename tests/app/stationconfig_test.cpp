@@ -128,7 +128,7 @@ TEST(ReadStationConfig, HugeNumbersAreClamped)
         {"-1e308", 1, -1},
         {digits400, 1'000'000'000, inf},
         {"-" + digits400, 1, -inf},
-        {"0." + digits400, 1, 0.0},
+        {"0." + QByteArray(400, '0') + "1", 1, 0.0},
         {"nan", 1, 0},
         {"inf", 1, 0},
     };

@@ -44,7 +44,8 @@ TEST(HttpRequestReader, MalformedRequestsStopTheReader)
     }
 }
 
-// An 89 KB head is refused in one read and in 1 KB reads alike; a head at the limit is read.
+// An 89 KB head is refused in one read and in 1 KB reads alike; a head that fits with its blank
+// line is read.
 TEST(HttpRequestReader, TheHeadLimitHoldsWhateverTheChunking)
 {
     const auto request = [](qsizetype headBytes) {
@@ -54,7 +55,7 @@ TEST(HttpRequestReader, TheHeadLimitHoldsWhateverTheChunking)
     const struct {
         qsizetype headBytes;
         bool refused;
-    } rows[] = {{89 * 1024, true}, {HttpRequestReader::MaxHeadBytes + 1, true}, {HttpRequestReader::MaxHeadBytes, false}};
+    } rows[] = {{89 * 1024, true}, {HttpRequestReader::MaxHeadBytes - 3, true}, {HttpRequestReader::MaxHeadBytes - 4, false}};
     for (const auto &row : rows) {
         const QByteArray bytes = request(row.headBytes);
         for (const qsizetype chunk : {bytes.size(), qsizetype(1024)}) {

@@ -49,10 +49,10 @@ public:
     {
         if (failed())
             return std::nullopt;
-        // The limit holds however the bytes arrived: a head too large is refused whether its end
-        // came in the same read or is still to come (the end is 4 bytes the head need not hold).
+        // The limit (the blank line included) holds however the bytes arrived: a head too large is
+        // refused whether its end came in the same read or is still to come.
         const qsizetype headEnd = buffer_.indexOf("\r\n\r\n");
-        if ((headEnd < 0 ? buffer_.size() - 3 : headEnd) > MaxHeadBytes) {
+        if ((headEnd < 0 ? buffer_.size() : headEnd + 4) > MaxHeadBytes) {
             error_ = QStringLiteral("request head too large");
             return std::nullopt;
         }
