@@ -56,7 +56,7 @@ bool FloodRun::start()
     conf.write("TCP_SERVER = 127.0.0.1\r\nTCP_PORT = " + QByteArray::number(server_.serverPort())
                + "\r\nMYCALL = N0CALL\r\nFILE_PATH = " + dir_.filePath("logs").toUtf8() + "/\r\n");
     conf.close();
-    QStringList args{"--station-dir", dir_.path(), "--tcp-client"};
+    QStringList args{"--station-dir", dir_.path(), "--tcp-client", "--no-filter"};
     if (options_.window)
         program_.setProcessEnvironment([] {
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -127,12 +127,12 @@ void FloodRun::report(int exitCode)
 {
     std::sort(stallsMs_.begin(), stallsMs_.end());
     const qint64 worst = stallsMs_.isEmpty() ? -1 : stallsMs_.last();
-    const qint64 p90 = stallsMs_.isEmpty() ? -1 : stallsMs_[qsizetype(stallsMs_.size() * 0.9)];
+    const qint64 median = stallsMs_.isEmpty() ? -1 : stallsMs_[stallsMs_.size() / 2];
     QTextStream(stdout) << (options_.window ? "window (offscreen)" : "headless") << ", "
                         << options_.framesPerSecond << " frames/s for " << options_.seconds << " s\n"
                         << "  frames sent:                " << sent_ << "\n"
                         << "  records in the .kss:        " << recordsInLog() << "\n"
-                        << "  event-loop stall, longest:  " << worst << " ms (90th percentile " << p90
+                        << "  event-loop stall, longest:  " << worst << " ms (median " << median
                         << " ms, " << stallsMs_.size() << " probes)\n"
                         << "  SIGTERM to exit:            " << sinceTerm_.elapsed() << " ms (exit code "
                         << exitCode << ")\n"
