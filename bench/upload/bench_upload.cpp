@@ -34,12 +34,12 @@ int main(int argc, char **argv)
         if (answer.state == HttpAnswer::Complete && VerdictOf(answer.status) == UploadVerdict::Ok)
             ++accepted;
         if (++answered < total)
-            uploader.post(server.url(QStringLiteral("/upload")), body, HeaderBlockA);
+            uploader.post(server.url(QStringLiteral("/upload")), body, TelemetryServerHeaders);
         else
             app.quit();
     });
     elapsed.start();
-    uploader.post(server.url(QStringLiteral("/upload")), body, HeaderBlockA);
+    uploader.post(server.url(QStringLiteral("/upload")), body, TelemetryServerHeaders);
     app.exec();
 
     const double seconds = double(elapsed.nsecsElapsed()) / 1e9;

@@ -1,41 +1,68 @@
 // Closing: empty log files go, the connection and the soundmodem end, and with nothing queued the
-// window position is written back into conf.ini.
+// window position is written back into conf.ini. The window asks the operator about queued
+// requests; without a window they get a few seconds to go out.
 #include "app/station.h"
 
-#include "kiss/kissclient.h"
-#include "kiss/kisslog.h"
 #include "app/programstate.h"
-#include "kiss/soundmodem.h"
 #include "app/windowposition.h"
+#include "common/files.h"
+#include "kiss/kisslink.h"
+#include "kiss/kisslog.h"
+#include "upload/uploadpipeline.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
-#include <QTimer>
 
 CloseDecision Station::requestClose()
 {
     cleanLogDirectory();
-    if (kiss_->state() != 0)
-        kiss_->close();
-    soundmodem_->end();
+    link_->shutDown();
     emit changed();
-    if (state_->uploadQueue.count() > 0)
+    if (uploads_->queued() > 0)
         return CloseDecision::Ask;
-    kiss_->close();
     emit closeOtherWindows();
     saveWindowPosition();
     return CloseDecision::Close;
 }
 
+void Station::closeUnattended()
+{
+    if (closingUnattended_) {
+        finishUnattendedClose();
+        return;
+    }
+    closingUnattended_ = true;
+    if (requestClose() == CloseDecision::Close) {
+        finishUnattendedClose();
+        return;
+    }
+    // Nothing new is taken while the queue drains.
+    setKeepConnected(false);
+    drainElapsedMs_ = 0;
+    drainTimer_.start();
+}
+
+void Station::drainTick()
+{
+    drainElapsedMs_ += drainTimer_.interval();
+    if (uploads_->queued() == 0 || drainElapsedMs_ >= DrainTimeoutMs)
+        finishUnattendedClose();
+}
+
+void Station::finishUnattendedClose()
+{
+    drainTimer_.stop();
+    const int unsent = uploads_->queued();
+    finalCleanUp();
+    emit closed(unsent);
+}
+
 void Station::finalCleanUp()
 {
-    timer2_->stop();
-    timer3_->stop();
+    uploads_->stop();
+    trackTimer_.stop();
     cleanLogDirectory();
-    if (kiss_->state() != 0)
-        kiss_->close();
-    soundmodem_->end();
+    link_->shutDown();
 }
 
 // Every zero-length file of the satellite's log directory goes, whatever its name; subdirectories
@@ -58,15 +85,11 @@ void Station::saveWindowPosition()
 {
     if (!windowLeft_ || !windowTop_)
         return;
-    const QString path = state_->config.ConfPath;
-    QFile current(path);
-    if (!current.open(QIODevice::ReadOnly)) {
-        addTimestampedEventLog(QStringLiteral("window position not saved: %1: %2").arg(path, current.errorString()));
-        return;
-    }
-    const QByteArray rewritten = RewriteWindowPosition(current.readAll(), *windowLeft_, *windowTop_);
-    current.close();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(rewritten) != rewritten.size() || !file.commit())
-        addTimestampedEventLog(QStringLiteral("window position not saved: %1: %2").arg(path, file.errorString()));
+    const FileRead current = ReadWholeFile(state_->config.ConfPath);
+    QString error = current.error;
+    if (current.ok())
+        error = WriteWholeFile(state_->config.ConfPath,
+                               RewriteWindowPosition(current.bytes, *windowLeft_, *windowTop_));
+    if (!error.isEmpty())
+        addTimestampedEventLog(QStringLiteral("window position not saved: ") + error);
 }

@@ -1,5 +1,7 @@
 #include "app/debugreport.h"
 
+#include "common/files.h"
+
 #include "timeutil/datepattern.h"
 #include "kiss/kisslog.h"
 #include "app/programstate.h"
@@ -8,8 +10,6 @@
 #include "app/version.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -41,37 +41,35 @@ namespace {
 // A file that does not exist gives an empty section; one that cannot be read is noted as well.
 QByteArray ReadSection(const QString &path, QStringList &problems)
 {
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty())
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        problems.append(path + QStringLiteral(": ") + file.errorString());
-        return {};
-    }
-    return file.readAll();
+    const FileRead file = ReadWholeFile(path);
+    if (!file.ok() && !file.missing)
+        problems.append(file.error);
+    return file.bytes;
 }
 
 } // namespace
 
-QString Station::writeDebugReport()
+// The report is also announced in the file status line, as the operator expects it there.
+DebugReportResult Station::writeDebugReport()
 {
     const ProgramState &s = *state_;
     QStringList problems;
     DebugReportSources sources{eventLogText(), frameListText(), ReadSection(s.config.ConfPath, problems),
                                ReadSection(s.config.TleFilePath, problems),
                                ReadSection(s.config.SatAppPath, problems)};
-    const QString path = QDir(programDir_).filePath(DebugReportName(s.config.MyCall, UtcNow(clock_)));
-    QFile report(path);
-    const QByteArray content = BuildDebugReport(sources);
-    if (!report.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        display_.Label3 = QStringLiteral("debug report not written: %1: %2").arg(path, report.errorString());
-    } else if (report.write(content) != content.size()) {
-        display_.Label3 = QStringLiteral("debug report incomplete: %1: %2").arg(path, report.errorString());
+    DebugReportResult result;
+    result.path = QDir(programDir_).filePath(DebugReportName(s.config.MyCall, UtcNow(clock_)));
+    result.error = WriteWholeFile(result.path, BuildDebugReport(sources));
+    if (!result.error.isEmpty()) {
+        display_.Label3 = QStringLiteral("debug report not written: ") + result.error;
+        addTimestampedEventLog(display_.Label3);
     } else {
-        display_.Label3 = path + QStringLiteral(" has been written.");
+        display_.Label3 = result.path + QStringLiteral(" has been written.");
         if (!problems.isEmpty())
             display_.Label3 += QStringLiteral(" Not copied: ") + problems.join(QStringLiteral("; "));
     }
     emit changed();
-    return report.error() == QFileDevice::NoError ? path : QString();
+    return result;
 }

@@ -18,34 +18,67 @@ using ChartData = std::array<std::array<QVariant, 7>, 2>;
 // The fill colours of chart series 1 to 5.
 inline constexpr std::array<Rgb, 5> ChartSeriesColours = {0x0066CC, 0x006666, 0x009900, 0xCC0066, 0x808080};
 
-// What the window shows, by the names of its elements. The station writes these values and emits
-// `Station::changed`; the window copies them onto its widgets and decides nothing itself. The
-// three panes (Text3, Text1, RichTextBox1) are streams and are not held here.
+// Values the station keeps up to date although the window has no place for them: they were
+// status labels of the old form that it never drew. Tests and the debug report read them.
+struct UnshownLabels {
+    QString Label1;    // AX.25 addresses of the last frame
+    QString Label4;    // total bytes
+    QString Label5;    // soundmodem command line or "no soundmodem found"
+    QString Label6;    // catalogue check progress
+    QString Label8;    // satellite and soundmodem command
+    QString Label13;   // arrival count
+    QString Label14;   // size of the last arrival
+    QString Label15;   // bytes added to the log file
+    QStringList List2; // catalogue check report
+};
+
+// What the window shows, by the names of its elements: a screenshot, the code and the widgets'
+// object names all use them. The station writes these values and emits `Station::changed`; the
+// window copies them onto its widgets and decides nothing itself. The three panes are streams and
+// are not held here.
+//
+//   element        what it shows
+//   Form1Caption   window title: program, version and telemetry server
+//   Check1..Check5 the operator's switches (OperatorSwitches): hold back below the horizon, start
+//                  the soundmodem, suppress the frame dump, uploads allowed, TCP client
+//   Shape2, Label2 connection lamp and connection line
+//   Combo1         satellite list
+//   Frame3         the tracking frame, captioned with the station's call sign
+//   Label12        date line of the tracking cycle
+//   Label10        look-angle line (azimuth, elevation, Sun, sub-satellite point)
+//   Label9         element-set age, or the uploader's wait text
+//   Label16        reception summary
+//   Label7         status line (counters and queue)
+//   Label3         file status line
+//   Text3          event log pane (newest first)
+//   Text1          frame list pane
+//   RichTextBox1   frame pane (hex dumps or stars)
+//   MSChart1       statistics chart (Chart)
 struct DisplayModel {
     QString Form1Caption;
 
-    bool Check1 = true;   // "filter if the satellite is not visible"
-    bool Check2 = false;  // "start soundmodem automatically"
-    bool Check3 = false;  // "suppress output"
-    bool Check4 = false;  // uploads allowed
-    bool Check5 = false;  // "TCP client"
+    bool Check1 = true;
+    bool Check2 = false;
+    bool Check3 = false;
+    bool Check4 = false;
+    bool Check5 = false;
     QString Check4Caption = QStringLiteral("allow data transfer");
 
-    Rgb Shape2 = 0xC0C0C0; // connection lamp
-    QString Label2;        // connection line
+    Rgb Shape2 = 0xC0C0C0;
+    QString Label2;
 
     QStringList Combo1Items; // sorted satellite names
     QString Combo1Text;      // the name shown
 
     QString Frame3Caption = QStringLiteral("Satellite");
-    QString Label12;       // UTC date and time of the tracking cycle
-    QString Label10;       // azimuth, elevation, Sun, sub-satellite point
+    QString Label12;
+    QString Label10;
     bool Label10Bold = false;
     Rgb Label10Colour = 0x000000;
-    QString Label9;        // element-set age or the uploader's wait text
-    QString Label16;       // reception summary
-    QString Label7;        // status line
-    QString Label3;        // file status line
+    QString Label9;
+    QString Label16;
+    QString Label7;
+    QString Label3;
 
     ChartData Chart;
 
@@ -53,14 +86,5 @@ struct DisplayModel {
     std::optional<int> WindowLeft;
     std::optional<int> WindowTop;
 
-    // Status texts that have no place on the visible window.
-    QString Label1;  // AX.25 addresses of the last frame
-    QString Label4;  // total bytes
-    QString Label5;  // soundmodem command line or "no soundmodem found"
-    QString Label6;  // catalogue check progress
-    QString Label8;  // satellite and soundmodem command
-    QString Label13; // arrival count
-    QString Label14; // size of the last arrival
-    QString Label15; // bytes added to the log file
-    QStringList List2; // catalogue check report
+    UnshownLabels unshown;
 };

@@ -1,17 +1,19 @@
 // Frame intake: every KISS frame is counted, shown, logged, decoded, listed and maybe queued.
 #include "app/station.h"
 
+#include "app/programstate.h"
 #include "kiss/ax25header.h"
 #include "kiss/framedisplay.h"
 #include "kiss/kissframe.h"
 #include "kiss/kisslog.h"
-#include "app/programstate.h"
-#include "upload/requestbody.h"
 #include "timeutil/timestamps.h"
+#include "upload/requestbody.h"
+#include "upload/uploadpipeline.h"
 
 void Station::onFrame(const QByteArray &rxData)
 {
     ProgramState &s = *state_;
+    const OperatorSwitches &switches = s.switches;
     s.RxData = rxData;
     s.Packets += 1;
     s.TotalBytes += rxData.size();
@@ -20,33 +22,35 @@ void Station::onFrame(const QByteArray &rxData)
                                 TimestampText(clock_));
 
     const double elevation = s.track.SatElevation;
-    const DisplayCase displayCase = !display_.Check1 ? DisplayCase::Plain
-        : elevation > 0                               ? DisplayCase::Visible
-                                                      : DisplayCase::HeldBack;
+    const DisplayCase displayCase = !switches.holdBackBelowHorizon ? DisplayCase::Plain
+        : elevation > 0                                             ? DisplayCase::Visible
+                                                                    : DisplayCase::HeldBack;
     for (const ColouredText &piece :
-         FrameBlock(displayCase, hexDump, s.Packets, display_.Check3, TimestampText(clock_)))
+         FrameBlock(displayCase, hexDump, s.Packets, switches.suppressFrameDump, TimestampText(clock_)))
         emit framePaneAppended(piece.text, piece.colour);
     if (displayCase != DisplayCase::HeldBack)
         writeKissLog(displayCase == DisplayCase::Plain);
 
     decodeHeader();
+    UnshownLabels &unshown = display_.unshown;
     display_.Label3 = s.KissLogPath;
-    display_.Label4 = QStringLiteral("Total Bytes: ") + QString::number(s.TotalBytes);
-    display_.Label13 = QStringLiteral("Packets: ") + QString::number(s.Packets);
-    display_.Label14 = QStringLiteral("Packet Size: ") + QString::number(rxData.size()) + QStringLiteral(" byte");
+    unshown.Label4 = QStringLiteral("Total Bytes: ") + QString::number(s.TotalBytes);
+    unshown.Label13 = QStringLiteral("Packets: ") + QString::number(s.Packets);
+    unshown.Label14 = QStringLiteral("Packet Size: ") + QString::number(rxData.size()) + QStringLiteral(" byte");
     refreshFileStatus();
 
     s.KissFrame = KissUnescape(rxData);
     s.FrameHex = FrameHexOf(s.KissFrame);
-    s.counters.RxPackets += 1;
-    s.RxTimes.record(s.counters.RxPackets, TimestampText(clock_).mid(11, 8));
+    s.RxPackets += 1;
+    s.LastRxTime = TimestampText(clock_).mid(11, 8);
     addFrameListLine(TimestampText(clock_) + QStringLiteral(" | len: ")
                      + QStringLiteral("%1").arg(s.FrameHex.size() / 2, 3, 10, QLatin1Char('0'))
                      + QStringLiteral(" | ") + s.FrameHex);
 
-    // Only data frames with a frame inside go to the telemetry server.
+    // Only data frames with a frame inside go to the telemetry server; the horizon itself counts
+    // as visible here.
     const bool uploadable = IsKissDataFrame(rxData) && !s.FrameHex.isEmpty();
-    if (display_.Check4 && (!display_.Check1 || elevation >= 0) && uploadable)
+    if (switches.uploadAllowed && (!switches.holdBackBelowHorizon || elevation >= 0) && uploadable)
         enqueueUpload();
     refreshStatusLine();
     updateChart();
@@ -64,7 +68,7 @@ void Station::writeKissLog(bool plainCase)
         addTimestampedEventLog(QStringLiteral("KISS log not written: ") + write.error);
     lastLogWriteError_ = write.error;
     if (plainCase)
-        display_.Label15 = QString::number(s.RxData.size()) + QStringLiteral(" bytes has been added to ")
+        display_.unshown.Label15 = QString::number(s.RxData.size()) + QStringLiteral(" bytes has been added to ")
             + s.KissLogPath;
 }
 
@@ -76,8 +80,8 @@ void Station::decodeHeader()
         s.SourceCall = header.source;
         s.DestCall = header.dest;
     }
-    if (const auto label1 = Label1Of(header))
-        display_.Label1 = *label1;
+    if (const auto addressLine = AddressLineOf(header))
+        display_.unshown.Label1 = *addressLine;
 }
 
 void Station::enqueueUpload()
@@ -87,7 +91,5 @@ void Station::enqueueUpload()
                               s.config.QthLatText, s.FrameHex};
     s.RequestBody = BuildRequestBody(fields, IsoTimestampOf(TimestampText(clock_)));
     addTimestampedEventLog(s.RequestBody);
-    if (s.uploadQueue.push(s.RequestBody).droppedOldest)
-        addTimestampedEventLog(QueueFullLogText());
-    s.counters.HttpPosts += 1;
+    uploads_->enqueue(s.RequestBody);
 }

@@ -16,8 +16,6 @@ void WriteLine(FILE *stream, const QString &line)
     std::fflush(stream);
 }
 
-constexpr int DrainPollMs = 100;
-
 } // namespace
 
 void EchoLogsToStdout(Station &station)
@@ -29,49 +27,20 @@ void EchoLogsToStdout(Station &station)
 Headless::Headless(Station &station, QObject *parent) : QObject(parent), station_(station)
 {
     auto *watch = new SignalWatch(this);
-    connect(watch, &SignalWatch::terminateRequested, this, &Headless::close);
+    connect(watch, &SignalWatch::terminateRequested, &station_, &Station::closeUnattended);
     connect(watch, &SignalWatch::reportRequested, this, &Headless::writeReport);
-    drainTimer_.setInterval(DrainPollMs);
-    connect(&drainTimer_, &QTimer::timeout, this, &Headless::drainTick);
+    connect(&station_, &Station::closed, this, &Headless::finish);
 }
 
-// A second request while requests are still being sent gives them up at once.
-void Headless::close()
+void Headless::finish(int unsentRequests)
 {
-    if (closing_) {
-        finish();
-        return;
-    }
-    closing_ = true;
-    if (station_.requestClose() == CloseDecision::Close) {
-        finish();
-        return;
-    }
-    // Without an operator to ask, the queue gets a few seconds to go out; nothing new is taken.
-    station_.setCheck(CheckBox::Check5, false);
-    drainTimer_.start();
-}
-
-void Headless::drainTick()
-{
-    drainElapsedMs_ += DrainPollMs;
-    if (station_.queuedRequests() == 0 || drainElapsedMs_ >= DrainTimeoutMs)
-        finish();
-}
-
-void Headless::finish()
-{
-    drainTimer_.stop();
-    const int lost = station_.queuedRequests();
-    if (lost > 0)
-        WriteLine(stderr, QStringLiteral("%1 upload request(s) were not sent and are lost").arg(lost));
-    station_.finalCleanUp();
+    if (unsentRequests > 0)
+        WriteLine(stderr, QStringLiteral("%1 upload request(s) were not sent and are lost").arg(unsentRequests));
     QCoreApplication::exit(0);
 }
 
 void Headless::writeReport()
 {
-    const QString path = station_.writeDebugReport();
-    WriteLine(path.isEmpty() ? stderr : stdout,
-              path.isEmpty() ? station_.display().Label3 : path);
+    const DebugReportResult report = station_.writeDebugReport();
+    WriteLine(report.error.isEmpty() ? stdout : stderr, report.error.isEmpty() ? report.path : report.error);
 }

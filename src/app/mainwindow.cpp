@@ -84,14 +84,12 @@ void MainWindow::connectCommands()
 {
     // `textActivated` and `clicked` come from the operator only, never from showing the model.
     connect(e_.Combo1, &QComboBox::textActivated, &station_, &Station::selectSatellite);
-    const std::pair<QCheckBox *, CheckBox> boxes[] = {
-        {e_.Check1, CheckBox::Check1}, {e_.Check2, CheckBox::Check2},
-        {e_.Check3, CheckBox::Check3}, {e_.Check4, CheckBox::Check4},
-        {e_.Check5, CheckBox::Check5}};
-    for (const auto &[widget, box] : boxes) {
-        connect(widget, &QCheckBox::clicked, &station_,
-                [this, box = box](bool ticked) { station_.setCheck(box, ticked); });
-    }
+    const std::pair<QCheckBox *, void (Station::*)(bool)> boxes[] = {
+        {e_.Check1, &Station::setHoldBackBelowHorizon}, {e_.Check2, &Station::setStartSoundmodem},
+        {e_.Check3, &Station::setSuppressFrameDump},    {e_.Check4, &Station::setUploadAllowed},
+        {e_.Check5, &Station::setKeepConnected}};
+    for (const auto &[widget, slot] : boxes)
+        connect(widget, &QCheckBox::clicked, &station_, slot);
     connect(e_.Command2, &QPushButton::clicked, &station_, &Station::clearCounters);
 }
 

@@ -1,24 +1,18 @@
 #pragma once
 
 #include "app/displaymodel.h"
+#include "app/operatorswitches.h"
 #include "track/elements.h"
 #include "track/trackingcycle.h"
-#include "upload/uploadqueue.h"
 
 #include <QByteArray>
-#include <QMap>
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-#include <vector>
-
-// The station as conf.ini describes it.
-struct StationConfig {
+// The station's settings as in use: conf.ini's values once start-up applied them, with relative
+// paths resolved. The KISS remote lives in the KissLink and the server URLs in the UploadPipeline.
+struct SettingsInUse {
     QString FilePath;              // log root, always ending with one separator
-    QString ServerUrl;
-    QString TcpServer;
-    std::optional<double> TcpPort; // unset until conf.ini or a selection gives one
     QString TleFilePath;
     QString MyCall;
     QString QthLatText;
@@ -28,15 +22,6 @@ struct StationConfig {
     double QthHeight = 0;          // kilometres
     QString ConfPath;
     QString SatAppPath;
-    QMap<QString, QString> ReportUrls;
-};
-
-// The four counters that CLR resets.
-struct RunCounters {
-    qint64 RxPackets = 0;
-    qint64 HttpPosts = 0;
-    qint64 HttpPostOk = 0;
-    qint64 HttpPostFail = 0;
 };
 
 struct SelectedSatellite {
@@ -46,27 +31,13 @@ struct SelectedSatellite {
     OrbitalElements CurrentElements{};
 };
 
-// Slot n holds the UTC time "HH:nn:ss" of the arrival that made RxPackets equal n. Past the last
-// slot the time of the latest arrival is still kept, so the chart label stays right.
-class RxTimesTable {
-public:
-    static constexpr qint64 Slots = 100000;
-    void record(qint64 slot, const QString &time);
-    // The text of a slot from 1; the latest time for slots past the table; empty otherwise.
-    QString at(qint64 slot) const;
-
-private:
-    std::vector<QString> slots_;
-    QString latest_;
-};
-
 // The one set of working data of the program, owned by Station.
 struct ProgramState {
-    StationConfig config;
-    RunCounters counters;
+    SettingsInUse config;
+    OperatorSwitches switches;
+    qint64 RxPackets = 0; // frames since start-up or CLR
 
     QString RequestBody;
-    UploadQueue uploadQueue;
 
     SelectedSatellite satellite;
     ElementTable elementTable;
@@ -84,7 +55,6 @@ struct ProgramState {
     qint64 Packets = 0;    // never reset
     qint64 TotalBytes = 0; // never reset
 
-    RxTimesTable RxTimes;
+    QString LastRxTime; // "HH:nn:ss" of the latest arrival, the chart's label
     ChartData Chart;
-    QString LastConnText;
 };

@@ -1,27 +1,23 @@
 // Choosing a satellite: its element set, the counters and displays, and with automatic start the
-// catalogue's soundmodem and KISS port. The pauses around the restart are single-shot timers.
+// catalogue's soundmodem and KISS port.
 #include "app/station.h"
 
+#include "app/applogging.h"
 #include "app/boundedlines.h"
-#include "upload/catalogue.h"
-#include "track/elementselect.h"
-#include "kiss/kissclient.h"
 #include "app/programstate.h"
-#include "upload/reportendpoints.h"
-#include "kiss/soundmodem.h"
-#include "app/stationconfig.h"
+#include "common/files.h"
 #include "common/text.h"
+#include "kiss/kisslink.h"
+#include "track/elementselect.h"
+#include "upload/catalogue.h"
+#include "upload/reportendpoints.h"
+#include "upload/uploadpipeline.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTimer>
 
 namespace {
-
-// Gives the old soundmodem time to let go of its port and the new one time to open it.
-constexpr int SelectionPauseMs = 300;
 
 // A program named with a path is looked for from the station directory, a bare name also on PATH.
 bool ProgramExists(const QString &program, const QString &stationDir)
@@ -35,10 +31,6 @@ bool ProgramExists(const QString &program, const QString &stationDir)
 }
 
 } // namespace
-
-struct Station::SelectionRun {
-    QStringList fields; // the catalogue line found
-};
 
 // A selection asked for while another one is still pausing runs after it; only the latest waits.
 void Station::selectSatellite(const QString &name)
@@ -54,89 +46,66 @@ void Station::selectSatellite(const QString &name)
 void Station::runSelection(const QString &name)
 {
     ProgramState &s = *state_;
+    qCDebug(lcApp) << "selecting" << name;
     selectionRunning_ = true;
     if (const auto chosen = SelectElementSet(s.elementTable, name.toStdString())) {
         s.satellite.SatName = QString::fromStdString(chosen->SatName);
         s.satellite.NoradId = QString::fromStdString(chosen->NoradId);
         s.satellite.CurrentElements = chosen->CurrentElements;
     }
+    uploads_->setSelectedNorad(s.satellite.NoradId);
     // Frames arriving before the next tick are judged by where this satellite stands, not the last one.
     runTrackingCycle();
     display_.Check4Caption = QStringLiteral("allow data transfer to NORAD ID ") + s.satellite.NoradId;
-    display_.Check4 = false;
+    s.switches.uploadAllowed = false;
+    mirrorSwitches();
     clearCounters();
     frameList_->clear();
     display_.Label16.clear();
     emit receptionDisplaysCleared();
-    if (ReportUrlMissing(s.satellite.NoradId, s.config.ReportUrls))
+    if (ReportUrlMissing(s.satellite.NoradId, uploads_->reportUrls()))
         addTimestampedEventLog(ReportUrlMissingLogText(s.satellite.NoradId));
 
-    if (!display_.Check2) {
+    if (!s.switches.startSoundmodem) {
         finishSelection();
         return;
     }
-    searchCatalogue(std::make_shared<SelectionRun>());
-}
-
-void Station::searchCatalogue(const std::shared_ptr<SelectionRun> &run)
-{
-    ProgramState &s = *state_;
-    QFile catalogue(s.config.SatAppPath);
-    const std::optional<QStringList> line = catalogue.open(QIODevice::ReadOnly)
-        ? FindCatalogueLine(catalogue.readAll(), s.satellite.SatName)
-        : std::nullopt;
+    const FileRead catalogue = ReadWholeFile(s.config.SatAppPath);
+    if (!catalogue.ok() && !catalogue.missing)
+        addTimestampedEventLog(QStringLiteral("catalogue not read: ") + catalogue.error);
+    const std::optional<QStringList> line =
+        catalogue.ok() ? FindCatalogueLine(catalogue.bytes, s.satellite.SatName) : std::nullopt;
     s.satellite.SatAppFields = line.value_or(QStringList());
     if (!line) {
-        display_.Label5 = QStringLiteral("no soundmodem found");
-        kiss_->close();
-        s.config.TcpServer.clear();
-        s.config.TcpPort = 0;
+        display_.unshown.Label5 = QStringLiteral("no soundmodem found");
+        link_->forgetRemote();
         finishSelection();
         return;
     }
-    run->fields = *line;
-    if (run->fields.size() >= 4)
-        display_.Label8 = s.satellite.SatName + QStringLiteral(" > ") + run->fields[3];
-    kiss_->close();
-    emit changed();
-    QTimer::singleShot(SelectionPauseMs, this, [this, run] { restartSoundmodem(run); });
-}
-
-void Station::restartSoundmodem(const std::shared_ptr<SelectionRun> &run)
-{
-    soundmodem_->end();
-    QTimer::singleShot(SelectionPauseMs, this, [this, run] { startNewSoundmodem(run); });
-}
-
-void Station::startNewSoundmodem(const std::shared_ptr<SelectionRun> &run)
-{
-    ProgramState &s = *state_;
-    const QStringList &fields = run->fields;
-    if (fields.size() >= 4)
-        soundmodem_->start(fields[3], programDir_);
-    if (fields.size() >= 3) {
-        s.config.TcpServer = fields[1];
-        s.config.TcpPort = LeadingNumber(fields[2].trimmed());
+    const QStringList &fields = *line;
+    SoundmodemPlan plan;
+    plan.workingDir = programDir_;
+    if (fields.size() >= 4) {
+        display_.unshown.Label8 = s.satellite.SatName + QStringLiteral(" > ") + fields[3];
+        display_.unshown.Label5 = fields[3];
+        plan.command = fields[3];
     }
-    if (fields.size() >= 4)
-        display_.Label5 = fields[3];
+    if (fields.size() >= 3) {
+        plan.host = fields[1];
+        plan.port = RoundHalfEven(LeadingNumber(fields[2].trimmed()));
+    }
     emit changed();
-    QTimer::singleShot(SelectionPauseMs, this, [this, run] { reconnectAfterSelection(run); });
-}
-
-// The client goes to the catalogue's host and port, the ones the connection line shows.
-void Station::reconnectAfterSelection(const std::shared_ptr<SelectionRun> &)
-{
-    setKissRemote();
-    kiss_->connectToRemote();
-    finishSelection();
+    // The client goes to the catalogue's host and port, the ones the connection line shows.
+    link_->switchSoundmodem(plan, [this] { finishSelection(); });
 }
 
 void Station::finishSelection()
 {
     refreshFileStatus();
-    if (options_.allowUpload)
-        display_.Check4 = true;
+    if (options_.allowUpload) {
+        state_->switches.uploadAllowed = true;
+        mirrorSwitches();
+    }
     selectionRunning_ = false;
     emit changed();
     if (pendingSelection_) {
@@ -153,32 +122,32 @@ void Station::finishSelection()
 
 void Station::makeCatalogue()
 {
-    QFile file(state_->config.SatAppPath);
-    const QByteArray content = MakeCatalogue(display_.Combo1Items);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
-        addTimestampedEventLog(QStringLiteral("sat_app.ini not written: ") + file.errorString());
+    const QString path = state_->config.SatAppPath;
+    const QString error = WriteWholeFile(path, MakeCatalogue(display_.Combo1Items));
+    if (!error.isEmpty())
+        addTimestampedEventLog(QStringLiteral("sat_app.ini not written: ") + error);
     else
         addTimestampedEventLog(QStringLiteral("sat_app.ini written with %1 satellites: %2")
                                    .arg(display_.Combo1Items.size())
-                                   .arg(state_->config.SatAppPath));
+                                   .arg(path));
     emit changed();
 }
 
 void Station::checkCatalogue()
 {
-    QFile file(state_->config.SatAppPath);
-    std::optional<QByteArray> content;
-    if (file.open(QIODevice::ReadOnly))
-        content = file.readAll();
+    const FileRead file = ReadWholeFile(state_->config.SatAppPath);
+    const std::optional<QByteArray> content = file.ok() ? std::optional(file.bytes) : std::nullopt;
+    if (!file.ok() && !file.missing)
+        addTimestampedEventLog(QStringLiteral("catalogue not read: ") + file.error);
     const auto programExists = [this](const QString &program) {
         return ProgramExists(program, programDir_);
     };
     for (const CatalogueCheckLine &line : CheckCatalogue(content, display_.Combo1Items, programExists)) {
         if (line.kind == CatalogueCheckLine::Progress) {
-            display_.Label6 = line.text;
+            display_.unshown.Label6 = line.text;
             continue;
         }
-        display_.List2.append(line.text);
+        display_.unshown.List2.append(line.text);
         addTimestampedEventLog(line.text);
     }
     emit changed();

@@ -1,18 +1,15 @@
 // The start-up sequence: conf.ini, element sets, the first selection, the KISS connection, the chart.
 #include "app/station.h"
 
-#include "app/boundedlines.h"
-#include "track/elementreader.h"
-#include "kiss/kissclient.h"
 #include "app/programstate.h"
 #include "app/stationconfig.h"
 #include "app/version.h"
+#include "common/files.h"
+#include "kiss/kisslink.h"
+#include "track/elementreader.h"
+#include "upload/uploadpipeline.h"
 
-#include <QCollator>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTimer>
 
 namespace {
 
@@ -56,18 +53,20 @@ void SortNames(QStringList &names)
 bool Station::startUp()
 {
     ProgramState &s = *state_;
-    s.counters = {};
+    state_->RxPackets = 0;
+    uploads_->resetCounters();
     s.config.FilePath = programDir_ + QDir::separator();
     s.config.ConfPath = confPath();
     s.config.SatAppPath = QDir(programDir_).filePath(QStringLiteral("sat_app.ini"));
-    if (!QFileInfo::exists(s.config.ConfPath))
+    const FileRead conf = ReadWholeFile(s.config.ConfPath);
+    if (conf.missing)
         return false;
 
-    timer2_->start();
-    timer3_->start();
-    QFile conf(s.config.ConfPath);
-    if (conf.open(QIODevice::ReadOnly))
-        applySettings(conf.readAll());
+    uploads_->start();
+    trackTimer_.start();
+    if (!conf.ok())
+        addTimestampedEventLog(QStringLiteral("conf.ini not read, running on defaults: ") + conf.error);
+    applySettings(conf.bytes);
     s.AttitudeLon = 0;
     s.AttitudeLat = 0;
     readElementSets();
@@ -78,24 +77,21 @@ bool Station::startUp()
 
 void Station::applySettings(const QByteArray &confContent)
 {
-    const StationSettings settings = ReadStationConfig(confContent);
-    StationConfig &c = state_->config;
+    const SettingsFromFile settings = ReadStationConfig(confContent);
+    SettingsInUse &c = state_->config;
     if (settings.FilePath)
         c.FilePath = QDir::isAbsolutePath(*settings.FilePath)
             ? *settings.FilePath
             : programDir_ + QDir::separator() + *settings.FilePath;
     if (settings.ServerUrl) {
-        c.ServerUrl = *settings.ServerUrl;
+        uploads_->setServerUrl(*settings.ServerUrl);
         display_.Form1Caption = QStringLiteral("Tellwick+ (Quillon) Ver. ") + TellwickVersion
-            + QStringLiteral(" -> ") + c.ServerUrl;
+            + QStringLiteral(" -> ") + *settings.ServerUrl;
     }
-    if (settings.TcpServer)
-        c.TcpServer = *settings.TcpServer;
-    if (settings.TcpPort)
-        c.TcpPort = *settings.TcpPort;
     if (settings.TcpServer || settings.TcpPort) {
-        setKissRemote();
-        display_.Label2 = u'[' + c.TcpServer + u':' + tcpPortText() + u']';
+        link_->setRemote(settings.TcpServer.value_or(link_->host()),
+                         settings.TcpPort ? settings.TcpPort : link_->port());
+        display_.Label2 = u'[' + link_->host() + u':' + link_->portText() + u']';
     }
     if (settings.TleFilePath)
         c.TleFilePath = StationPath(programDir_, *settings.TleFilePath);
@@ -108,25 +104,27 @@ void Station::applySettings(const QByteArray &confContent)
     c.QthLat = settings.QthLat;
     c.QthLong = settings.QthLong;
     c.QthHeight = settings.QthHeight;
-    if (settings.SoundmodemAuto)
-        display_.Check2 = *settings.SoundmodemAuto;
+    if (settings.SoundmodemAuto) {
+        state_->switches.startSoundmodem = *settings.SoundmodemAuto;
+        mirrorSwitches();
+    }
     display_.WindowLeft = settings.WindowLeft;
     display_.WindowTop = settings.WindowTop;
-    c.ReportUrls = settings.ReportUrls;
+    uploads_->setReportUrls(settings.ReportUrls);
 }
 
 void Station::readElementSets()
 {
     const QString path = state_->config.TleFilePath;
     QByteArray content;
-    if (!path.isEmpty() && QFileInfo::exists(path)) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            addTimestampedEventLog(QStringLiteral("cannot read the element sets in %1: %2")
-                                       .arg(path, file.errorString()));
-            return;
+    if (!path.isEmpty()) {
+        const FileRead file = ReadWholeFile(path);
+        if (!file.ok()) {
+            addTimestampedEventLog(QStringLiteral("element sets not read: ") + file.error);
+            if (!file.missing)
+                return;
         }
-        content = file.readAll();
+        content = file.bytes;
     }
     const ElementReadResult result = ReadElementSets(content.toStdString(), state_->elementTable);
     if (result.Stop != ElementReadStop::None)
@@ -152,16 +150,14 @@ void Station::readElementSets()
 // The steps after the first selection, which may have paused for a soundmodem restart.
 void Station::continueStartUp()
 {
-    const StationConfig &c = state_->config;
-    addTimestampedEventLog(c.TcpServer + u':' + tcpPortText() + QStringLiteral(" | ") + c.ServerUrl
-                           + QStringLiteral(" | ") + c.MyCall + QStringLiteral(" | ") + c.QthLatText
-                           + QStringLiteral(" | ") + c.QthLongText);
-    setKissRemote();
-    addTimestampedEventLog(QStringLiteral("Winsock RemoteHost: ") + kiss_->remoteHost());
-    addTimestampedEventLog(QStringLiteral("Winsock RemotePort: ") + QString::number(kiss_->remotePort()));
-    if (kiss_->state() != 0)
-        kiss_->close();
-    kiss_->connectToRemote();
+    const SettingsInUse &c = state_->config;
+    addTimestampedEventLog(link_->host() + u':' + link_->portText() + QStringLiteral(" | ")
+                           + uploads_->serverUrl() + QStringLiteral(" | ") + c.MyCall
+                           + QStringLiteral(" | ") + c.QthLatText + QStringLiteral(" | ") + c.QthLongText);
+    link_->setRemote(link_->host(), link_->port());
+    addTimestampedEventLog(QStringLiteral("Winsock RemoteHost: ") + link_->clientHost());
+    addTimestampedEventLog(QStringLiteral("Winsock RemotePort: ") + QString::number(link_->clientPort()));
+    link_->connectToRemote();
     prepareChart();
     emit changed();
     emit startUpFinished();

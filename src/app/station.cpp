@@ -1,19 +1,14 @@
 #include "app/station.h"
 
 #include "app/boundedlines.h"
-#include "upload/httpuploader.h"
-#include "kiss/kissclient.h"
 #include "app/programstate.h"
-#include "kiss/soundmodem.h"
-#include "app/stationconfig.h"
-#include "common/text.h"
+#include "kiss/kisslink.h"
 #include "timeutil/timestamps.h"
-#include "app/version.h"
+#include "upload/uploadpipeline.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QTimer>
 
 Station::Station(const Clock &clock, StationOptions options, QObject *parent)
     : QObject(parent),
@@ -22,40 +17,47 @@ Station::Station(const Clock &clock, StationOptions options, QObject *parent)
       state_(std::make_unique<ProgramState>()),
       eventLog_(std::make_unique<BoundedLines>()),
       frameList_(std::make_unique<BoundedLines>()),
-      kiss_(new KissClient(this)),
-      soundmodem_(new Soundmodem(this)),
-      uploader_(new HttpUploader(HttpUploader::DefaultTimeoutMs, this)),
-      timer2_(new QTimer(this)),
-      timer3_(new QTimer(this))
+      link_(new KissLink(this)),
+      uploads_(new UploadPipeline(this))
 {
     programDir_ = options_.stationDir.isEmpty() ? QCoreApplication::applicationDirPath()
                                                 : QDir(options_.stationDir).absolutePath();
-    display_.Check1 = !options_.noFilter;
-    display_.Check3 = options_.suppressOutput;
-    display_.Check5 = options_.tcpClient;
+    OperatorSwitches &switches = state_->switches;
+    switches.holdBackBelowHorizon = !options_.noFilter;
+    switches.suppressFrameDump = options_.suppressOutput;
+    switches.keepConnected = options_.tcpClient;
+    mirrorSwitches();
 
-    timer2_->setInterval(50);
-    timer3_->setInterval(1000);
-    connect(timer2_, &QTimer::timeout, this, &Station::onSendTick);
-    connect(timer3_, &QTimer::timeout, this, &Station::onSecondTick);
-    connect(kiss_, &KissClient::frameReceived, this, &Station::onFrame);
-    connect(kiss_, &KissClient::notice, this, [this](const QString &text) {
+    trackTimer_.setInterval(1000);
+    connect(&trackTimer_, &QTimer::timeout, this, &Station::onSecondTick);
+    connect(link_, &KissLink::frameReceived, this, &Station::onFrame);
+    connect(link_, &KissLink::notice, this, [this](const QString &text) {
         addTimestampedEventLog(text);
         emit changed();
     });
-    connect(soundmodem_, &Soundmodem::notice, this, [this](const QString &text) {
+    connect(link_, &KissLink::connectionLineLogged, this, &Station::addEventLog);
+    connect(uploads_, &UploadPipeline::notice, this, [this](const QString &text) {
         addTimestampedEventLog(text);
         emit changed();
     });
-    connect(uploader_, &HttpUploader::answered, this, &Station::onAnswer);
+    connect(uploads_, &UploadPipeline::waitTextChanged, this, [this](const QString &text) {
+        display_.Label9 = text;
+        emit changed();
+    });
+    connect(uploads_, &UploadPipeline::requestFinished, this, [this] {
+        refreshStatusLine();
+        updateChart();
+        emit changed();
+    });
+    drainTimer_.setInterval(100);
+    connect(&drainTimer_, &QTimer::timeout, this, &Station::drainTick);
 }
 
-// The parts go first, while the station they report to is still whole.
+// The collaborators go first, while the station they report to is still whole.
 Station::~Station()
 {
-    delete uploader_;
-    delete soundmodem_;
-    delete kiss_;
+    delete uploads_;
+    delete link_;
 }
 
 QString Station::eventLogText() const
@@ -73,37 +75,59 @@ QString Station::confPath() const
     return QDir(programDir_).filePath(QStringLiteral("conf.ini"));
 }
 
-int Station::kissState() const
+void Station::setHoldBackBelowHorizon(bool on)
 {
-    return kiss_->state();
-}
-
-qint64 Station::soundmodemPid() const
-{
-    return soundmodem_->pid();
-}
-
-int Station::queuedRequests() const
-{
-    return state_->uploadQueue.count();
-}
-
-void Station::setCheck(CheckBox box, bool ticked)
-{
-    switch (box) {
-    case CheckBox::Check1: display_.Check1 = ticked; break;
-    case CheckBox::Check2: display_.Check2 = ticked; break;
-    case CheckBox::Check3: display_.Check3 = ticked; break;
-    case CheckBox::Check4: display_.Check4 = ticked; break;
-    case CheckBox::Check5: clickCheck5(ticked); break;
-    }
+    state_->switches.holdBackBelowHorizon = on;
+    mirrorSwitches();
     emit changed();
+}
+
+void Station::setStartSoundmodem(bool on)
+{
+    state_->switches.startSoundmodem = on;
+    mirrorSwitches();
+    emit changed();
+}
+
+void Station::setSuppressFrameDump(bool on)
+{
+    state_->switches.suppressFrameDump = on;
+    mirrorSwitches();
+    emit changed();
+}
+
+void Station::setUploadAllowed(bool on)
+{
+    state_->switches.uploadAllowed = on;
+    mirrorSwitches();
+    emit changed();
+}
+
+void Station::setKeepConnected(bool on)
+{
+    state_->switches.keepConnected = on;
+    link_->setKeepConnected(on);
+    display_.Label2 = link_->connectionLine();
+    mirrorSwitches();
+    emit changed();
+}
+
+// The check boxes show the switches.
+void Station::mirrorSwitches()
+{
+    const OperatorSwitches &s = state_->switches;
+    display_.Check1 = s.holdBackBelowHorizon;
+    display_.Check2 = s.startSoundmodem;
+    display_.Check3 = s.suppressFrameDump;
+    display_.Check4 = s.uploadAllowed;
+    display_.Check5 = s.keepConnected;
 }
 
 // CLR: the run counters start again; the queue, the totals and the panes stay.
 void Station::clearCounters()
 {
-    state_->counters = {};
+    state_->RxPackets = 0;
+    uploads_->resetCounters();
     emit chartReset();
     refreshStatusLine();
     emit changed();
@@ -134,26 +158,26 @@ void Station::addFrameListLine(const QString &line)
 
 void Station::refreshStatusLine()
 {
-    const RunCounters &c = state_->counters;
+    const UploadCounters &c = uploads_->counters();
     display_.Label7 = QStringLiteral("RX packets: %1 | HTTP POST: %2 | HTTP POST OK: %3 | Buffer: %4")
-                          .arg(c.RxPackets)
+                          .arg(state_->RxPackets)
                           .arg(c.HttpPosts)
                           .arg(c.HttpPostOk)
-                          .arg(state_->uploadQueue.count());
+                          .arg(uploads_->queued());
 }
 
 void Station::updateChart()
 {
-    const RunCounters &c = state_->counters;
+    const UploadCounters &c = uploads_->counters();
     auto &values = state_->Chart[1];
     // Right after CLR there is no arrival to name; the label stays as it was.
-    if (c.RxPackets > 0)
-        values[1] = state_->RxTimes.at(c.RxPackets);
-    values[2] = c.RxPackets;
+    if (state_->RxPackets > 0)
+        values[1] = state_->LastRxTime;
+    values[2] = state_->RxPackets;
     values[3] = c.HttpPosts;
     values[4] = c.HttpPostOk;
     values[5] = c.HttpPostFail;
-    values[6] = state_->uploadQueue.count();
+    values[6] = uploads_->queued();
     display_.Chart = state_->Chart;
     emit chartUpdated();
 }
@@ -175,19 +199,4 @@ void Station::refreshFileStatus()
         QStringLiteral("Packets: ") + QString::number(s.Packets) + QStringLiteral(" | Size: ") + size
             + QStringLiteral(" byte | Total Bytes: ") + QString::number(s.TotalBytes),
     }.join(QStringLiteral("\r\n"));
-}
-
-QString Station::tcpPortText() const
-{
-    const auto &port = state_->config.TcpPort;
-    return port ? PlainNumber(*port) : QString();
-}
-
-// The KISS client takes the port as the nearest whole number; a port it cannot take is skipped.
-void Station::setKissRemote()
-{
-    kiss_->setRemoteHost(state_->config.TcpServer);
-    const qint64 port = RoundHalfEven(state_->config.TcpPort.value_or(0));
-    if (port >= 0 && port <= 65535)
-        kiss_->setRemotePort(static_cast<int>(port));
 }

@@ -5,16 +5,14 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
 
 class Clock;
-class KissClient;
-class Soundmodem;
-class HttpUploader;
-struct HttpAnswer;
-class QTimer;
+class KissLink;
+class UploadPipeline;
 struct ProgramState;
 class BoundedLines;
 
@@ -34,11 +32,20 @@ enum class CloseDecision {
     Ask,   // requests are still queued: the operator must confirm
 };
 
-enum class CheckBox { Check1 = 1, Check2, Check3, Check4, Check5 };
+// Where a debug report went.
+struct DebugReportResult {
+    QString path;
+    QString error; // empty when the report was written whole
+};
 
-// The station core: owns the program state, the KISS client, the soundmodem, the uploader and the
-// timers, and runs every handler. The window (or headless mode) drives it through the public slots
-// and shows it through `display()` and the signals; it decides nothing of its own.
+// The station core and its composition root. It owns the program state and two collaborators, each
+// with its own sockets, processes, timers and counters:
+//   KissLink        the soundmodem, the KISS connection and its supervision
+//   UploadPipeline  the request queue, the uploads and their counters
+// and runs the sequences that span them: start-up (startup.cpp), frame intake (framearrival.cpp),
+// the 1 s tracking tick (tracking.cpp), selection (selection.cpp) and closing (closing.cpp). The
+// window (or headless mode) drives it through the public slots and shows it through `display()`
+// and the signals; it decides nothing of its own.
 class Station : public QObject {
     Q_OBJECT
 
@@ -53,6 +60,8 @@ public:
     const DisplayModel &display() const { return display_; }
     const ProgramState &state() const { return *state_; }
     const StationOptions &options() const { return options_; }
+    const KissLink &link() const { return *link_; }
+    const UploadPipeline &uploads() const { return *uploads_; }
 
     // The event log, newest entry first, each entry ending in CR LF (as the pane reads).
     QString eventLogText() const;
@@ -61,23 +70,28 @@ public:
 
     // Path of conf.ini, for the message that it is missing.
     QString confPath() const;
-
-    int kissState() const;
-    qint64 soundmodemPid() const;
-    int queuedRequests() const; // BufferCount
     bool isSelecting() const { return selectionRunning_; }
 
 public slots:
-    void selectSatellite(const QString &name); // Click of Combo1
-    void setCheck(CheckBox box, bool ticked);  // a check box clicked by the operator
-    void clearCounters();                      // CLR (Command2)
-    QString writeDebugReport();                // Options / write debug file; its path, or empty
+    void selectSatellite(const QString &name); // the operator picks a satellite
+    void setHoldBackBelowHorizon(bool on);
+    void setStartSoundmodem(bool on);
+    void setSuppressFrameDump(bool on);
+    void setUploadAllowed(bool on);
+    void setKeepConnected(bool on);            // "TCP client"
+    void clearCounters();                      // CLR
+    DebugReportResult writeDebugReport();      // Options / write debug file
     void makeCatalogue();                      // Options / make sat_app.ini file
     void checkCatalogue();                     // Options / check sat_app.ini file
     // The window's real position in twips, recorded before a close request.
     void setWindowPosition(int leftTwips, int topTwips);
-    // Runs the close sequence up to the question about queued requests.
+
+    // Closing. The window asks the operator when requestClose() says so and ends with
+    // finalCleanUp(); without a window, closeUnattended() does the whole sequence.
     CloseDecision requestClose();
+    // Without an operator to ask: queued requests get a few seconds to go out while nothing new is
+    // taken, then `closed` tells how many were left. A second call closes at once.
+    void closeUnattended();
     // Final clean-up before the process ends; harmless when repeated.
     void finalCleanUp();
 
@@ -91,10 +105,13 @@ signals:
     void chartUpdated();                  // the chart's values were written again
     void startUpFinished();
     void closeOtherWindows();             // the About window goes with a full close
+    void closed(int unsentRequests);      // closeUnattended() has finished
+
+public:
+    // How long an unattended close waits for queued requests to be sent.
+    static constexpr int DrainTimeoutMs = 10000;
 
 private:
-    struct SelectionRun;
-    struct SendRun;
 
     // Start-up (startup.cpp).
     void applySettings(const QByteArray &confContent);
@@ -108,40 +125,29 @@ private:
     void decodeHeader();
     void enqueueUpload();
 
-    // The 1 s tick (supervision.cpp).
+    // The 1 s tick (tracking.cpp).
     void onSecondTick();
     void runTrackingCycle();
-    void superviseConnection();
-    void clickCheck5(bool ticked);
-    QString connectionStateText();
-
-    // The 50 ms tick (sendcycle.cpp).
-    void onSendTick();
-    void onAnswer(const HttpAnswer &answer);
-    void postExtraReport(const std::shared_ptr<SendRun> &run);
-    void finishSendCycle(const std::shared_ptr<SendRun> &run);
+    void showConnection();
 
     // Selection (selection.cpp).
     void runSelection(const QString &name);
-    void searchCatalogue(const std::shared_ptr<SelectionRun> &run);
-    void restartSoundmodem(const std::shared_ptr<SelectionRun> &run);
-    void startNewSoundmodem(const std::shared_ptr<SelectionRun> &run);
-    void reconnectAfterSelection(const std::shared_ptr<SelectionRun> &run);
     void finishSelection();
 
     // Closing (closing.cpp).
     void cleanLogDirectory();
     void saveWindowPosition();
+    void drainTick();
+    void finishUnattendedClose();
 
     // Shared displays (station.cpp).
+    void mirrorSwitches();
     void addEventLog(const QString &entry);
     void addTimestampedEventLog(const QString &text);
     void addFrameListLine(const QString &line);
     void refreshStatusLine();
     void updateChart();
     void refreshFileStatus();
-    void setKissRemote();
-    QString tcpPortText() const;
 
     const Clock &clock_;
     StationOptions options_;
@@ -149,11 +155,12 @@ private:
     DisplayModel display_;
     std::unique_ptr<BoundedLines> eventLog_;  // Text3
     std::unique_ptr<BoundedLines> frameList_; // Text1
-    KissClient *kiss_;
-    Soundmodem *soundmodem_;
-    HttpUploader *uploader_;
-    QTimer *timer2_; // 50 ms: the send cycle
-    QTimer *timer3_; // 1 s: tracking and connection supervision
+    KissLink *link_;
+    UploadPipeline *uploads_;
+    QTimer trackTimer_; // 1 s: tracking and connection supervision
+    QTimer drainTimer_; // an unattended close waiting for the queue
+    int drainElapsedMs_ = 0;
+    bool closingUnattended_ = false;
     QString programDir_;
     std::optional<int> windowLeft_;
     std::optional<int> windowTop_;
@@ -161,5 +168,4 @@ private:
     std::optional<QString> pendingSelection_;
     bool startUpWaiting_ = false;
     QString lastLogWriteError_;
-    std::shared_ptr<SendRun> sendRun_;
 };

@@ -38,7 +38,7 @@ int WindowEdge(const QString &value)
     return edge <= 0 ? 1 : static_cast<int>(std::min<qint64>(edge, 1'000'000'000));
 }
 
-void ApplySetting(StationSettings &s, const QString &key, const QString &value)
+void ApplySetting(SettingsFromFile &s, const QString &key, const QString &value)
 {
     if (key == u"FILE_PATH")
         s.FilePath = LogRootOf(value);
@@ -47,7 +47,7 @@ void ApplySetting(StationSettings &s, const QString &key, const QString &value)
     else if (key == u"TCP_SERVER")
         s.TcpServer = value;
     else if (key == u"TCP_PORT")
-        s.TcpPort = LeadingNumber(value);
+        s.TcpPort = RoundHalfEven(LeadingNumber(value));
     else if (key == u"TLEFILE")
         s.TleFilePath = value;
     else if (key == u"MYCALL")
@@ -81,9 +81,9 @@ std::optional<SettingLine> SplitSettingLine(const QByteArray &line)
     return SettingLine{TrimBlanks(text.left(eq)), TrimBlanks(text.mid(eq + 1))};
 }
 
-StationSettings ReadStationConfig(const QByteArray &content)
+SettingsFromFile ReadStationConfig(const QByteArray &content)
 {
-    StationSettings settings;
+    SettingsFromFile settings;
     for (const QByteArray &line : SplitLines(content)) {
         if (const std::optional<SettingLine> setting = SplitSettingLine(line))
             ApplySetting(settings, setting->key, setting->value);

@@ -6,13 +6,13 @@
 
 #include <optional>
 
-// Everything conf.ini sets, after every line has been applied in file order (the last one wins).
-// Unset optionals mean the key was absent and its default stands.
-struct StationSettings {
+// The settings as read from conf.ini, after every line has been applied in file order (the last
+// one wins). Unset optionals mean the key was absent and its default stands.
+struct SettingsFromFile {
     std::optional<QString> FilePath;   // always ends with one separator
     std::optional<QString> ServerUrl;
     std::optional<QString> TcpServer;
-    std::optional<double> TcpPort;
+    std::optional<qint64> TcpPort;     // the nearest whole number
     std::optional<QString> TleFilePath;
     std::optional<QString> MyCall;
     std::optional<QString> QthLatText;
@@ -37,4 +37,4 @@ std::optional<SettingLine> SplitSettingLine(const QByteArray &line);
 
 // Reads conf.ini's content. Lines end at CR, CR LF or LF; "#" in the first column starts a comment;
 // keys are matched exactly; numbers are read by the leading-number rule.
-StationSettings ReadStationConfig(const QByteArray &content);
+SettingsFromFile ReadStationConfig(const QByteArray &content);

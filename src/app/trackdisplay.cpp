@@ -34,7 +34,7 @@ QString Hemisphere(double value, QChar negative, QChar positive, const QLocale &
 
 } // namespace
 
-QString Label12Text(const QDateTime &utc, const QLocale &locale)
+QString DateLineText(const QDateTime &utc, const QLocale &locale)
 {
     const QDateTime moment = utc.toUTC();
     return FormatDatePattern(QStringLiteral("dddd, yyyy mmmm dd"), moment, locale)
@@ -42,10 +42,10 @@ QString Label12Text(const QDateTime &utc, const QLocale &locale)
         + QStringLiteral(" UTC");
 }
 
-Label10Look Label10Of(const TrackState &track, const QLocale &locale)
+LookAngleLine LookAngleLineOf(const TrackState &track, const QLocale &locale)
 {
     const QString separator = QStringLiteral(" | ");
-    Label10Look look;
+    LookAngleLine look;
     look.text = QStringLiteral("Az: ") + Degrees(track.SatAzimuth, 1, locale) + separator
         + QStringLiteral("El: ") + Degrees(track.SatElevation, 1, locale) + separator
         + QStringLiteral("Sun: ") + WholePercent(track.Illumination) + separator
@@ -57,7 +57,7 @@ Label10Look Label10Of(const TrackState &track, const QLocale &locale)
     return look;
 }
 
-QString Label9Text(double tleAge, const QLocale &locale)
+QString ElementAgeText(double tleAge, const QLocale &locale)
 {
     if (tleAge > MaxTleAgeDays)
         return QStringLiteral("TLE's are too old");

@@ -6,20 +6,20 @@
 #include <QLocale>
 #include <QString>
 
-// The three tracking label texts of the 1 s tick. Names and the decimal separator come from
+// The three tracking texts of the 1 s tick: the date line, the look-angle line and the element-set age. Names and the decimal separator come from
 // `locale`; digits stay 0-9.
 
 // "Monday, 2022 September 19  08:05:09 UTC": date and time of one instant.
-QString Label12Text(const QDateTime &utc, const QLocale &locale);
+QString DateLineText(const QDateTime &utc, const QLocale &locale);
 
-struct Label10Look {
+struct LookAngleLine {
     QString text;
     bool bold = false;
     quint32 colour = 0x000000;  // 0xRRGGBB
 };
 
 // "Az: 123.4° | El: 12.3° | Sun: 87% | 12.34°E | 51.23°N", bold dark green while above the horizon.
-Label10Look Label10Of(const TrackState &track, const QLocale &locale);
+LookAngleLine LookAngleLineOf(const TrackState &track, const QLocale &locale);
 
 // The element-set age in days: "TLE's are 3.2 days old", or "TLE's are too old" beyond 60 days.
-QString Label9Text(double tleAge, const QLocale &locale);
+QString ElementAgeText(double tleAge, const QLocale &locale);

@@ -51,7 +51,7 @@ Ax25Header DecodeAx25Header(const QByteArray &rxData)
     return header;
 }
 
-std::optional<QString> Label1Of(const Ax25Header &header)
+std::optional<QString> AddressLineOf(const Ax25Header &header)
 {
     switch (header.kind) {
     case Ax25Header::Kind::TooShort:

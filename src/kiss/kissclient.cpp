@@ -1,18 +1,10 @@
 #include "kiss/kissclient.h"
 
-#include <QElapsedTimer>
-#include <QLoggingCategory>
+#include "kiss/kisslogging.h"
 
-Q_LOGGING_CATEGORY(lcKissClient, "tellwick.kiss.client", QtInfoMsg)
+#include <QElapsedTimer>
 
 namespace {
-
-constexpr int StateClosed = 0;
-constexpr int StateResolving = 4;
-constexpr int StateConnecting = 6;
-constexpr int StateConnected = 7;
-constexpr int StatePeerClosing = 8;
-constexpr int StateError = 9;
 
 // How long one turn of the event loop may spend handing out frames, and how many bytes are taken
 // from the socket at a time (bounding what waits deframed in memory).
@@ -24,19 +16,19 @@ constexpr quint32 Yellow = 0xFFFF00;
 constexpr quint32 Green = 0x00FF00;
 constexpr quint32 Red = 0xFF0000;
 
-int StateNumberOf(QAbstractSocket::SocketState state)
+KissState KissStateOf(QAbstractSocket::SocketState state)
 {
     switch (state) {
     case QAbstractSocket::HostLookupState:
-        return StateResolving;
+        return KissState::Resolving;
     case QAbstractSocket::ConnectingState:
-        return StateConnecting;
+        return KissState::Connecting;
     case QAbstractSocket::ConnectedState:
-        return StateConnected;
+        return KissState::Connected;
     case QAbstractSocket::ClosingState:
-        return StatePeerClosing;
+        return KissState::PeerClosing;
     default:
-        return StateClosed;
+        return KissState::Closed;
     }
 }
 
@@ -59,6 +51,11 @@ ConnectionStateDisplay ConnectionStateText(int state)
     if (state < 0 || state >= int(std::size(States)))
         return {};
     return States[state];
+}
+
+ConnectionStateDisplay ConnectionStateText(KissState state)
+{
+    return ConnectionStateText(static_cast<int>(state));
 }
 
 KissClient::KissClient(QObject *parent) : QObject(parent)
@@ -104,8 +101,8 @@ void KissClient::connectToRemote()
 {
     close();
     if (host_.isEmpty() || port_ < 1 || port_ > 65535) {
-        qCDebug(lcKissClient) << "cannot connect to" << host_ << port_;
-        holdState(StateError);
+        qCDebug(lcKiss) << "cannot connect to" << host_ << port_;
+        holdState(KissState::Error);
         return;
     }
     socket_.connectToHost(host_, quint16(port_));
@@ -124,12 +121,12 @@ void KissClient::close()
     }
 }
 
-int KissClient::state() const
+KissState KissClient::state() const
 {
     // Until the last frame before the peer's close is out, the stream has not ended.
     if (peerClosed_)
-        return StateConnected;
-    return heldState_.value_or(StateNumberOf(socket_.state()));
+        return KissState::Connected;
+    return heldState_.value_or(KissStateOf(socket_.state()));
 }
 
 void KissClient::deliverSlice()
@@ -172,18 +169,18 @@ void KissClient::continueOrFinish()
     const QString dropped = deframer_.reset();
     if (!dropped.isEmpty())
         emit notice(dropped);
-    holdState(StatePeerClosing);
+    holdState(KissState::PeerClosing);
 }
 
 void KissClient::onErrorOccurred(QAbstractSocket::SocketError error)
 {
-    qCDebug(lcKissClient) << "socket error" << error << socket_.errorString();
+    qCDebug(lcKiss) << "socket error" << error << socket_.errorString();
     if (error != QAbstractSocket::RemoteHostClosedError) {
-        holdState(StateError);
+        holdState(KissState::Error);
         return;
     }
     // The bytes that came with the close may still be waiting; they are handed out first.
-    if (heldState_ == StatePeerClosing || peerClosed_)
+    if (heldState_ == KissState::PeerClosing || peerClosed_)
         return;
     peerClosed_ = true;
     if (!nextSlice_.isActive())
@@ -204,10 +201,10 @@ void KissClient::dropPending()
                         .arg(bytes));
 }
 
-void KissClient::holdState(int state)
+void KissClient::holdState(KissState state)
 {
     // An error after the peer closed its side does not hide that the peer closed it.
-    if (heldState_ == StatePeerClosing)
+    if (heldState_ == KissState::PeerClosing)
         return;
     heldState_ = state;
     emit stateChanged();

@@ -10,6 +10,17 @@
 #include <deque>
 #include <optional>
 
+// The states of the KISS connection. The numbers are the station's state numbers, which the
+// connection texts are indexed by; PeerClosing and Error hold until close() or the next connect.
+enum class KissState {
+    Closed = 0,
+    Resolving = 4,
+    Connecting = 6,
+    Connected = 7,
+    PeerClosing = 8, // the peer closed its side
+    Error = 9,
+};
+
 // The text of a connection state number and the lamp colour (0xRRGGBB) that goes with it; states
 // outside 0..9 have an empty text and no colour (the lamp keeps its colour).
 struct ConnectionStateDisplay {
@@ -18,14 +29,13 @@ struct ConnectionStateDisplay {
 };
 
 ConnectionStateDisplay ConnectionStateText(int state);
+ConnectionStateDisplay ConnectionStateText(KissState state);
 
-// The receive-only client of the soundmodem's KISS TCP port. It reports its state with the
-// station's state numbers: 0 closed, 4 resolving the host, 6 connecting, 7 connected, 8 after the
-// peer closed its side, 9 after an error; 8 and 9 hold until close() or the next connect. Complete
-// KISS frames come out one at a time, whatever the TCP reads were, in slices of a few
-// milliseconds: a flood read at once is handed out over several turns of the event loop, so the
-// program's timers and signals keep running. Frames that came before the peer's close are all
-// handed out before the state reads 8; close() drops what is still pending.
+// The receive-only client of the soundmodem's KISS TCP port. Complete KISS frames come out one at
+// a time, whatever the TCP reads were, in slices of a few milliseconds: a flood read at once is
+// handed out over several turns of the event loop, so the program's timers and signals keep
+// running. Frames that came before the peer's close are all handed out before the state reads
+// PeerClosing; close() drops what is still pending.
 class KissClient : public QObject {
     Q_OBJECT
 
@@ -42,7 +52,7 @@ public:
     // of range) leaves state 9.
     void connectToRemote();
     void close();
-    int state() const;
+    KissState state() const;
 
 signals:
     void frameReceived(const QByteArray &rxData);
@@ -55,7 +65,7 @@ private:
     void continueOrFinish();
     void onErrorOccurred(QAbstractSocket::SocketError error);
     void dropPending();
-    void holdState(int state);
+    void holdState(KissState state);
 
     QTcpSocket socket_;
     KissDeframer deframer_;
@@ -64,5 +74,5 @@ private:
     bool peerClosed_ = false; // the peer closed; its last bytes are still being handed out
     QString host_;
     int port_ = 0;
-    std::optional<int> heldState_; // 8 or 9 until close() or the next connect
+    std::optional<KissState> heldState_; // PeerClosing or Error until close() or the next connect
 };

@@ -1,8 +1,6 @@
 #include "kiss/soundmodem.h"
 
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcSoundmodem, "tellwick.kiss.soundmodem", QtInfoMsg)
+#include "kiss/kisslogging.h"
 
 namespace {
 
@@ -83,7 +81,7 @@ void Soundmodem::onFinished(qint64 pid, int exitCode, QProcess::ExitStatus statu
     const QString how = status == QProcess::NormalExit
         ? QStringLiteral("exited with code %1").arg(exitCode)
         : QStringLiteral("crashed");
-    qCDebug(lcSoundmodem) << "child" << how;
+    qCDebug(lcKiss) << "child" << how;
     emit notice(QStringLiteral("Soundmodem (pid %1) %2").arg(pid).arg(how));
     // The process object is not deleted inside its own signal; it goes at the next start or end.
 }
@@ -99,7 +97,7 @@ bool Soundmodem::stopChild()
     process_->disconnect(this);
     process_->terminate();
     if (!process_->waitForFinished(TerminateGraceMs)) {
-        qCDebug(lcSoundmodem) << "child ignored terminate, killing it";
+        qCDebug(lcKiss) << "child ignored terminate, killing it";
         process_->kill();
         process_->waitForFinished(KillTimeoutMs);
     }

@@ -1,10 +1,10 @@
 #include "upload/headerblocks.h"
 
-const QString HeaderBlockA = QStringLiteral(
+const QString TelemetryServerHeaders = QStringLiteral(
     "Content-Type: application/x-www-form-urlencoded\r\nConnection: Keep-Alive\r\n");
-const QString HeaderBlockB = QStringLiteral(
+const QString TeamKeepAliveHeaders = QStringLiteral(
     "Content-Type: application/x-www-form-urlencoded\r\nConnection: Keep-Alive");
-const QString HeaderBlockC = QStringLiteral("Content-Type: application/x-www-form-urlencoded");
+const QString TeamFormHeaders = QStringLiteral("Content-Type: application/x-www-form-urlencoded");
 
 HttpHeaders ParseHeaderBlock(const QString &block)
 {

@@ -6,10 +6,10 @@
 #include <QString>
 
 // The header blocks handed to the uploader with each body, byte for byte as the servers have
-// always received them: A for the telemetry server, B and C for the team report endpoints.
-extern const QString HeaderBlockA;
-extern const QString HeaderBlockB;
-extern const QString HeaderBlockC;
+// always received them (the trailing CR LF of the first one included).
+extern const QString TelemetryServerHeaders; // the telemetry server
+extern const QString TeamKeepAliveHeaders;   // team endpoints that keep the connection alive
+extern const QString TeamFormHeaders;        // team endpoints that take the form type only
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 

@@ -21,11 +21,11 @@ struct TeamEndpoint {
 const std::array<TeamEndpoint, 3> &TeamEndpoints()
 {
     static const std::array<TeamEndpoint, 3> table{{
-        {{QStringLiteral("43666")}, "https", "", "/receiver.php?", &HeaderBlockB, "waiting BSUSAT"},
+        {{QStringLiteral("43666")}, "https", "", "/receiver.php?", &TeamKeepAliveHeaders, "waiting BSUSAT"},
         {{QStringLiteral("39446"), QStringLiteral("43880")}, "http", "", "/uwe/report_frame.php?",
-         &HeaderBlockB, "waiting UWE"},
+         &TeamKeepAliveHeaders, "waiting UWE"},
         {{QStringLiteral("39136"), QStringLiteral("41619"), QStringLiteral("39135")}, "http",
-         "fachgebiet.rft.tu-berlin.de", "/ham/telemetry/send?", &HeaderBlockC, "waiting BEESAT"},
+         "fachgebiet.rft.tu-berlin.de", "/ham/telemetry/send?", &TeamFormHeaders, "waiting BEESAT"},
     }};
     return table;
 }
@@ -57,7 +57,7 @@ std::optional<ReportEndpoint> ReportEndpointFor(const QString &noradId, const Re
     if (url.isEmpty())
         return std::nullopt;
     if (!team)
-        return ReportEndpoint{url, HeaderBlockB, QStringLiteral("waiting ") + noradId};
+        return ReportEndpoint{url, TeamKeepAliveHeaders, QStringLiteral("waiting ") + noradId};
     return ReportEndpoint{url, *team->headerBlock, QString::fromLatin1(team->waitText)};
 }
 

@@ -35,13 +35,13 @@ protected:
 TEST_F(Closing, WithAnEmptyQueueCleansUpEndsTheSoundmodemAndSavesThePosition)
 {
     start();
-    const qint64 pid = station->soundmodemPid();
+    const qint64 pid = station->link().soundmodemPid();
     ASSERT_GT(pid, 0);
     station->setWindowPosition(1500, 930);
     EXPECT_EQ(station->requestClose(), CloseDecision::Close);
-    EXPECT_EQ(station->soundmodemPid(), 0);
+    EXPECT_EQ(station->link().soundmodemPid(), 0);
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)));
-    EXPECT_EQ(station->kissState(), 0);
+    EXPECT_EQ(station->link().state(), KissState::Closed);
     EXPECT_FALSE(dir.exists(QStringLiteral("logs/AO-7/empty.kss")));
     EXPECT_FALSE(dir.exists(QStringLiteral("logs/AO-7/notes.txt")));
     EXPECT_TRUE(dir.exists(QStringLiteral("logs/AO-7/full.kss")));
@@ -55,11 +55,11 @@ TEST_F(Closing, WithRequestsQueuedAsksAndKeepsConfIni)
     start(StationOptions{.noFilter = true, .allowUpload = true});
     ASSERT_TRUE(waitConnected());
     sendKiss(SampleFrame + SampleFrame + SampleFrame);
-    ASSERT_TRUE(WaitFor([&] { return station->queuedRequests() == 3; }));
+    ASSERT_TRUE(WaitFor([&] { return station->uploads().queued() == 3; }));
     station->setWindowPosition(1500, 930);
     EXPECT_EQ(station->requestClose(), CloseDecision::Ask);
-    EXPECT_EQ(station->kissState(), 0);
-    EXPECT_EQ(station->soundmodemPid(), 0);
+    EXPECT_EQ(station->link().state(), KissState::Closed);
+    EXPECT_EQ(station->link().soundmodemPid(), 0);
     EXPECT_EQ(dir.read(QStringLiteral("conf.ini")), conf);
 }
 
@@ -84,7 +84,7 @@ TEST_F(Closing, AConfIniGoneAtExitIsNotMadeAgain)
 TEST_F(Closing, TheDebugReportCopiesLogsAndFilesAndNamesItself)
 {
     start();
-    const QString path = station->writeDebugReport();
+    const QString path = station->writeDebugReport().path;
     EXPECT_EQ(path, dir.file(QStringLiteral("debug_N0CALL_19092022_1234.txt")));
     EXPECT_EQ(station->display().Label3, path + QStringLiteral(" has been written."));
     const QByteArray report = dir.read(QStringLiteral("debug_N0CALL_19092022_1234.txt"));

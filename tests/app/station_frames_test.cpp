@@ -69,12 +69,12 @@ TEST_F(Frames, ArriveWholeHoweverTcpCutsTheStream)
     EXPECT_EQ(station->frameListText(), sample + sample + other + other);
 
     const DisplayModel &d = station->display();
-    EXPECT_EQ(d.Label1, QStringLiteral("AX.25: fm: N0CALL -> APRS-7"));
-    EXPECT_EQ(d.Label13, QStringLiteral("Packets: 4"));
-    EXPECT_EQ(d.Label4, QStringLiteral("Total Bytes: 82"));
-    EXPECT_EQ(d.Label14, QStringLiteral("Packet Size: 21 byte"));
+    EXPECT_EQ(d.unshown.Label1, QStringLiteral("AX.25: fm: N0CALL -> APRS-7"));
+    EXPECT_EQ(d.unshown.Label13, QStringLiteral("Packets: 4"));
+    EXPECT_EQ(d.unshown.Label4, QStringLiteral("Total Bytes: 82"));
+    EXPECT_EQ(d.unshown.Label14, QStringLiteral("Packet Size: 21 byte"));
     EXPECT_EQ(d.Label3, logFile());
-    EXPECT_EQ(d.Label15, QStringLiteral("21 bytes has been added to ") + logFile());
+    EXPECT_EQ(d.unshown.Label15, QStringLiteral("21 bytes has been added to ") + logFile());
     EXPECT_EQ(d.Label7, QStringLiteral("RX packets: 4 | HTTP POST: 0 | HTTP POST OK: 0 | Buffer: 0"));
     EXPECT_EQ(d.Chart[1][1], QStringLiteral("12:34:56"));
     EXPECT_EQ(d.Chart[1][2], 4);
@@ -136,7 +136,7 @@ TEST_F(Frames, AFailedLogWriteIsToldOnce)
     const auto failures = std::count_if(eventLog.begin(), eventLog.end(),
                                         [](const QString &e) { return e.contains(QStringLiteral("KISS log not written")); });
     EXPECT_EQ(failures, 1);
-    EXPECT_EQ(station->display().Label13, QStringLiteral("Packets: 2"));
+    EXPECT_EQ(station->display().unshown.Label13, QStringLiteral("Packets: 2"));
     EXPECT_EQ(station->frameListText().count(QStringLiteral("len: 017")), 2);
 }
 

@@ -57,33 +57,33 @@ protected:
 TEST_F(Selection, StartsTheCataloguesSoundmodemAndConnectsToItsPort)
 {
     startWith("SOUNDMODEM = AUTO\r\n", QStringLiteral("FUNCUBE-1 (AO-73)"));
-    const qint64 first = station->soundmodemPid();
+    const qint64 first = station->link().soundmodemPid();
     EXPECT_TRUE(ProcessRuns(first));
     const DisplayModel &d = station->display();
-    EXPECT_EQ(d.Label5, QStringLiteral("sleep 30"));
-    EXPECT_EQ(d.Label8, QStringLiteral("FUNCUBE-1(AO-73) > sleep 30"));
+    EXPECT_EQ(d.unshown.Label5, QStringLiteral("sleep 30"));
+    EXPECT_EQ(d.unshown.Label8, QStringLiteral("FUNCUBE-1(AO-73) > sleep 30"));
     EXPECT_EQ(d.Check4Caption, QStringLiteral("allow data transfer to NORAD ID 39444"));
-    EXPECT_EQ(station->state().config.TcpServer, QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(station->state().config.TcpPort, catalogueServer.serverPort());
-    ASSERT_TRUE(WaitFor([&] { return catalogueConnections >= 1 && station->kissState() == 7; }));
+    EXPECT_EQ(station->link().host(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(station->link().port(), catalogueServer.serverPort());
+    ASSERT_TRUE(WaitFor([&] { return catalogueConnections >= 1 && station->link().state() == KissState::Connected; }));
     EXPECT_TRUE(peers.isEmpty()); // nothing went to the port of conf.ini
 
     // Selecting it again ends that soundmodem and starts a new one.
     ASSERT_TRUE(selectAndWait(QStringLiteral("FUNCUBE-1 (AO-73)")));
     EXPECT_FALSE(ProcessRuns(first));
-    EXPECT_TRUE(ProcessRuns(station->soundmodemPid()));
-    EXPECT_NE(station->soundmodemPid(), first);
+    EXPECT_TRUE(ProcessRuns(station->link().soundmodemPid()));
+    EXPECT_NE(station->link().soundmodemPid(), first);
 }
 
 TEST_F(Selection, ASatelliteMissingFromTheCatalogueClearsHostAndPort)
 {
     startWith("SOUNDMODEM = AUTO\r\n", QStringLiteral("FUNCUBE-1 (AO-73)"));
-    const qint64 running = station->soundmodemPid();
+    const qint64 running = station->link().soundmodemPid();
     ASSERT_TRUE(selectAndWait(QStringLiteral("BSUSAT")));
-    EXPECT_EQ(station->display().Label5, QStringLiteral("no soundmodem found"));
-    EXPECT_TRUE(station->state().config.TcpServer.isEmpty());
-    EXPECT_EQ(station->state().config.TcpPort, 0.0);
-    EXPECT_EQ(station->kissState(), 0);
+    EXPECT_EQ(station->display().unshown.Label5, QStringLiteral("no soundmodem found"));
+    EXPECT_TRUE(station->link().host().isEmpty());
+    EXPECT_EQ(station->link().port(), 0);
+    EXPECT_EQ(station->link().state(), KissState::Closed);
     EXPECT_TRUE(ProcessRuns(running)); // the soundmodem of before keeps running
     ASSERT_TRUE(WaitFor([&] { return eventLogHas(QStringLiteral(":0 -> Closed")); }, 3000));
 }
@@ -93,9 +93,9 @@ TEST_F(Selection, WithoutAutomaticStartOnlyTheSatelliteChanges)
     startWith({}, QStringLiteral("BSUSAT"));
     ASSERT_TRUE(waitConnected());
     ASSERT_TRUE(selectAndWait(QStringLiteral("FUNCUBE-1 (AO-73)")));
-    EXPECT_EQ(station->soundmodemPid(), 0);
+    EXPECT_EQ(station->link().soundmodemPid(), 0);
     EXPECT_EQ(station->display().Check4Caption, QStringLiteral("allow data transfer to NORAD ID 39444"));
-    EXPECT_EQ(station->kissState(), 7);
+    EXPECT_EQ(station->link().state(), KissState::Connected);
     EXPECT_EQ(peers.size(), 1);
     EXPECT_EQ(catalogueConnections, 0);
 }
@@ -123,10 +123,10 @@ TEST_F(Selection, MakeWritesTheCatalogueThatSelectionReadsAndCheckReportsMissing
               "BSUSAT;localhost;8100;D:\\Amateurfunk\\Soundmodem18\\hs_soundmodem.exe\r\n"
               "FUNCUBE-1 (AO-73);localhost;8100;D:\\Amateurfunk\\Soundmodem18\\hs_soundmodem.exe\r\n");
     station->checkCatalogue();
-    const QStringList &report = station->display().List2;
+    const QStringList &report = station->display().unshown.List2;
     EXPECT_EQ(report.first(), QStringLiteral("analyzing sat_app.ini ....."));
     EXPECT_EQ(report.filter(QStringLiteral("?? -> ")).size(), 2);
-    EXPECT_EQ(station->display().Label6, QStringLiteral("ready ..."));
+    EXPECT_EQ(station->display().unshown.Label6, QStringLiteral("ready ..."));
     EXPECT_TRUE(eventLogHas(QStringLiteral("2022-09-19 12:34:56.789: analyzing TLE file .....")));
 }
 

@@ -78,7 +78,7 @@ TEST_F(Supervision, StaysInErrorWhenNothingListens)
     ASSERT_TRUE(WaitFor([&] { return eventLogHas(error); }, 3000));
     EXPECT_EQ(station->display().Shape2, 0xFF0000u);
     RunEventsFor(2200);
-    EXPECT_EQ(station->kissState(), 9);
+    EXPECT_EQ(station->link().state(), KissState::Error);
     EXPECT_EQ(eventLog.last(), error);
 }
 
@@ -87,13 +87,13 @@ TEST_F(Supervision, TickingTcpClientOffClosesAndDoesNotReconnect)
     writeConf();
     start(StationOptions{.tcpClient = true});
     ASSERT_TRUE(waitConnected());
-    station->setCheck(CheckBox::Check5, false);
-    EXPECT_EQ(station->kissState(), 0);
+    station->setKeepConnected(false);
+    EXPECT_EQ(station->link().state(), KissState::Closed);
     EXPECT_EQ(station->display().Label2, QStringLiteral("Closed"));
     EXPECT_EQ(station->display().Shape2, 0xC0C0C0u);
     RunEventsFor(1300);
     EXPECT_EQ(peers.size(), 1);
-    EXPECT_EQ(station->kissState(), 0);
+    EXPECT_EQ(station->link().state(), KissState::Closed);
 }
 
 TEST_F(Supervision, TickingTcpClientOnMakesTheConnectionAgain)
@@ -101,9 +101,9 @@ TEST_F(Supervision, TickingTcpClientOnMakesTheConnectionAgain)
     writeConf();
     start();
     ASSERT_TRUE(waitConnected());
-    station->setCheck(CheckBox::Check5, true);
+    station->setKeepConnected(true);
     EXPECT_FALSE(station->display().Label2.contains(QStringLiteral("->")));
-    ASSERT_TRUE(WaitFor([&] { return peers.size() == 2 && station->kissState() == 7; }));
+    ASSERT_TRUE(WaitFor([&] { return peers.size() == 2 && station->link().state() == KissState::Connected; }));
 }
 
 } // namespace

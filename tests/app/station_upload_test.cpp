@@ -43,7 +43,7 @@ TEST_F(Upload, SendsTheFormBodyWithItsHeaders)
     EXPECT_EQ(r.header("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(r.body, "noradID=39444&source=N0CALL&timestamp=2022-09-19T12:34:56.789Z&frame=9C94A6"
                       "&locator=longLat&longitude=13.40&latitude=52.52&version=1.4.2");
-    ASSERT_TRUE(WaitFor([&] { return station->state().counters.HttpPostOk == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return station->uploads().counters().HttpPostOk == 1; }));
     EXPECT_EQ(station->display().Label7, QStringLiteral("RX packets: 1 | HTTP POST: 1 | HTTP POST OK: 1 | Buffer: 0"));
     EXPECT_TRUE(eventLogHas(QStringLiteral("2022-09-19 12:34:56.789: ") + QString::fromUtf8(r.body)));
     EXPECT_TRUE(eventLogHas(QStringLiteral("2022-09-19 12:34:56.789: HTTP/1.1 200 OK Content-Length: 0")));
@@ -66,7 +66,7 @@ TEST_F(Upload, OnlyDataFramesWithContentAreQueued)
     startUploading(serverLine().toUtf8());
     sendKiss(QByteArray::fromHex("C00600C0") + QByteArray::fromHex("C000C0") + QByteArray::fromHex("C0 01 41 C0"));
     ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 3; }));
-    EXPECT_EQ(station->state().counters.HttpPosts, 0);
+    EXPECT_EQ(station->uploads().counters().HttpPosts, 0);
 }
 
 TEST_F(Upload, NothingIsSentWhileTheServerIsUnset)
@@ -75,7 +75,7 @@ TEST_F(Upload, NothingIsSentWhileTheServerIsUnset)
     sendKiss(FrameOf("01") + FrameOf("02"));
     ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 2; }));
     RunEventsFor(200);
-    EXPECT_EQ(station->queuedRequests(), 2);
+    EXPECT_EQ(station->uploads().queued(), 2);
     EXPECT_TRUE(http.requests().isEmpty());
 }
 
@@ -87,9 +87,9 @@ TEST_F(Upload, AnswersAreCountedByTheirStatus)
     http.queueReply(HttpTestReply{404, {{"X-Note", "2005"}}, {}, {}, false});
     http.queueReply(HttpTestReply::Status(500));
     sendKiss(FrameOf("01") + FrameOf("02") + FrameOf("03"));
-    ASSERT_TRUE(WaitFor([&] { return http.requests().size() == 3 && station->queuedRequests() == 0; }));
-    EXPECT_EQ(station->state().counters.HttpPostOk, 1);
-    EXPECT_EQ(station->state().counters.HttpPostFail, 2);
+    ASSERT_TRUE(WaitFor([&] { return http.requests().size() == 3 && station->uploads().queued() == 0; }));
+    EXPECT_EQ(station->uploads().counters().HttpPostOk, 1);
+    EXPECT_EQ(station->uploads().counters().HttpPostFail, 2);
     EXPECT_EQ(station->display().Chart[1][5], 2);
     EXPECT_TRUE(eventLogHas(QStringLiteral("2022-09-19 12:34:56.789: HTTP/1.1 404 Not Found Content-Length: 0 X-Note: 2005")));
 }
@@ -98,12 +98,12 @@ TEST_F(Upload, AnUnreachableServerIsLoggedAndTheQueueStillShrinks)
 {
     startUploading("SERVER = http://127.0.0.1:" + QByteArray::number(HttpTestServer::ClosedPort()) + "/submit\r\n");
     sendKiss(FrameOf("01") + FrameOf("02"));
-    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 2 && station->queuedRequests() == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 2 && station->uploads().queued() == 0; }));
     const auto errors = std::count_if(eventLog.begin(), eventLog.end(), [](const QString &e) {
         return e.startsWith(QStringLiteral("2022-09-19 12:34:56.789:  ")) && e.contains(QStringLiteral("refused"));
     });
     EXPECT_EQ(errors, 2);
-    EXPECT_EQ(station->state().counters.HttpPostOk + station->state().counters.HttpPostFail, 0);
+    EXPECT_EQ(station->uploads().counters().HttpPostOk + station->uploads().counters().HttpPostFail, 0);
 }
 
 TEST_F(Upload, ReportEndpointGetsASecondPostForItsSatellite)
@@ -111,12 +111,12 @@ TEST_F(Upload, ReportEndpointGetsASecondPostForItsSatellite)
     startUploading(serverLine().toUtf8() + "REPORT_URL_43666 = " + http.url(QStringLiteral("/receiver.php?")).toUtf8() + "\r\n",
                    QStringLiteral("BSUSAT"));
     sendKiss(FrameOf("9C94A6"));
-    ASSERT_TRUE(WaitFor([&] { return http.requests().size() == 2 && station->queuedRequests() == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return http.requests().size() == 2 && station->uploads().queued() == 0; }));
     EXPECT_EQ(http.requests()[0].target, "/submit");
     EXPECT_EQ(http.requests()[1].target, "/receiver.php?");
     EXPECT_EQ(http.requests()[1].body, http.requests()[0].body);
     EXPECT_EQ(http.requests()[1].header("Connection"), "Keep-Alive");
-    ASSERT_TRUE(WaitFor([&] { return station->state().counters.HttpPostOk == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return station->uploads().counters().HttpPostOk == 2; }));
     EXPECT_TRUE(station->display().Label9.isEmpty() || station->display().Label9.startsWith(QStringLiteral("TLE")));
 }
 
@@ -135,13 +135,13 @@ TEST_F(Upload, AFullQueueDropsItsOldestRequest)
         frames += FrameOf(QByteArray::number(i % 100, 16).rightJustified(2, '0') + "AA");
     sendKiss(frames);
     ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 3001; }, 20000)) << station->state().Packets;
-    EXPECT_EQ(station->queuedRequests(), 3000);
-    EXPECT_EQ(station->state().counters.HttpPosts, 3001);
+    EXPECT_EQ(station->uploads().queued(), 3000);
+    EXPECT_EQ(station->uploads().counters().HttpPosts, 3001);
     const auto drops = std::count_if(eventLog.begin(), eventLog.end(),
                                      [](const QString &e) { return e.contains(QStringLiteral("dropped")); });
     EXPECT_EQ(drops, 1);
     // Slot 1 now holds what was the second request.
-    EXPECT_TRUE(station->state().uploadQueue.slot(1).body.contains(QStringLiteral("frame=01AA")));
+    EXPECT_TRUE(station->uploads().queue().slot(1).body.contains(QStringLiteral("frame=01AA")));
 }
 
 } // namespace

@@ -30,7 +30,7 @@ TEST(SplitLines, EndsLinesAtCrCrLfAndLf)
 
 TEST(ReadStationConfig, AppliesEveryKey)
 {
-    const StationSettings s = ReadStationConfig("# station\r\n"
+    const SettingsFromFile s = ReadStationConfig("# station\r\n"
                                                 "FILE_PATH = /data/kiss\r\n"
                                                 "SERVER = https://example.org/submit?x=1\r\n"
                                                 "TCP_SERVER = 127.0.0.1\r\n"
@@ -47,7 +47,7 @@ TEST(ReadStationConfig, AppliesEveryKey)
     EXPECT_EQ(s.FilePath, QStringLiteral("/data/kiss/"));
     EXPECT_EQ(s.ServerUrl, QStringLiteral("https://example.org/submit?x=1"));
     EXPECT_EQ(s.TcpServer, QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(s.TcpPort, 8100.0);
+    EXPECT_EQ(s.TcpPort, 8100);
     EXPECT_EQ(s.TleFilePath, QStringLiteral("/tle/amateur.txt"));
     EXPECT_EQ(s.MyCall, QStringLiteral("n0call"));
     EXPECT_EQ(s.QthLatText, QStringLiteral("52.5"));
@@ -62,7 +62,7 @@ TEST(ReadStationConfig, AppliesEveryKey)
 
 TEST(ReadStationConfig, IgnoresWhatIsNotASettingLine)
 {
-    const StationSettings s = ReadStationConfig("tcp_port = 1\n"
+    const SettingsFromFile s = ReadStationConfig("tcp_port = 1\n"
                                                 "TCP_PORT\t= 2\n"
                                                 "  # TCP_PORT = 3\n"
                                                 "#TCP_PORT = 4\n"
@@ -73,7 +73,7 @@ TEST(ReadStationConfig, IgnoresWhatIsNotASettingLine)
 
 TEST(ReadStationConfig, LastOccurrenceWinsAndValuesKeepFurtherEquals)
 {
-    const StationSettings s = ReadStationConfig("SERVER = http://a/\nSERVER=http://b/?k=v=w\n");
+    const SettingsFromFile s = ReadStationConfig("SERVER = http://a/\nSERVER=http://b/?k=v=w\n");
     EXPECT_EQ(s.ServerUrl, QStringLiteral("http://b/?k=v=w"));
 }
 
@@ -81,7 +81,7 @@ TEST(ReadStationConfig, ConvertsValuesAsTheStationExpects)
 {
     const struct {
         const char *line;
-        std::function<void(const StationSettings &)> check;
+        std::function<void(const SettingsFromFile &)> check;
     } cases[] = {
         {"FILE_PATH = /data/kiss/", [](auto &s) { EXPECT_EQ(s.FilePath, QStringLiteral("/data/kiss/")); }},
         {"FILE_PATH = //nas/kiss", [](auto &s) { EXPECT_EQ(s.FilePath, QStringLiteral("/nas/kiss/")); }},
@@ -102,7 +102,8 @@ TEST(ReadStationConfig, ConvertsValuesAsTheStationExpects)
         {"SOUNDMODEM =", [](auto &s) { EXPECT_EQ(s.SoundmodemAuto, false); }},
         {"LEFT = -200", [](auto &s) { EXPECT_EQ(s.WindowLeft, 1); }},
         {"TOP = 0", [](auto &s) { EXPECT_EQ(s.WindowTop, 1); }},
-        {"TCP_PORT = 8100.5", [](auto &s) { EXPECT_EQ(s.TcpPort, 8100.5); }},
+        {"TCP_PORT = 8100.5", [](auto &s) { EXPECT_EQ(s.TcpPort, 8100); }}, // halves go to the even neighbour
+        {"TCP_PORT = 8101.5", [](auto &s) { EXPECT_EQ(s.TcpPort, 8102); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
@@ -148,7 +149,7 @@ TEST(ReadStationConfig, HugeNumbersAreClamped)
 
 TEST(ReadStationConfig, EmptyFileLeavesEveryDefault)
 {
-    const StationSettings s = ReadStationConfig("");
+    const SettingsFromFile s = ReadStationConfig("");
     EXPECT_FALSE(s.FilePath || s.ServerUrl || s.TcpServer || s.TcpPort || s.MyCall || s.WindowLeft);
 }
 

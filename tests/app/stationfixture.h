@@ -3,6 +3,8 @@
 #include "timeutil/clock.h"
 #include "httptestserver.h"
 #include "app/station.h"
+#include "kiss/kisslink.h"
+#include "upload/uploadpipeline.h"
 #include "tempstation.h"
 #include "waitfor.h"
 
@@ -53,7 +55,7 @@ protected:
 
     bool waitConnected()
     {
-        return WaitFor([this] { return !peers.isEmpty() && station->kissState() == 7; });
+        return WaitFor([this] { return !peers.isEmpty() && station->link().state() == KissState::Connected; });
     }
 
     void sendKiss(const QByteArray &bytes)

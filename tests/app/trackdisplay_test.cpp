@@ -27,7 +27,7 @@ TrackState Track(double az, double el, double sun, double lon, double lat)
     return t;
 }
 
-TEST(Label12Text, WeekdayDateAndTimeOfOneInstant)
+TEST(DateLineText, WeekdayDateAndTimeOfOneInstant)
 {
     struct Case {
         QDateTime moment;
@@ -44,10 +44,10 @@ TEST(Label12Text, WeekdayDateAndTimeOfOneInstant)
          "Monday, 2022 September 19  23:30:00 UTC"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Label12Text(c.moment, c.locale), QString::fromUtf8(c.expected));
+        EXPECT_EQ(DateLineText(c.moment, c.locale), QString::fromUtf8(c.expected));
 }
 
-TEST(Label10Of, TextWeightAndColour)
+TEST(LookAngleLineOf, TextWeightAndColour)
 {
     struct Case {
         TrackState track;
@@ -73,20 +73,20 @@ TEST(Label10Of, TextWeightAndColour)
         {Track(0, 1, 0.5, 0, 0), "Az: 0.0° | El: 1.0° | Sun: 0% | 0.00°E | 0.00°N", true, 0x006400},
     };
     for (const Case &c : cases) {
-        const Label10Look look = Label10Of(c.track, English);
+        const LookAngleLine look = LookAngleLineOf(c.track, English);
         EXPECT_EQ(look.text, QString::fromUtf8(c.text));
         EXPECT_EQ(look.bold, c.bold) << c.text;
         EXPECT_EQ(look.colour, c.colour) << c.text;
     }
 }
 
-TEST(Label10Of, LocaleDecimalSeparator)
+TEST(LookAngleLineOf, LocaleDecimalSeparator)
 {
-    EXPECT_EQ(Label10Of(Track(123.44, 12.3, 87, -10.5, 51.226), German).text,
+    EXPECT_EQ(LookAngleLineOf(Track(123.44, 12.3, 87, -10.5, 51.226), German).text,
               QString::fromUtf8("Az: 123,4° | El: 12,3° | Sun: 87% | 10,50°W | 51,23°N"));
 }
 
-TEST(Label9Text, AgeOrTooOld)
+TEST(ElementAgeText, AgeOrTooOld)
 {
     struct Case {
         double age;
@@ -105,7 +105,7 @@ TEST(Label9Text, AgeOrTooOld)
         {8394.5, English, "TLE's are too old"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Label9Text(c.age, c.locale), QString::fromUtf8(c.expected)) << c.age;
+        EXPECT_EQ(ElementAgeText(c.age, c.locale), QString::fromUtf8(c.expected)) << c.age;
 }
 
 } // namespace

@@ -46,7 +46,7 @@ TEST_F(Window, PlaceFromConfIniAndThePositionWrittenBackAtExit)
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(visibleAboutWindows().isEmpty()) << "a full close takes the About window along";
     EXPECT_TRUE(confIni().contains(QStringLiteral("LEFT = 3000\r\nTOP = 1500\r\n"))) << confIni().toStdString();
-    EXPECT_EQ(station->kissState(), 0);
+    EXPECT_EQ(station->link().state(), KissState::Closed);
 }
 
 class QueuedWindow : public Window {

@@ -31,7 +31,7 @@ protected:
     QTcpSocket *connectClient()
     {
         client.connectToRemote();
-        if (!WaitFor([this] { return server.hasPendingConnections() && client.state() == 7; }))
+        if (!WaitFor([this] { return server.hasPendingConnections() && client.state() == KissState::Connected; }))
             return nullptr;
         return server.nextPendingConnection();
     }
@@ -50,10 +50,10 @@ protected:
 
 TEST_F(KissClientTest, ConnectsAndGivesWholeFramesWhateverTheWrites)
 {
-    EXPECT_EQ(client.state(), 0);
+    EXPECT_EQ(client.state(), KissState::Closed);
     QTcpSocket *peer = connectClient();
     ASSERT_NE(peer, nullptr);
-    EXPECT_EQ(client.state(), 7);
+    EXPECT_EQ(client.state(), KissState::Connected);
 
     const QByteArray a = Hex("C0 00 86 A2 40 40 40 40 60 9C 60 86 82 98 98 63 03 F0 41 C0");
     const QByteArray b = Hex("C0 00 42 DB DC C0");
@@ -79,15 +79,15 @@ TEST_F(KissClientTest, PeerCloseHoldsState8AndReportsAPartialFrame)
     ASSERT_NE(peer, nullptr);
     send(peer, Hex("C0 00 41 C0 C0 00 42 43"));
     peer->disconnectFromHost();
-    ASSERT_TRUE(WaitFor([this] { return client.state() == 8; }));
+    ASSERT_TRUE(WaitFor([this] { return client.state() == KissState::PeerClosing; }));
     ASSERT_TRUE(WaitFor([this] { return notices.size() == 1; }));
     EXPECT_EQ(frames, QList<QByteArray>{Hex("C0 00 41 C0")});
     EXPECT_TRUE(notices[0].contains(QStringLiteral(" 4 bytes"))) << notices[0].toStdString();
     RunEventsFor(100);
-    EXPECT_EQ(client.state(), 8); // until closed
+    EXPECT_EQ(client.state(), KissState::PeerClosing); // until closed
 
     client.close();
-    EXPECT_EQ(client.state(), 0);
+    EXPECT_EQ(client.state(), KissState::Closed);
     EXPECT_EQ(notices.size(), 1);
 }
 
@@ -100,7 +100,7 @@ TEST_F(KissClientTest, AFloodIsHandedOutInSlicesWithoutStarvingTheLoop)
     for (int i = 0; i < Count; ++i)
         flood += "\xC0\x00" + QByteArray::number(i) + "\xC0";
     QObject::connect(&client, &KissClient::frameReceived, [this](const QByteArray &) {
-        EXPECT_NE(client.state(), 8); // not while frames are still coming
+        EXPECT_NE(client.state(), KissState::PeerClosing); // not while frames are still coming
         QElapsedTimer work; // a handler that costs something, like the station's
         work.start();
         while (work.nsecsElapsed() < 5000) {
@@ -120,7 +120,7 @@ TEST_F(KissClientTest, AFloodIsHandedOutInSlicesWithoutStarvingTheLoop)
     peer->disconnectFromHost();
     sinceTick.start();
     tick.start();
-    ASSERT_TRUE(WaitFor([this] { return client.state() == 8; }, 15000)) << frames.size();
+    ASSERT_TRUE(WaitFor([this] { return client.state() == KissState::PeerClosing; }, 15000)) << frames.size();
     tick.stop();
 
     ASSERT_EQ(frames.size(), Count);
@@ -146,7 +146,7 @@ TEST_F(KissClientTest, CloseDropsWhatIsPendingAndSaysSo)
     ASSERT_TRUE(WaitFor([this] { return !notices.isEmpty(); }));
     RunEventsFor(50);
     EXPECT_EQ(frames.size(), 10);
-    EXPECT_EQ(client.state(), 0);
+    EXPECT_EQ(client.state(), KissState::Closed);
     ASSERT_FALSE(notices.isEmpty());
     EXPECT_TRUE(notices[0].contains(QStringLiteral("dropped on close"))) << notices[0].toStdString();
 }
@@ -157,11 +157,11 @@ TEST_F(KissClientTest, ReconnectsAfterThePeerClosedWithAFreshDeframer)
     ASSERT_NE(peer, nullptr);
     send(peer, Hex("C0 00 41"));
     peer->disconnectFromHost();
-    ASSERT_TRUE(WaitFor([this] { return client.state() == 8; }));
+    ASSERT_TRUE(WaitFor([this] { return client.state() == KissState::PeerClosing; }));
 
     QTcpSocket *again = connectClient();
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(client.state(), 7);
+    EXPECT_EQ(client.state(), KissState::Connected);
     send(again, Hex("42 C0 00 43 C0")); // the old partial frame must not be completed by these bytes
     ASSERT_TRUE(WaitFor([this] { return frames.size() == 1; }));
     EXPECT_EQ(frames[0], Hex("C0 00 43 C0"));
@@ -173,11 +173,11 @@ TEST_F(KissClientTest, NothingListeningGivesState9UntilClosed)
     server.close();
     client.setRemotePort(port);
     client.connectToRemote();
-    ASSERT_TRUE(WaitFor([this] { return client.state() == 9; }));
+    ASSERT_TRUE(WaitFor([this] { return client.state() == KissState::Error; }));
     RunEventsFor(100);
-    EXPECT_EQ(client.state(), 9);
+    EXPECT_EQ(client.state(), KissState::Error);
     client.close();
-    EXPECT_EQ(client.state(), 0);
+    EXPECT_EQ(client.state(), KissState::Closed);
 }
 
 TEST_F(KissClientTest, CloseWhileConnectedGivesState0)
@@ -185,7 +185,7 @@ TEST_F(KissClientTest, CloseWhileConnectedGivesState0)
     QTcpSocket *peer = connectClient();
     ASSERT_NE(peer, nullptr);
     client.close();
-    EXPECT_EQ(client.state(), 0);
+    EXPECT_EQ(client.state(), KissState::Closed);
     ASSERT_TRUE(WaitFor([peer] { return peer->state() == QAbstractSocket::UnconnectedState; }));
 }
 
@@ -194,24 +194,24 @@ TEST_F(KissClientTest, AConnectThatCannotStartLeavesState9)
     for (const int port : {0, -1, 65536, 70000}) {
         client.setRemotePort(port);
         client.connectToRemote();
-        EXPECT_EQ(client.state(), 9) << port;
+        EXPECT_EQ(client.state(), KissState::Error) << port;
     }
     client.setRemotePort(server.serverPort());
     client.setRemoteHost(QString());
     client.connectToRemote();
-    EXPECT_EQ(client.state(), 9);
+    EXPECT_EQ(client.state(), KissState::Error);
     RunEventsFor(50);
     EXPECT_FALSE(server.hasPendingConnections());
 }
 
 TEST_F(KissClientTest, StatesPassThroughConnectingBeforeConnected)
 {
-    QList<int> seen;
+    QList<KissState> seen;
     QObject::connect(&client, &KissClient::stateChanged, [this, &seen] { seen << client.state(); });
     ASSERT_NE(connectClient(), nullptr);
     ASSERT_FALSE(seen.isEmpty());
-    EXPECT_EQ(seen.last(), 7);
-    EXPECT_TRUE(seen.contains(6)) << seen.size();
+    EXPECT_EQ(seen.last(), KissState::Connected);
+    EXPECT_TRUE(seen.contains(KissState::Connecting)) << seen.size();
 }
 
 TEST(ConnectionStateText, TextsAndLampColours)

@@ -22,7 +22,7 @@ protected:
 
     // Posts and waits for the answer; also checks that no second answer follows.
     HttpAnswer postAndWait(const QString &url, const QByteArray &body = "noradID=43666",
-                           const QString &headerBlock = HeaderBlockA)
+                           const QString &headerBlock = TelemetryServerHeaders)
     {
         const qsizetype before = answers.size();
         uploader.post(url, body, headerBlock);
@@ -59,7 +59,7 @@ TEST_F(HttpUploaderTest, BodyAndHeadersArriveAsBuilt)
 
 TEST_F(HttpUploaderTest, EveryHeaderBlockSendsTheFormContentType)
 {
-    for (const QString &block : {HeaderBlockA, HeaderBlockB, HeaderBlockC})
+    for (const QString &block : {TelemetryServerHeaders, TeamKeepAliveHeaders, TeamFormHeaders})
         postAndWait(server.url(), "a=1", block);
     ASSERT_EQ(server.requests().size(), 3);
     for (const RecordedRequest &request : server.requests())
@@ -139,7 +139,7 @@ TEST_F(HttpUploaderTest, SequentialPostsShareOneConnection)
 {
     server.setReply(HttpTestReply::Status(201));
     for (int i = 0; i < 50; ++i) {
-        uploader.post(server.url(), "a=1", HeaderBlockA);
+        uploader.post(server.url(), "a=1", TelemetryServerHeaders);
         ASSERT_TRUE(WaitFor([&] { return answers.size() == i + 1; }));
         ASSERT_EQ(answers.last().status, 201);
     }

@@ -36,9 +36,9 @@ INSTANTIATE_TEST_SUITE_P(
     Numbers, TeamEndpointTable,
     ::testing::Values(EndpointCase{"43666", "", nullptr, "", true}, EndpointCase{"39446", "", nullptr, "", true},
                       EndpointCase{"43880", "", nullptr, "", true},
-                      EndpointCase{"39136", Beesat, &HeaderBlockC, "waiting BEESAT", false},
-                      EndpointCase{"41619", Beesat, &HeaderBlockC, "waiting BEESAT", false},
-                      EndpointCase{"39135", Beesat, &HeaderBlockC, "waiting BEESAT", false},
+                      EndpointCase{"39136", Beesat, &TeamFormHeaders, "waiting BEESAT", false},
+                      EndpointCase{"41619", Beesat, &TeamFormHeaders, "waiting BEESAT", false},
+                      EndpointCase{"39135", Beesat, &TeamFormHeaders, "waiting BEESAT", false},
                       EndpointCase{"25544", "", nullptr, "", false}, EndpointCase{"4366", "", nullptr, "", false}));
 
 TEST(ReportEndpoints, OverridesReplaceAddAndSwitchOff)
@@ -51,14 +51,14 @@ TEST(ReportEndpoints, OverridesReplaceAddAndSwitchOff)
     const auto bsusat = ReportEndpointFor("43666", overrides);
     ASSERT_TRUE(bsusat.has_value());
     EXPECT_EQ(bsusat->url, "https://bsusat.example/receiver.php?");
-    EXPECT_EQ(bsusat->headerBlock, HeaderBlockB);
+    EXPECT_EQ(bsusat->headerBlock, TeamKeepAliveHeaders);
     EXPECT_EQ(bsusat->waitText, "waiting BSUSAT");
     EXPECT_FALSE(ReportUrlMissing("43666", overrides));
 
     const auto beesat = ReportEndpointFor("39136", overrides);
     ASSERT_TRUE(beesat.has_value());
     EXPECT_EQ(beesat->url, "http://mirror.example/send?");
-    EXPECT_EQ(beesat->headerBlock, HeaderBlockC);
+    EXPECT_EQ(beesat->headerBlock, TeamFormHeaders);
 
     EXPECT_FALSE(ReportEndpointFor("41619", overrides).has_value());
     EXPECT_TRUE(ReportEndpointFor("39135", overrides).has_value());
@@ -66,7 +66,7 @@ TEST(ReportEndpoints, OverridesReplaceAddAndSwitchOff)
     const auto added = ReportEndpointFor("25544", overrides);
     ASSERT_TRUE(added.has_value());
     EXPECT_EQ(added->url, "http://iss.example/post?");
-    EXPECT_EQ(added->headerBlock, HeaderBlockB);
+    EXPECT_EQ(added->headerBlock, TeamKeepAliveHeaders);
     EXPECT_EQ(added->waitText, "waiting 25544");
 
     EXPECT_TRUE(ReportUrlMissing("39446", overrides));
@@ -81,13 +81,13 @@ TEST(ReportEndpoints, MissingUrlLineNamesTheKey)
 
 TEST(HeaderBlocks, BytesAndParsedHeaders)
 {
-    EXPECT_EQ(HeaderBlockA, "Content-Type: application/x-www-form-urlencoded\r\nConnection: Keep-Alive\r\n");
-    EXPECT_EQ(HeaderBlockB, "Content-Type: application/x-www-form-urlencoded\r\nConnection: Keep-Alive");
-    EXPECT_EQ(HeaderBlockC, "Content-Type: application/x-www-form-urlencoded");
+    EXPECT_EQ(TelemetryServerHeaders, "Content-Type: application/x-www-form-urlencoded\r\nConnection: Keep-Alive\r\n");
+    EXPECT_EQ(TeamKeepAliveHeaders, "Content-Type: application/x-www-form-urlencoded\r\nConnection: Keep-Alive");
+    EXPECT_EQ(TeamFormHeaders, "Content-Type: application/x-www-form-urlencoded");
     const HttpHeaders both{{"Content-Type", "application/x-www-form-urlencoded"}, {"Connection", "Keep-Alive"}};
-    EXPECT_EQ(ParseHeaderBlock(HeaderBlockA), both);
-    EXPECT_EQ(ParseHeaderBlock(HeaderBlockB), both);
-    EXPECT_EQ(ParseHeaderBlock(HeaderBlockC), HttpHeaders{both.first()});
+    EXPECT_EQ(ParseHeaderBlock(TelemetryServerHeaders), both);
+    EXPECT_EQ(ParseHeaderBlock(TeamKeepAliveHeaders), both);
+    EXPECT_EQ(ParseHeaderBlock(TeamFormHeaders), HttpHeaders{both.first()});
 }
 
 } // namespace

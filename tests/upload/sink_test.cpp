@@ -50,7 +50,7 @@ protected:
         url = "http://127.0.0.1:" + first.section(u':', -1) + "/ham/telemetry/send?";
     }
 
-    int post(const QByteArray &body, const QString &headerBlock = HeaderBlockA)
+    int post(const QByteArray &body, const QString &headerBlock = TelemetryServerHeaders)
     {
         HttpAnswer answer;
         bool answered = false;

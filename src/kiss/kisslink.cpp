@@ -1,0 +1,144 @@
+#include "kiss/kisslink.h"
+
+#include "kiss/kisslogging.h"
+#include "kiss/soundmodem.h"
+
+#include <QTimer>
+
+namespace {
+
+// Gives the old soundmodem time to let go of its port and the new one time to open it.
+constexpr int SwitchPauseMs = 300;
+
+} // namespace
+
+KissLink::KissLink(QObject *parent)
+    : QObject(parent), client_(new KissClient(this)), soundmodem_(new Soundmodem(this))
+{
+    connect(client_, &KissClient::frameReceived, this, &KissLink::frameReceived);
+    connect(client_, &KissClient::notice, this, &KissLink::notice);
+    connect(soundmodem_, &Soundmodem::notice, this, &KissLink::notice);
+}
+
+// The parts go first, while the link they report through is still whole.
+KissLink::~KissLink()
+{
+    delete soundmodem_;
+    delete client_;
+}
+
+void KissLink::setRemote(const QString &host, std::optional<qint64> port)
+{
+    host_ = host;
+    port_ = port;
+    applyRemote();
+}
+
+void KissLink::forgetRemote()
+{
+    client_->close();
+    host_.clear();
+    port_ = 0;
+}
+
+void KissLink::applyRemote()
+{
+    client_->setRemoteHost(host_);
+    const qint64 port = port_.value_or(0);
+    if (port >= 0 && port <= 65535)
+        client_->setRemotePort(static_cast<int>(port));
+}
+
+QString KissLink::portText() const
+{
+    return port_ ? QString::number(*port_) : QString();
+}
+
+QString KissLink::clientHost() const
+{
+    return client_->remoteHost();
+}
+
+int KissLink::clientPort() const
+{
+    return client_->remotePort();
+}
+
+KissState KissLink::state() const
+{
+    return client_->state();
+}
+
+qint64 KissLink::soundmodemPid() const
+{
+    return soundmodem_->pid();
+}
+
+void KissLink::connectToRemote()
+{
+    client_->connectToRemote();
+}
+
+void KissLink::close()
+{
+    client_->close();
+}
+
+// The state's text; the lamp takes the state's colour (states without a text leave it as it is).
+QString KissLink::stateText()
+{
+    const ConnectionStateDisplay look = ConnectionStateText(client_->state());
+    if (look.colour)
+        lampColour_ = *look.colour;
+    return look.text;
+}
+
+void KissLink::supervise(bool keepConnected)
+{
+    connectionLine_ = host_ + u':' + portText() + QStringLiteral(" -> ") + stateText();
+    if (connectionLine_ != loggedLine_)
+        emit connectionLineLogged(connectionLine_);
+    loggedLine_ = connectionLine_;
+
+    const KissState state = client_->state();
+    if (keepConnected && (state == KissState::Closed || state == KissState::PeerClosing))
+        client_->connectToRemote();
+}
+
+void KissLink::setKeepConnected(bool keepConnected)
+{
+    client_->close();
+    if (keepConnected)
+        client_->connectToRemote();
+    connectionLine_ = stateText();
+    if (keepConnected && client_->state() == KissState::Error)
+        client_->close();
+}
+
+void KissLink::switchSoundmodem(const SoundmodemPlan &plan, std::function<void()> done)
+{
+    qCDebug(lcKiss) << "switching soundmodem to" << plan.command.value_or(QString());
+    client_->close();
+    QTimer::singleShot(SwitchPauseMs, this, [this, plan, done] {
+        soundmodem_->end();
+        QTimer::singleShot(SwitchPauseMs, this, [this, plan, done] {
+            if (plan.command)
+                soundmodem_->start(*plan.command, plan.workingDir);
+            if (plan.host) {
+                host_ = *plan.host;
+                port_ = plan.port;
+            }
+            QTimer::singleShot(SwitchPauseMs, this, [this, done] {
+                applyRemote();
+                client_->connectToRemote();
+                done();
+            });
+        });
+    });
+}
+
+void KissLink::shutDown()
+{
+    client_->close();
+    soundmodem_->end();
+}

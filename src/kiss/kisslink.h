@@ -1,0 +1,81 @@
+#pragma once
+
+#include "kiss/kissclient.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class Soundmodem;
+
+// What a satellite's catalogue line asks of the link: the soundmodem to run and where it serves KISS.
+struct SoundmodemPlan {
+    std::optional<QString> command; // absent: no soundmodem is started
+    std::optional<QString> host;    // absent: the remote stays as it is
+    qint64 port = 0;
+    QString workingDir;
+};
+
+// The station's link to its soundmodem: the KISS client, the soundmodem process, the remote host
+// and port, the reconnect policy and the texts and lamp colour of the connection.
+class KissLink : public QObject {
+    Q_OBJECT
+
+public:
+    explicit KissLink(QObject *parent = nullptr);
+    ~KissLink() override;
+
+    // The remote as configured. The client takes a port in 0..65535 as it is; another one is not
+    // handed to it, so connecting then fails as for a missing port.
+    void setRemote(const QString &host, std::optional<qint64> port);
+    // After a selection without a catalogue line: the configured remote is emptied (port 0); the
+    // client keeps the remote it had.
+    void forgetRemote();
+    QString host() const { return host_; }
+    std::optional<qint64> port() const { return port_; }
+    QString portText() const;          // empty while no port was ever given
+    QString clientHost() const;        // the remote the client connects to
+    int clientPort() const;
+
+    KissState state() const;
+    qint64 soundmodemPid() const;
+    QString connectionLine() const { return connectionLine_; }
+    quint32 lampColour() const { return lampColour_; }
+
+    // Connects anew, whatever the state was.
+    void connectToRemote();
+    void close();
+
+    // The 1 s supervision: the connection line is rebuilt (it is logged when it changed), and with
+    // keepConnected a closed or peer-closed connection is opened again.
+    void supervise(bool keepConnected);
+    // The operator ticks or clears "TCP client".
+    void setKeepConnected(bool keepConnected);
+
+    // A selection's soundmodem switch: the client closes, the old soundmodem ends, the new one starts
+    // and the client connects to its port, with pauses between that let ports go and open. `done`
+    // runs after the last step.
+    void switchSoundmodem(const SoundmodemPlan &plan, std::function<void()> done);
+
+    // Closing: the connection and the soundmodem end.
+    void shutDown();
+
+signals:
+    void frameReceived(const QByteArray &rxData);
+    void notice(const QString &text);              // a line for the event log
+    void connectionLineLogged(const QString &line); // a new connection line, logged without time
+
+private:
+    QString stateText();
+    void applyRemote();
+
+    KissClient *client_;
+    Soundmodem *soundmodem_;
+    QString host_;
+    std::optional<qint64> port_;
+    QString connectionLine_;
+    QString loggedLine_;
+    quint32 lampColour_ = 0xC0C0C0;
+};

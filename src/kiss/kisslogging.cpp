@@ -1,0 +1,3 @@
+#include "kiss/kisslogging.h"
+
+Q_LOGGING_CATEGORY(lcKiss, "tellwick.kiss", QtInfoMsg)

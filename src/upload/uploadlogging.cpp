@@ -1,0 +1,3 @@
+#include "upload/uploadlogging.h"
+
+Q_LOGGING_CATEGORY(lcUpload, "tellwick.upload", QtInfoMsg)
