@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Ax25Header header = DecodeAx25Header(rxData);
     if ((header.kind == Ax25Header::Kind::TooShort) != (rxData.size() <= 18))
         std::abort();
-    const std::optional<QString> label = Label1Of(header);
+    const std::optional<QString> label = AddressLineOf(header);
     if (header.kind == Ax25Header::Kind::Decoded && !label->startsWith(QStringLiteral("AX.25: fm: ")))
         std::abort();
     return 0;

@@ -15,11 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::memcpy(&left, data, 4);
     std::memcpy(&top, data + 4, 4);
     const QByteArray conf(reinterpret_cast<const char *>(data) + 8, qsizetype(size - 8));
-    const StationSettings before = ReadStationConfig(conf);
+    const SettingsFromFile before = ReadStationConfig(conf);
     if ((before.WindowLeft && *before.WindowLeft < 1) || (before.WindowTop && *before.WindowTop < 1))
         std::abort();
 
-    const StationSettings after = ReadStationConfig(RewriteWindowPosition(conf, left, top));
+    const SettingsFromFile after = ReadStationConfig(RewriteWindowPosition(conf, left, top));
     const int wantLeft = left > 0 ? qMin(left, 1'000'000'000) : 1;
     const int wantTop = top > 0 ? qMin(top, 1'000'000'000) : 1;
     if ((after.WindowLeft && *after.WindowLeft != wantLeft) || (after.WindowTop && *after.WindowTop != wantTop))
