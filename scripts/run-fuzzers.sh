@@ -11,7 +11,7 @@ for seeds in fuzz/corpus/*/; do
   mkdir -p "$work" "$build/crashes"
   echo "== $target for ${seconds}s"
   log="$build/$target.log"
-  if ! "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  if ! "$build/bin/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$build/crashes/$target-" "$work" "$seeds" >"$log" 2>&1; then
     tail -n 40 "$log"
     echo "$target failed; the input is in $build/crashes"
