@@ -7,7 +7,13 @@ PREFIX ?= /usr/local
 DEMO_PROGRAMS = tellwick tellwick-replay tellwick-sink
 PROGRAMS = $(DEMO_PROGRAMS) tellwick-track
 
-.PHONY: deps configure build run test bench install package clean
+# The sanitizer run and the fuzzers build in directories of their own.
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+SANITIZE = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+
+.PHONY: deps configure build run test bench install package clean asan fuzz
 
 deps:
 	./scripts/install-deps.sh
@@ -37,5 +43,20 @@ package: configure
 	cd $(BUILD) && cpack
 	@ls $(BUILD)/*.deb
 
+# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer (gcc); the first
+# report ends the test that made it. Qt is not instrumented, so leak reports are off.
+asan: deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)"
+	cmake --build $(ASAN_BUILD)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=halt_on_error=1:detect_leaks=0:abort_on_error=1 \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j2 --timeout 300
+
+# Every fuzz target for FUZZ_SECONDS seconds (clang with libFuzzer; skipped without clang++).
+fuzz: deps
+	@if ! command -v clang++ >/dev/null; then echo "clang++ not found: fuzzing skipped"; exit 0; fi; \
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTELLWICK_FUZZ=ON && \
+	cmake --build $(FUZZ_BUILD) && \
+	./scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -9,3 +9,7 @@ for bench in bench_frames bench_track bench_upload; do
 done
 echo "== bench_frames --suppress-output"
 "$bin/bench_frames" 100000 --suppress-output
+echo
+echo "== bench_flood (headless, then the window on the offscreen platform)"
+"$bin/bench_flood" --seconds "${FLOOD_SECONDS:-30}"
+"$bin/bench_flood" --seconds "${FLOOD_SECONDS:-30}" --window

@@ -1,10 +1,28 @@
 #include "app/boundedlines.h"
 
+namespace {
+
+qsizetype BytesOf(const QString &line)
+{
+    return line.size() * qsizetype(sizeof(QChar));
+}
+
+} // namespace
+
 void BoundedLines::add(const QString &line)
 {
     lines_.push_back(line);
-    if (lines_.size() > capacity_)
+    bytes_ += BytesOf(line);
+    while (lines_.size() > capacity_ || (bytes_ > byteCapacity_ && lines_.size() > 1)) {
+        bytes_ -= BytesOf(lines_.front());
         lines_.pop_front();
+    }
+}
+
+void BoundedLines::clear()
+{
+    lines_.clear();
+    bytes_ = 0;
 }
 
 QString BoundedLines::oldestFirst() const

@@ -69,7 +69,15 @@ double LeadingNumber(const QString &text)
     if (number.startsWith('+'))
         number.remove(0, 1);
     double value = 0;
-    std::from_chars(number.constData(), number.constData() + number.size(), value);
+    const auto [ptr, ec] = std::from_chars(number.constData(), number.constData() + number.size(), value);
+    // Too many digits for a double: an integer part that is not all zeros is beyond its range,
+    // anything else is below its precision.
+    if (ec == std::errc::result_out_of_range) {
+        const qsizetype point = number.indexOf('.');
+        const QByteArray whole = (point < 0 ? number : number.left(point)).replace("-", "").replace("0", "");
+        value = whole.isEmpty() ? 0.0 : HUGE_VAL;
+        return number.startsWith('-') ? -value : value;
+    }
     return value;
 }
 

@@ -20,7 +20,7 @@ QString EightBitText(const QByteArray &bytes);
 QByteArray EightBitBytes(const QString &text);
 
 // The number at the start of a text: optional sign, digits, at most one "." as decimal point;
-// 0 when there is none.
+// 0 when there is none; plus or minus infinity when it is beyond the range of a double.
 double LeadingNumber(const QString &text);
 
 // A number as the station shows it: plain decimal digits, no exponent, no group separators.

@@ -62,3 +62,15 @@ QList<ColouredText> FrameBlock(DisplayCase displayCase, const QString &hexDump, 
         block.append({QString(58, u'*') + CrLf + CrLf, FrameColour::Silver});
     return block;
 }
+
+QString ShortenedHex(const QString &hex, qsizetype charsPerByte, qsizetype keepBytes)
+{
+    const qsizetype bytes = (hex.size() + charsPerByte - 1) / charsPerByte;
+    if (bytes <= keepBytes)
+        return hex;
+    const qsizetype headBytes = keepBytes / 2;
+    const qsizetype tailBytes = keepBytes - headBytes;
+    return QStringView(hex).left(headBytes * charsPerByte).trimmed().toString()
+        + QStringLiteral(" \u2026 (%1 bytes) ").arg(bytes - keepBytes)
+        + QStringView(hex).mid((bytes - tailBytes) * charsPerByte).toString();
+}

@@ -34,3 +34,9 @@ QString AsciiLine(const QString &hexDump);
 // The pieces to append to the frame pane for one frame, in order, each in its colour.
 QList<ColouredText> FrameBlock(DisplayCase displayCase, const QString &hexDump, qint64 packets,
                                bool suppressOutput, const QString &timestampText);
+
+// A hex text of `charsPerByte` characters per byte (2 for frame hex, 3 for a dump with blanks) as
+// the panes show it: a text of more than `keepBytes` bytes keeps its first and last bytes (half of
+// `keepBytes` each) with " … (N bytes) " between, N the bytes left out. The log and the upload
+// always take the whole text; this is only for the eye.
+QString ShortenedHex(const QString &hex, qsizetype charsPerByte, qsizetype keepBytes = 512);

@@ -2,7 +2,14 @@
 
 #include "kiss/kisslogging.h"
 
+#include <QElapsedTimer>
+
 namespace {
+
+// How long one turn of the event loop may spend handing out frames, and how many bytes are taken
+// from the socket at a time (bounding what waits deframed in memory).
+constexpr qint64 SliceBudgetNs = 5'000'000;
+constexpr qint64 ReadChunkBytes = 16 * 1024;
 
 constexpr quint32 Silver = 0xC0C0C0;
 constexpr quint32 Yellow = 0xFFFF00;
@@ -53,9 +60,14 @@ ConnectionStateDisplay ConnectionStateText(KissState state)
 
 KissClient::KissClient(QObject *parent) : QObject(parent)
 {
-    connect(&socket_, &QTcpSocket::readyRead, this, &KissClient::readFrames);
+    nextSlice_.setSingleShot(true);
+    nextSlice_.setInterval(0);
+    connect(&nextSlice_, &QTimer::timeout, this, &KissClient::deliverSlice);
+    connect(&socket_, &QTcpSocket::readyRead, this, [this] {
+        if (!nextSlice_.isActive())
+            deliverSlice();
+    });
     connect(&socket_, &QTcpSocket::errorOccurred, this, &KissClient::onErrorOccurred);
-    connect(&socket_, &QTcpSocket::disconnected, this, &KissClient::onDisconnected);
     connect(&socket_, &QTcpSocket::stateChanged, this, &KissClient::stateChanged);
 }
 
@@ -98,8 +110,11 @@ void KissClient::connectToRemote()
 
 void KissClient::close()
 {
+    dropPending();
     socket_.abort();
-    dropPartialFrame();
+    const QString dropped = deframer_.reset();
+    if (!dropped.isEmpty())
+        emit notice(dropped);
     if (heldState_) {
         heldState_.reset();
         emit stateChanged();
@@ -108,37 +123,82 @@ void KissClient::close()
 
 KissState KissClient::state() const
 {
+    // Until the last frame before the peer's close is out, the stream has not ended.
+    if (peerClosed_)
+        return KissState::Connected;
     return heldState_.value_or(KissStateOf(socket_.state()));
 }
 
-void KissClient::readFrames()
+void KissClient::deliverSlice()
 {
-    const DeframedBytes out = deframer_.feed(socket_.readAll());
+    QElapsedTimer slice;
+    slice.start();
+    do {
+        if (ready_.empty() && !deframeNextChunk())
+            break;
+        if (ready_.empty())
+            continue;
+        const QByteArray frame = std::move(ready_.front());
+        ready_.pop_front();
+        emit frameReceived(frame); // may close() the client, which empties ready_
+    } while (slice.nsecsElapsed() < SliceBudgetNs);
+    continueOrFinish();
+}
+
+// Feeds the next chunk of received bytes to the deframer; false when no bytes are waiting.
+bool KissClient::deframeNextChunk()
+{
+    if (socket_.bytesAvailable() <= 0)
+        return false;
+    const DeframedBytes out = deframer_.feed(socket_.read(ReadChunkBytes));
     for (const QString &text : out.notices)
         emit notice(text);
-    for (const QByteArray &frame : out.frames)
-        emit frameReceived(frame);
+    ready_.insert(ready_.end(), out.frames.begin(), out.frames.end());
+    return true;
+}
+
+void KissClient::continueOrFinish()
+{
+    if (!ready_.empty() || socket_.bytesAvailable() > 0) {
+        nextSlice_.start();
+        return;
+    }
+    if (!peerClosed_)
+        return;
+    peerClosed_ = false;
+    const QString dropped = deframer_.reset();
+    if (!dropped.isEmpty())
+        emit notice(dropped);
+    holdState(KissState::PeerClosing);
 }
 
 void KissClient::onErrorOccurred(QAbstractSocket::SocketError error)
 {
     qCDebug(lcKiss) << "socket error" << error << socket_.errorString();
-    holdState(error == QAbstractSocket::RemoteHostClosedError ? KissState::PeerClosing : KissState::Error);
+    if (error != QAbstractSocket::RemoteHostClosedError) {
+        holdState(KissState::Error);
+        return;
+    }
+    // The bytes that came with the close may still be waiting; they are handed out first.
+    if (heldState_ == KissState::PeerClosing || peerClosed_)
+        return;
+    peerClosed_ = true;
+    if (!nextSlice_.isActive())
+        deliverSlice();
 }
 
-void KissClient::onDisconnected()
+// Frames read but not yet handed out are lost with the connection, like a partial frame.
+void KissClient::dropPending()
 {
-    // Bytes that came with the peer's close may still be waiting; frames among them count.
-    if (socket_.bytesAvailable() > 0)
-        readFrames();
-    dropPartialFrame();
-}
-
-void KissClient::dropPartialFrame()
-{
-    const QString dropped = deframer_.reset();
-    if (!dropped.isEmpty())
-        emit notice(dropped);
+    nextSlice_.stop();
+    peerClosed_ = false;
+    const qint64 frames = qint64(ready_.size());
+    const qint64 bytes = socket_.bytesAvailable();
+    ready_.clear();
+    if (frames > 0 || bytes > 0)
+        emit notice(QStringLiteral("KISS input dropped on close: %1 frames and %2 bytes not yet handled")
+                        .arg(frames)
+                        .arg(bytes));
 }
 
 void KissClient::holdState(KissState state)

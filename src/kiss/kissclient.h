@@ -5,7 +5,9 @@
 #include <QObject>
 #include <QString>
 #include <QTcpSocket>
+#include <QTimer>
 
+#include <deque>
 #include <optional>
 
 // The states of the KISS connection. The numbers are the station's state numbers, which the
@@ -30,7 +32,10 @@ ConnectionStateDisplay ConnectionStateText(int state);
 ConnectionStateDisplay ConnectionStateText(KissState state);
 
 // The receive-only client of the soundmodem's KISS TCP port. Complete KISS frames come out one at
-// a time, whatever the TCP reads were.
+// a time, whatever the TCP reads were, in slices of a few milliseconds: a flood read at once is
+// handed out over several turns of the event loop, so the program's timers and signals keep
+// running. Frames that came before the peer's close are all handed out before the state reads
+// PeerClosing; close() drops what is still pending.
 class KissClient : public QObject {
     Q_OBJECT
 
@@ -55,14 +60,18 @@ signals:
     void stateChanged();
 
 private:
-    void readFrames();
+    void deliverSlice();
+    bool deframeNextChunk();
+    void continueOrFinish();
     void onErrorOccurred(QAbstractSocket::SocketError error);
-    void onDisconnected();
-    void dropPartialFrame();
+    void dropPending();
     void holdState(KissState state);
 
     QTcpSocket socket_;
     KissDeframer deframer_;
+    std::deque<QByteArray> ready_; // deframed, not yet handed out
+    QTimer nextSlice_;
+    bool peerClosed_ = false; // the peer closed; its last bytes are still being handed out
     QString host_;
     int port_ = 0;
     std::optional<KissState> heldState_; // PeerClosing or Error until close() or the next connect

@@ -47,17 +47,45 @@ QString EnsureLogDirectory(const QString &filePath, const QString &satName)
     return QString();
 }
 
+qint64 WriteToFile(QIODevice &file, const QByteArray &bytes)
+{
+    return file.write(bytes);
+}
+
+KissLogWriteFunction writeBytes = WriteToFile;
+
+// Appends one record whole or not at all: a record that could not be written completely (a full
+// disk) is cut off again, so that the next record does not follow a torn one.
 QString WriteRecord(const QString &path, const QByteArray &record)
 {
+    // Unbuffered, so that nothing of a failed record is left to be flushed when the file closes.
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
-    if (file.write(record) != record.size() || !file.flush())
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    return QString();
+    const qint64 before = file.size();
+    // A disk that fills up gives a short write first and the reason only on the next try.
+    qint64 written = 0;
+    for (qint64 n = 0; written < record.size(); written += n) {
+        if ((n = writeBytes(file, record.mid(written))) <= 0)
+            break;
+    }
+    if (written == record.size())
+        return QString();
+    const QString reason = file.error() != QFileDevice::NoError
+        ? file.errorString()
+        : QStringLiteral("only %1 of %2 bytes written").arg(qMax<qint64>(written, 0)).arg(record.size());
+    if (!file.resize(before))
+        return QStringLiteral("cannot write %1: %2; the partial record stays in the file (%3)")
+            .arg(path, reason, file.errorString());
+    return QStringLiteral("cannot write %1: %2").arg(path, reason);
 }
 
 } // namespace
+
+void SetKissLogWriteFunction(KissLogWriteFunction write)
+{
+    writeBytes = write ? write : WriteToFile;
+}
 
 QString SafeFileName(const QString &name)
 {

@@ -3,6 +3,7 @@
 #include "timeutil/clock.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 // A name from outside (a satellite name from an element-set file, the call sign from the
@@ -30,6 +31,12 @@ struct KissLogWrite {
 };
 
 // Appends one record (timestamp frame, then `rxData` as received) to today's log file, making the
-// satellite's directory when nothing of that name exists. The log root itself must exist.
+// satellite's directory when nothing of that name exists. The log root itself must exist. A record
+// that cannot be written whole is taken out of the file again; the error names the reason.
 KissLogWrite AppendToKissLog(const QString &filePath, const QString &satName, const QString &myCall,
                              const QByteArray &rxData, const Clock &clock);
+
+// How the bytes of a record reach the open file (QIODevice::write unless replaced; nullptr puts it
+// back). Tests make a write fall short the way a full disk does.
+using KissLogWriteFunction = qint64 (*)(QIODevice &file, const QByteArray &bytes);
+void SetKissLogWriteFunction(KissLogWriteFunction write);

@@ -3,6 +3,8 @@
 #include "kiss/kissframe.h"
 #include "kiss/kisslog.h"
 
+#include <optional>
+
 namespace {
 
 constexpr char TimestampCommand = 0x09;
@@ -22,8 +24,11 @@ struct LogReader {
     // Takes one frame (both FENDs included) starting at `offset`; returns false on damage.
     bool take(const QByteArray &frame, qint64 offset)
     {
-        if (frame[1] == TimestampCommand)
-            return takeTimestamp(frame, offset);
+        if (const std::optional<quint64> time = TimestampOf(frame)) {
+            unixMs = *time;
+            haveTime = true;
+            return true;
+        }
         if (!haveTime) {
             fail(offset, QStringLiteral("frame without a timestamp record before it"));
             return false;
@@ -33,20 +38,21 @@ struct LogReader {
         return true;
     }
 
-    bool takeTimestamp(const QByteArray &frame, qint64 offset)
+    // The time of a timestamp record: command 0x09 and exactly what the writer makes of 8 time
+    // bytes. A received frame may start with 0x09 too; anything else is such a frame.
+    static std::optional<quint64> TimestampOf(const QByteArray &frame)
     {
+        if (frame[1] != TimestampCommand || frame.size() > 2 + 2 * TimestampBytes + 1)
+            return std::nullopt;
         const QByteArray time = KissUnescape(frame.mid(2, frame.size() - 3));
+        if (time.size() != TimestampBytes)
+            return std::nullopt;
         quint64 value = 0;
         for (const char byte : time)
             value = (value << 8) | static_cast<quint8>(byte);
-        // Valid exactly when it is what the writer makes of that time (8 bytes, proper stuffing).
-        if (time.size() != TimestampBytes || TimestampFrame(value) != frame) {
-            fail(offset, QStringLiteral("timestamp record does not hold 8 well-stuffed time bytes"));
-            return false;
-        }
-        unixMs = value;
-        haveTime = true;
-        return true;
+        if (TimestampFrame(value) != frame)
+            return std::nullopt;
+        return value;
     }
 };
 

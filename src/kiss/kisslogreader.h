@@ -17,7 +17,9 @@ struct KissLogContents {
 };
 
 // Reads a KISS log: timestamp frames (command 0x09, 8 stuffed time bytes) each followed by the
-// frames received at that time. Frames of other KISS commands are skipped. A log that does not start
-// with FEND, a timestamp frame that does not hold exactly 8 bytes, a frame before the first
-// timestamp or a frame cut off at the end of the file is damage, reported with its offset.
+// frames received at that time. A frame is a timestamp only when it is exactly what the writer
+// makes of 8 time bytes; any other frame, one with command byte 0x09 included, was received.
+// Received frames of commands other than data are skipped. A log that does not start with FEND,
+// a frame before the first timestamp or a frame cut off at the end of the file is damage, reported
+// with its offset; a stream the writer wrote is always read to its end.
 KissLogContents ReadKissLog(const QByteArray &log);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -108,6 +109,44 @@ TEST(ReadStationConfig, ConvertsValuesAsTheStationExpects)
         SCOPED_TRACE(c.line);
         c.check(ReadStationConfig(c.line));
     }
+}
+
+// Numbers past every integer range: the window edges and the port are clamped (the KISS client
+// skips a port it cannot take), and nothing is undefined on the way.
+TEST(ReadStationConfig, HugeNumbersAreClamped)
+{
+    const QByteArray digits400 = "1" + QByteArray(400, '0');
+    constexpr qint64 Max = std::numeric_limits<qint64>::max();
+    constexpr qint64 Min = std::numeric_limits<qint64>::min();
+    const struct {
+        QByteArray value;
+        int edge;
+        qint64 port;
+    } cases[] = {
+        {"9223372036854775807", 1'000'000'000, Max},
+        {"9223372036854775808", 1'000'000'000, Max},
+        {"-9223372036854775809", 1, Min},
+        {"1e308", 1, 1},
+        {"-1e308", 1, -1},
+        {digits400, 1'000'000'000, Max},
+        {"-" + digits400, 1, Min},
+        {"0." + QByteArray(400, '0') + "1", 1, 0},
+        {"nan", 1, 0},
+        {"inf", 1, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value.left(30).toStdString());
+        const SettingsFromFile s =
+            ReadStationConfig("TCP_PORT = " + c.value + "\nLEFT = " + c.value + "\nTOP = " + c.value);
+        EXPECT_EQ(s.WindowLeft, c.edge);
+        EXPECT_EQ(s.WindowTop, c.edge);
+        EXPECT_EQ(s.TcpPort, c.port);
+    }
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(RoundHalfEven(inf), Max);
+    EXPECT_EQ(RoundHalfEven(-inf), Min);
+    EXPECT_EQ(RoundHalfEven(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(RoundHalfEven(9223372036854774784.0), 9223372036854774784);
 }
 
 TEST(ReadStationConfig, EmptyFileLeavesEveryDefault)

@@ -112,4 +112,25 @@ TEST(DumpTexts, OffsetsAndCharacters)
               Latin1(".. A\x7F\x80\xFF"));
 }
 
+TEST(ShortenedHex, KeepsHeadAndTailOfLongLines)
+{
+    const struct {
+        QString hex;
+        qsizetype charsPerByte, keepBytes;
+        QString shown;
+    } cases[] = {
+        {"0102030405", 2, 5, "0102030405"},
+        {"010203040506", 2, 4, "0102 \u2026 (2 bytes) 0506"},
+        {"0102030405", 2, 3, "01 \u2026 (2 bytes) 0405"},
+        {"01 02 03 04 05 06 ", 3, 4, "01 02 \u2026 (2 bytes) 05 06 "},
+        {"", 2, 0, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ShortenedHex(c.hex, c.charsPerByte, c.keepBytes), c.shown) << c.hex.toStdString();
+
+    const QString huge = QString(120000, u'A');
+    const QString shown = ShortenedHex(huge, 2);
+    EXPECT_EQ(shown, QString(512, u'A') + QStringLiteral(" \u2026 (59488 bytes) ") + QString(512, u'A'));
+}
+
 } // namespace

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -87,6 +89,66 @@ TEST_F(KissClientTest, PeerCloseHoldsState8AndReportsAPartialFrame)
     client.close();
     EXPECT_EQ(client.state(), KissState::Closed);
     EXPECT_EQ(notices.size(), 1);
+}
+
+// A flood in one write, closed at once: every frame comes out in order, the state turns 8 only
+// after the last one, and a 10 ms timer keeps firing meanwhile (the loop is never held for long).
+TEST_F(KissClientTest, AFloodIsHandedOutInSlicesWithoutStarvingTheLoop)
+{
+    constexpr int Count = 200000;
+    QByteArray flood;
+    for (int i = 0; i < Count; ++i)
+        flood += "\xC0\x00" + QByteArray::number(i) + "\xC0";
+    QObject::connect(&client, &KissClient::frameReceived, [this](const QByteArray &) {
+        EXPECT_NE(client.state(), KissState::PeerClosing); // not while frames are still coming
+        QElapsedTimer work; // a handler that costs something, like the station's
+        work.start();
+        while (work.nsecsElapsed() < 5000) {
+        }
+    });
+    QElapsedTimer sinceTick;
+    qint64 longestGapMs = 0;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longestGapMs = qMax(longestGapMs, sinceTick.restart());
+    });
+
+    QTcpSocket *peer = connectClient();
+    ASSERT_NE(peer, nullptr);
+    send(peer, flood);
+    peer->disconnectFromHost();
+    sinceTick.start();
+    tick.start();
+    ASSERT_TRUE(WaitFor([this] { return client.state() == KissState::PeerClosing; }, 15000)) << frames.size();
+    tick.stop();
+
+    ASSERT_EQ(frames.size(), Count);
+    for (int i = 0; i < Count; ++i)
+        ASSERT_EQ(frames[i], "\xC0\x00" + QByteArray::number(i) + "\xC0") << i;
+    EXPECT_LT(longestGapMs, 100);
+    EXPECT_TRUE(notices.isEmpty());
+}
+
+TEST_F(KissClientTest, CloseDropsWhatIsPendingAndSaysSo)
+{
+    QTcpSocket *peer = connectClient();
+    ASSERT_NE(peer, nullptr);
+    QByteArray flood;
+    for (int i = 0; i < 50000; ++i)
+        flood += QByteArray::fromHex("C0004142C0");
+    int seen = 0;
+    QObject::connect(&client, &KissClient::frameReceived, [this, &seen](const QByteArray &) {
+        if (++seen == 10)
+            client.close(); // from inside a handler, as a change of satellite does
+    });
+    send(peer, flood);
+    ASSERT_TRUE(WaitFor([this] { return !notices.isEmpty(); }));
+    RunEventsFor(50);
+    EXPECT_EQ(frames.size(), 10);
+    EXPECT_EQ(client.state(), KissState::Closed);
+    ASSERT_FALSE(notices.isEmpty());
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("dropped on close"))) << notices[0].toStdString();
 }
 
 TEST_F(KissClientTest, ReconnectsAfterThePeerClosedWithAFreshDeframer)

@@ -1,4 +1,5 @@
 #include "kiss/kisslog.h"
+#include "kiss/kisslogreader.h"
 
 #include "tempstation.h"
 
@@ -6,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTimeZone>
 
 namespace {
@@ -150,6 +153,56 @@ TEST_F(KissLogFiles, AnUnopenableFileIsReportedWithTheReason)
     EXPECT_TRUE(write.error.startsWith(QStringLiteral("cannot open ") + write.path + QStringLiteral(": ")))
         << write.error.toStdString();
     EXPECT_GT(write.error.size(), (QStringLiteral("cannot open ") + write.path + QStringLiteral(": ")).size());
+}
+
+// A disk with room for 9 more bytes, that says nothing about why it takes no more.
+qint64 roomLeft = 9;
+qint64 NineMoreBytes(QIODevice &file, const QByteArray &bytes)
+{
+    const qint64 written = file.write(bytes.left(roomLeft));
+    roomLeft -= written;
+    return written;
+}
+
+TEST_F(KissLogFiles, AShortWriteIsTakenOutAgainAndNamed)
+{
+    const QByteArray a = Hex("C0 00 41 C0");
+    ASSERT_EQ(append(a).error, QString());
+    SetKissLogWriteFunction(NineMoreBytes);
+    const KissLogWrite failed = append(Hex("C0 00 42 43 44 45 46 C0"));
+    SetKissLogWriteFunction(nullptr);
+    EXPECT_TRUE(failed.error.contains(QStringLiteral("only 9 of 19 bytes written"))) << failed.error.toStdString();
+    clock.advanceMs(1);
+    ASSERT_EQ(append(a).error, QString());
+
+    const KissLogContents contents = ReadKissLog(station.read(QStringLiteral("AO-73/2022-09-19_n0call_ao-73.kss")));
+    EXPECT_EQ(contents.error, QString());
+    ASSERT_EQ(contents.records.size(), 2);
+    EXPECT_EQ(contents.records[1].frame, a);
+    EXPECT_EQ(contents.records[1].unixMs, 1663590896790u);
+}
+
+// A real full disk: a small tmpfs, where the machine lets the test mount one.
+TEST_F(KissLogFiles, AFullDiskLeavesOnlyWholeRecords)
+{
+    QProcess mount;
+    mount.start(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=16k", "tmpfs", station.path()});
+    if (!mount.waitForFinished(5000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    const auto unmount = qScopeGuard([this] { QProcess::execute(QStringLiteral("umount"), {station.path()}); });
+
+    const QByteArray frame = Hex("C0 00") + QByteArray(1000, 'x') + Hex("C0");
+    int written = 0;
+    KissLogWrite write;
+    while ((write = append(frame)).error.isEmpty() && written < 1000) {
+        ++written;
+        clock.advanceMs(1);
+    }
+    EXPECT_TRUE(write.error.contains(QStringLiteral("No space left on device"))) << write.error.toStdString();
+    const QByteArray log = station.read(QStringLiteral("AO-73/2022-09-19_n0call_ao-73.kss"));
+    const KissLogContents contents = ReadKissLog(log);
+    EXPECT_EQ(contents.error, QString());
+    EXPECT_EQ(contents.records.size(), written);
 }
 
 } // namespace

@@ -30,6 +30,31 @@ TEST(KissLogReader, ReadsWhatTheWriterWrites)
     EXPECT_EQ(contents.records[2].frame, c);
 }
 
+// Received frames that start with 0x09 but are not what the writer makes of a time: the reader
+// reads on past them, and the records behind them keep their own times.
+TEST(KissLogReader, FramesWithCommand9ThatAreNotTimestampsDoNotStopIt)
+{
+    const char *received[] = {
+        "C0 09 00 01 C0",                            // short
+        "C0 09 00 00 00 00 00 00 00 00 00 C0",       // 9 bytes
+        "C0 09 00 00 01 83 55 BE DB DB DC 95 C0",    // 8 bytes, one of them a stray escape
+        "C0 09 00 00 01 83 55 BE 94 DB 95 C0",       // unstuffs to 7
+        "C0 09 C0",                                  // nothing at all after the command
+    };
+    const QByteArray a = Hex("C0 00 41 C0");
+    for (const char *frame : received) {
+        const QByteArray log = TimestampFrame(1000) + a + TimestampFrame(2000) + Hex(frame)
+            + TimestampFrame(3000) + a + TimestampFrame(4000) + Hex(frame) + a;
+        const KissLogContents contents = ReadKissLog(log);
+        EXPECT_EQ(contents.error, QString()) << frame;
+        ASSERT_EQ(contents.records.size(), 3) << frame;
+        EXPECT_EQ(contents.records[0].unixMs, 1000u);
+        EXPECT_EQ(contents.records[1].unixMs, 3000u);
+        EXPECT_EQ(contents.records[2].unixMs, 4000u);
+        EXPECT_EQ(contents.records[2].frame, a);
+    }
+}
+
 TEST(KissLogReader, AnEmptyLogHasNoRecords)
 {
     const KissLogContents contents = ReadKissLog(QByteArray());
@@ -65,9 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
     Logs, Damage,
     ::testing::Values(DamageCase{"NoFendAtTheStart", Hex("41") + Good, 0, 0},
                       DamageCase{"FrameBeforeAnyTimestamp", Hex("C0 00 41 C0") + Good, 0, 0},
-                      DamageCase{"ShortTimestamp", Good + Hex("C0 09 00 01 C0 C0 00 41 C0"), 15, 1},
-                      DamageCase{"LongTimestamp", Good + Hex("C0 09 00 00 00 00 00 00 00 00 00 C0"), 15, 1},
-                      DamageCase{"BadEscapeInTimestamp", Good + Hex("C0 09 00 00 01 83 55 BE DB DB DC 95 C0"), 15, 1},
+                      DamageCase{"Command9FrameBeforeAnyTimestamp", Hex("C0 09 00 01 C0") + Good, 0, 0},
                       DamageCase{"CutOffAtTheEnd", Good + Good + Hex("C0 00 41"), 30, 2},
                       DamageCase{"CutOffTimestamp", Good + Hex("C0 09 00 00"), 15, 1}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -1,5 +1,6 @@
 #include "kiss/kissdeframer.h"
 #include "kiss/kisslog.h"
+#include "timeutil/clock.h"
 
 #include "tempstation.h"
 #include "waitfor.h"
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QTimeZone>
 
 namespace {
 
@@ -92,6 +94,28 @@ TEST_F(ReplayTest, SendsTheDataFramesByteExactToEveryClient)
     EXPECT_EQ(second.bytes.toHex(' '), expected.toHex(' '));
 }
 
+// A day's log as the station writes it, with a received frame of command 0x09 in the middle: the
+// frames behind it are still played.
+TEST_F(ReplayTest, PlaysOnPastAReceivedFrameWithCommand9)
+{
+    ManualClock clock{QDateTime(QDate(2022, 9, 19), QTime(12, 0), QTimeZone::utc())};
+    const QByteArray a = Hex("C0 00 41 C0");
+    const QByteArray command9 = Hex("C0 09 00 01 02 C0");
+    const QByteArray b = Hex("C0 00 42 DB DC C0");
+    for (const QByteArray &rxData : {a, command9, b, a}) {
+        ASSERT_EQ(AppendToKissLog(station.path() + u'/', QStringLiteral("AO-73"), QStringLiteral("N0CALL"),
+                                  rxData, clock).error, QString());
+        clock.advanceMs(1);
+    }
+    const QByteArray log = station.read(QStringLiteral("AO-73/2022-09-19_n0call_ao-73.kss"));
+    const quint16 port = start(log, {"--speed", "0"});
+    ASSERT_NE(port, 0) << replay.readAllStandardError().toStdString();
+
+    Client client(port);
+    ASSERT_TRUE(WaitFor([&] { return client.frames.size() == 3; }));
+    EXPECT_EQ(client.frames, (QList<QByteArray>{a, b, a}));
+}
+
 TEST_F(ReplayTest, KeepsTheRecordedGapsScaledBySpeed)
 {
     const QByteArray frame = Hex("C0 00 41 C0");
@@ -160,8 +184,8 @@ const QByteArray GoodLog = TimestampFrame(1663590896789) + Hex("C0 00 41 C0"); /
 INSTANTIATE_TEST_SUITE_P(
     Runs, ReplayRefuses,
     ::testing::Values(
-        BadRun{"DamagedTimestamp", GoodLog + Hex("C0 09 00 01 C0 C0 00 42 C0"), {"--port", "0"}, 2,
-               "damaged at offset 15 (0xF)"},
+        BadRun{"FrameBeforeTimestamp", Hex("C0 00 42 C0") + GoodLog, {"--port", "0"}, 2,
+               "damaged at offset 0 (0x0)"},
         BadRun{"CutOff", GoodLog + GoodLog + Hex("C0 00 41"), {"--port", "0"}, 2, "damaged at offset 30 (0x1E)"},
         BadRun{"NoDataFrames", QByteArray(), {"--port", "0"}, 1, "holds no data frames"},
         BadRun{"NoPort", GoodLog, {}, 1, "--port"},

@@ -44,6 +44,33 @@ TEST(HttpRequestReader, MalformedRequestsStopTheReader)
     }
 }
 
+// An 89 KB head is refused in one read and in 1 KB reads alike; a head that fits with its blank
+// line is read.
+TEST(HttpRequestReader, TheHeadLimitHoldsWhateverTheChunking)
+{
+    const auto request = [](qsizetype headBytes) {
+        const QByteArray start = "GET / HTTP/1.1\r\nX: ";
+        return start + QByteArray(headBytes - start.size(), 'a') + "\r\n\r\n";
+    };
+    const struct {
+        qsizetype headBytes;
+        bool refused;
+    } rows[] = {{89 * 1024, true}, {HttpRequestReader::MaxHeadBytes - 3, true}, {HttpRequestReader::MaxHeadBytes - 4, false}};
+    for (const auto &row : rows) {
+        const QByteArray bytes = request(row.headBytes);
+        for (const qsizetype chunk : {bytes.size(), qsizetype(1024)}) {
+            HttpRequestReader reader;
+            bool read = false;
+            for (qsizetype at = 0; at < bytes.size() && !reader.failed(); at += chunk) {
+                reader.append(bytes.mid(at, chunk));
+                read = read || reader.next().has_value();
+            }
+            EXPECT_EQ(reader.failed(), row.refused) << row.headBytes << " in reads of " << chunk;
+            EXPECT_EQ(read, !row.refused) << row.headBytes << " in reads of " << chunk;
+        }
+    }
+}
+
 TEST(HttpResponseBytes, StatusLineLengthAndHeaders)
 {
     EXPECT_EQ(HttpResponseBytes(201, "ok", {{"X-A", "1"}}).toStdString(),

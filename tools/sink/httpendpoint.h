@@ -49,12 +49,15 @@ public:
     {
         if (failed())
             return std::nullopt;
+        // The limit (the blank line included) holds however the bytes arrived: a head too large is
+        // refused whether its end came in the same read or is still to come.
         const qsizetype headEnd = buffer_.indexOf("\r\n\r\n");
-        if (headEnd < 0) {
-            if (buffer_.size() > MaxHeadBytes)
-                error_ = QStringLiteral("request head too large");
+        if ((headEnd < 0 ? buffer_.size() : headEnd + 4) > MaxHeadBytes) {
+            error_ = QStringLiteral("request head too large");
             return std::nullopt;
         }
+        if (headEnd < 0)
+            return std::nullopt;
         HttpRequest request;
         qsizetype bodyLength = 0;
         if (!readHead(buffer_.left(headEnd), request, bodyLength))
