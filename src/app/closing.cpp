@@ -66,16 +66,20 @@ void Station::finalCleanUp()
     link_->shutDown();
 }
 
-// Every zero-length file of the satellite's log directory goes, whatever its name; subdirectories
-// and files that cannot be deleted stay.
+// Every zero-length regular file of the selected satellite's own log directory goes, whatever its
+// name. Without a satellite that directory would be the log root, often the station directory with
+// conf.ini in it, so nothing is cleaned then; links (even dangling ones), subdirectories and files
+// that cannot be deleted stay.
 void Station::cleanLogDirectory()
 {
     const ProgramState &s = *state_;
+    if (s.satellite.SatName.isEmpty())
+        return;
     const QDir dir(KissLogDirectory(s.config.FilePath, s.satellite.SatName));
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System
+                                                    | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QFileInfo &entry : entries) {
-        if (entry.size() == 0)
+        if (entry.isFile() && !entry.isSymLink() && entry.size() == 0)
             QFile::remove(entry.absoluteFilePath());
     }
 }

@@ -5,6 +5,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 // Gives the old soundmodem time to let go of its port and the new one time to open it.
@@ -95,18 +97,53 @@ QString KissLink::stateText()
 
 void KissLink::supervise(bool keepConnected)
 {
-    connectionLine_ = host_ + u':' + portText() + QStringLiteral(" -> ") + stateText();
-    if (connectionLine_ != loggedLine_)
-        emit connectionLineLogged(connectionLine_);
-    loggedLine_ = connectionLine_;
-
     const KissState state = client_->state();
-    if (keepConnected && (state == KissState::Closed || state == KissState::PeerClosing))
+    connectionLine_ = host_ + u':' + portText() + QStringLiteral(" -> ") + stateText();
+    // While a refused connection is tried again, the tries themselves are not news.
+    const bool retryInProgress = retrying_
+        && (state == KissState::Resolving || state == KissState::Connecting || state == KissState::Error);
+    if (connectionLine_ != loggedLine_ && !retryInProgress) {
+        emit connectionLineLogged(connectionLine_);
+        loggedLine_ = connectionLine_;
+    }
+
+    if (!keepConnected || state == KissState::Connected) {
+        resetRetry();
+        return;
+    }
+    if (state == KissState::Closed || state == KissState::PeerClosing)
         client_->connectToRemote();
+    else if (state == KissState::Error)
+        retryAfterPause();
+}
+
+// A soundmodem that starts later, or restarts, is found again: from "Error" the client tries once
+// more after 1 s, then after 2 s, 4 s, ... at most 30 s between tries (counted in 1 s ticks).
+void KissLink::retryAfterPause()
+{
+    if (!retryCountdown_) {
+        retryPause_ = retryPause_ == 0 ? 1 : std::min(retryPause_ * 2, MaxRetryPauseSeconds);
+        retryCountdown_ = retryPause_;
+        return;
+    }
+    if (--*retryCountdown_ > 0)
+        return;
+    retryCountdown_.reset();
+    retrying_ = true;
+    qCDebug(lcKiss) << "trying" << host_ << port_.value_or(0) << "again after" << retryPause_ << "s";
+    client_->connectToRemote();
+}
+
+void KissLink::resetRetry()
+{
+    retrying_ = false;
+    retryPause_ = 0;
+    retryCountdown_.reset();
 }
 
 void KissLink::setKeepConnected(bool keepConnected)
 {
+    resetRetry();
     client_->close();
     if (keepConnected)
         client_->connectToRemote();

@@ -49,7 +49,8 @@ public:
     void close();
 
     // The 1 s supervision: the connection line is rebuilt (it is logged when it changed), and with
-    // keepConnected a closed or peer-closed connection is opened again.
+    // keepConnected a closed or peer-closed connection is opened again, and a failed one is tried
+    // again after a pause that grows from 1 s to 30 s.
     void supervise(bool keepConnected);
     // The operator ticks or clears "TCP client".
     void setKeepConnected(bool keepConnected);
@@ -68,8 +69,12 @@ signals:
     void connectionLineLogged(const QString &line); // a new connection line, logged without time
 
 private:
+    static constexpr int MaxRetryPauseSeconds = 30;
+
     QString stateText();
     void applyRemote();
+    void retryAfterPause();
+    void resetRetry();
 
     KissClient *client_;
     Soundmodem *soundmodem_;
@@ -78,4 +83,7 @@ private:
     QString connectionLine_;
     QString loggedLine_;
     quint32 lampColour_ = 0xC0C0C0;
+    bool retrying_ = false;             // a try from "Error" is under way
+    int retryPause_ = 0;                // seconds before the latest try
+    std::optional<int> retryCountdown_; // ticks until the next try
 };

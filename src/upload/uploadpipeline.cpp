@@ -1,5 +1,6 @@
 #include "upload/uploadpipeline.h"
 
+#include "timeutil/timestamps.h"
 #include "upload/httpanswer.h"
 
 #include <QTimer>
@@ -11,7 +12,10 @@ constexpr int SendTickMs = 50;
 } // namespace
 
 UploadPipeline::UploadPipeline(const Clock &clock, QObject *parent)
-    : QObject(parent), dispatcher_(new UploadDispatcher(clock, {}, RetryPolicy(), this)), sendTimer_(new QTimer(this))
+    : QObject(parent),
+      dispatcher_(new UploadDispatcher(clock, {}, RetryPolicy(), this)),
+      sendTimer_(new QTimer(this)),
+      clock_(clock)
 {
     sendTimer_->setInterval(SendTickMs);
     // The tick wakes an idle dispatcher and ends pauses; each answer starts the next post at once.
@@ -42,9 +46,24 @@ void UploadPipeline::stop()
 
 void UploadPipeline::enqueue(const QString &body)
 {
-    if (dispatcher_->enqueue(body, selectedNorad_) > 0)
-        emit notice(QueueFullLogText());
+    if (const int dropped = dispatcher_->enqueue(body, selectedNorad_))
+        tellDrops(dropped);
     counters_.HttpPosts += 1;
+}
+
+// A flood into a full queue drops a request per frame: the first drop is told, then at most one line
+// a minute with the number dropped since.
+void UploadPipeline::tellDrops(int dropped)
+{
+    dropsUntold_ += dropped;
+    const QDateTime now = UtcNow(clock_);
+    if (dropsTold_.isValid() && dropsTold_.secsTo(now) < 60)
+        return;
+    emit notice(dropsTold_.isValid()
+                    ? QueueFullLogText() + QStringLiteral("; %1 dropped since the last report").arg(dropsUntold_)
+                    : QueueFullLogText());
+    dropsTold_ = now;
+    dropsUntold_ = 0;
 }
 
 // Counts and logs every answer.

@@ -4,6 +4,7 @@
 #include "upload/retrypolicy.h"
 #include "upload/uploaddispatcher.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -64,6 +65,7 @@ signals:
     void requestFinished();                    // a request left the queue; counters may have changed
 
 private:
+    void tellDrops(int dropped);
     void onAnswer(const HttpAnswer &answer);
     void showWaitText();
 
@@ -72,4 +74,7 @@ private:
     UploadCounters counters_;
     QString selectedNorad_;
     QString waitText_;
+    const Clock &clock_;
+    QDateTime dropsTold_;   // when a full queue was last told in the event log
+    qint64 dropsUntold_ = 0; // requests dropped since then
 };

@@ -63,6 +63,33 @@ TEST_F(Closing, WithRequestsQueuedAsksAndKeepsConfIni)
     EXPECT_EQ(dir.read(QStringLiteral("conf.ini")), conf);
 }
 
+TEST_F(Closing, LinksInTheSatelliteDirectoryStay)
+{
+    ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("nowhere")), dir.file(QStringLiteral("logs/AO-7/dangling"))));
+    ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("logs/other/empty.kss")), dir.file(QStringLiteral("logs/AO-7/linked"))));
+    start();
+    EXPECT_EQ(station->requestClose(), CloseDecision::Close);
+    EXPECT_TRUE(QFileInfo(dir.file(QStringLiteral("logs/AO-7/dangling"))).isSymLink());
+    EXPECT_TRUE(QFileInfo(dir.file(QStringLiteral("logs/AO-7/linked"))).isSymLink());
+    EXPECT_TRUE(dir.exists(QStringLiteral("logs/other/empty.kss")));
+    EXPECT_FALSE(dir.exists(QStringLiteral("logs/AO-7/empty.kss")));
+}
+
+// Without a satellite the log root is the station directory: its empty files are the operator's.
+TEST_F(Closing, WithoutASatelliteNothingIsCleaned)
+{
+    dir.write(QStringLiteral("conf.ini"), "");
+    dir.write(QStringLiteral("tle.txt"), "");
+    dir.write(QStringLiteral("sat_app.ini"), "");
+    dir.write(QStringLiteral("notes.txt"), "");
+    start();
+    ASSERT_TRUE(station->state().satellite.SatName.isEmpty());
+    EXPECT_EQ(station->requestClose(), CloseDecision::Close);
+    station->finalCleanUp();
+    for (const char *name : {"conf.ini", "tle.txt", "sat_app.ini", "notes.txt"})
+        EXPECT_TRUE(dir.exists(QLatin1String(name))) << name;
+}
+
 TEST_F(Closing, WithoutAWindowPositionConfIniIsNotRewritten)
 {
     start();

@@ -106,17 +106,28 @@ TEST_F(Supervision, ReconnectsAfterThePeerClosesWhenTcpClientIsTicked)
     ASSERT_TRUE(WaitFor([&] { return peers.size() == 2 && eventLog.count(prefix + QStringLiteral("Connected")) == 2; }, 4000));
 }
 
-TEST_F(Supervision, StaysInErrorWhenNothingListens)
+// A soundmodem that starts after the program is found: "Error" is tried again with growing pauses,
+// and the event log tells each change of state once, not each try.
+TEST_F(Supervision, TriesAgainFromErrorUntilTheSoundmodemListens)
 {
-    const quint16 closed = HttpTestServer::ClosedPort();
-    dir.write(QStringLiteral("conf.ini"), "TCP_SERVER = 127.0.0.1\r\nTCP_PORT = " + QByteArray::number(closed) + "\r\n");
+    const quint16 late = HttpTestServer::ClosedPort();
+    dir.write(QStringLiteral("conf.ini"), "TCP_SERVER = 127.0.0.1\r\nTCP_PORT = " + QByteArray::number(late) + "\r\n");
     start(StationOptions{.tcpClient = true});
-    const QString error = QStringLiteral("127.0.0.1:%1 -> Error").arg(closed);
-    ASSERT_TRUE(WaitFor([&] { return eventLogHas(error); }, 3000));
+    const QString prefix = QStringLiteral("127.0.0.1:%1 -> ").arg(late);
+    ASSERT_TRUE(WaitFor([&] { return eventLogHas(prefix + QStringLiteral("Error")); }, 3000));
     EXPECT_EQ(station->display().Shape2, 0xFF0000u);
-    RunEventsFor(2200);
-    EXPECT_EQ(station->link().state(), KissState::Error);
-    EXPECT_EQ(eventLog.last(), error);
+    RunEventsFor(3500); // tries after 1 s and 2 s fail too
+
+    QTcpServer soundmodem;
+    ASSERT_TRUE(soundmodem.listen(QHostAddress::LocalHost, late));
+    ASSERT_TRUE(WaitFor([&] { return station->link().state() == KissState::Connected; }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return eventLogHas(prefix + QStringLiteral("Connected")); }, 2000));
+    QStringList connectionLines;
+    for (const QString &e : eventLog) {
+        if (e.startsWith(prefix))
+            connectionLines.append(e.mid(prefix.size()));
+    }
+    EXPECT_EQ(connectionLines, (QStringList{QStringLiteral("Error"), QStringLiteral("Connected")}));
 }
 
 TEST_F(Supervision, TickingTcpClientOffClosesAndDoesNotReconnect)

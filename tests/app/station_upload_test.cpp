@@ -157,6 +157,21 @@ TEST_F(Upload, AFullQueueDropsItsOldestRequest)
     EXPECT_TRUE(eventLogHas(QStringLiteral("2022-09-19 12:34:56.789: upload queue full (3000 requests): oldest request dropped")));
     // Slot 1 now holds what was the second request.
     EXPECT_TRUE(station->uploads().queue().slot(1).body.contains(QStringLiteral("frame=01AA")));
+
+    // Further drops within the minute are counted, not told one by one.
+    sendKiss(FrameOf("01BB") + FrameOf("02BB"));
+    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 3003; }));
+    clock.advanceMs(60000);
+    sendKiss(FrameOf("03BB"));
+    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 3004; }));
+    QStringList told;
+    for (const QString &e : eventLog) {
+        if (e.contains(QStringLiteral("dropped")))
+            told.append(e.mid(25));
+    }
+    EXPECT_EQ(told, (QStringList{QStringLiteral("upload queue full (3000 requests): oldest request dropped"),
+                                 QStringLiteral("upload queue full (3000 requests): oldest request dropped; "
+                                                "3 dropped since the last report")}));
 }
 
 TEST_F(Upload, WithoutServerATeamEndpointGetsNothingEither)
