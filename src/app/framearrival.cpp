@@ -45,7 +45,7 @@ void Station::onFrame(const QByteArray &rxData)
     s.LastRxTime = TimestampText(clock_).mid(11, 8);
     addFrameListLine(TimestampText(clock_) + QStringLiteral(" | len: ")
                      + QStringLiteral("%1").arg(s.FrameHex.size() / 2, 3, 10, QLatin1Char('0'))
-                     + QStringLiteral(" | ") + s.FrameHex);
+                     + QStringLiteral(" | ") + ShortenedHex(s.FrameHex, 2));
 
     // Only data frames with a frame inside go to the telemetry server; the horizon itself counts
     // as visible here.
@@ -102,6 +102,10 @@ void Station::enqueueUpload()
     const UploadFields fields{s.satellite.NoradId, s.config.MyCall, s.config.QthLongText,
                               s.config.QthLatText, s.FrameHex};
     s.RequestBody = BuildRequestBody(fields, IsoTimestampOf(TimestampText(clock_)));
-    addTimestampedEventLog(s.RequestBody);
+    // A very long frame is shown shortened; the queue and the server get it whole.
+    const QString shownFrame = ShortenedHex(s.FrameHex, 2);
+    addTimestampedEventLog(shownFrame.size() == s.FrameHex.size()
+                               ? s.RequestBody
+                               : QString(s.RequestBody).replace(s.FrameHex, shownFrame));
     uploads_->enqueue(s.RequestBody);
 }

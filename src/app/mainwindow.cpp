@@ -8,6 +8,7 @@
 #include "app/station.h"
 #include "app/statisticschart.h"
 #include "app/textpanes.h"
+#include "app/windowfeed.h"
 #include "app/windowstyle.h"
 
 #include <QCheckBox>
@@ -52,7 +53,8 @@ MainWindow::MainWindow(Station &station, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                               | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                               | Qt::WindowCloseButtonHint),
-      station_(station)
+      station_(station),
+      feed_(new WindowFeed(station, PaneLineLimit, this))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowIcon(ProgramIcon());
@@ -145,25 +147,34 @@ void MainWindow::connectCommands()
     connect(e_.Command2, &QPushButton::clicked, &station_, &Station::clearCounters);
 }
 
+// The station's changes come through the feed, at most every ~100 ms.
 void MainWindow::connectStation()
 {
-    connect(&station_, &Station::changed, this, &MainWindow::showDisplay);
-    connect(&station_, &Station::eventLogAdded, this,
-            [this](const QString &entry) { PrependEntry(*e_.Text3, entry); });
-    connect(&station_, &Station::frameListAdded, e_.Text1, &QPlainTextEdit::appendPlainText);
-    connect(&station_, &Station::framePaneAppended, this, [this](const QString &text, Rgb colour) {
-        InsertAtCaret(*e_.RichTextBox1, text, QColor(QRgb(colour)));
+    connect(feed_, &WindowFeed::displayChanged, this, &MainWindow::showDisplay);
+    connect(feed_, &WindowFeed::eventLogAdded, this, [this](const QStringList &entries) {
+        for (const QString &entry : entries)
+            PrependEntry(*e_.Text3, entry);
     });
-    connect(&station_, &Station::receptionDisplaysCleared, this, [this] {
+    connect(feed_, &WindowFeed::frameListAdded, this,
+            [this](const QStringList &lines) { e_.Text1->appendPlainText(lines.join(u'\n')); });
+    connect(feed_, &WindowFeed::framePaneAppended, this, [this](const QList<ColouredText> &pieces) {
+        for (const ColouredText &piece : pieces)
+            InsertAtCaret(*e_.RichTextBox1, piece.text, QColor(QRgb(piece.colour)));
+    });
+    connect(feed_, &WindowFeed::receptionDisplaysCleared, this, [this] {
         e_.RichTextBox1->clear();
         e_.Text1->clear();
     });
     // The chart follows its own updates, not every display change: CLR resets it and leaves the
     // data as it was, and the next update shows the new values.
-    connect(&station_, &Station::startUpFinished, this, &MainWindow::showChart);
-    connect(&station_, &Station::chartUpdated, this, &MainWindow::showChart);
-    connect(&station_, &Station::chartReset, e_.MSChart1, &StatisticsChart::reset);
+    connect(feed_, &WindowFeed::chartChanged, this, &MainWindow::showChart);
+    connect(feed_, &WindowFeed::chartReset, e_.MSChart1, &StatisticsChart::reset);
     connect(&station_, &Station::closeOtherWindows, this, &MainWindow::closeAbout);
+}
+
+void MainWindow::showPending()
+{
+    feed_->flush();
 }
 
 // Entries the station wrote before this window existed.

@@ -15,6 +15,7 @@ class QMenu;
 class QMessageBox;
 class Station;
 class Unattended;
+class WindowFeed;
 
 // The main window. It decides nothing: it copies the station's display values onto its elements
 // whenever they change, adds the pane entries as they come, and hands every command of the
@@ -31,6 +32,8 @@ public:
 
 public slots:
     void showAbout();
+    // Shows at once what the station changed; otherwise the window catches up within ~100 ms.
+    void showPending();
     void showPasses();
 
 protected:
@@ -53,6 +56,7 @@ private:
     void closeAbout();
 
     Station &station_;
+    WindowFeed *feed_;
     MainElements e_;
     std::unique_ptr<AboutWindow> about_; // no parent: it may stay open after this window closed
     QMenu *options_ = nullptr;

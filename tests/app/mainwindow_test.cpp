@@ -204,6 +204,7 @@ TEST_F(Window, TheOperatorsSatellitePickGoesToTheStationAndTheModelsDoesNot)
     QApplication::sendEvent(combo, &down);
     ASSERT_TRUE(WaitFor([&] { return station->display().Combo1Text == QStringLiteral("TELLSAT-1"); }));
     ASSERT_TRUE(WaitFor([&] { return station->display().Check4Caption.endsWith(QStringLiteral("43666")); }));
+    window->showPending();
     EXPECT_EQ(element<QCheckBox>("Check4")->text(), station->display().Check4Caption);
     EXPECT_EQ(combo->currentText(), QStringLiteral("TELLSAT-1"));
     RunEventsFor(1100);
@@ -232,6 +233,7 @@ TEST_F(Window, ClicksGoToTheStationAndClrResetsStatusLineAndChart)
     EXPECT_EQ(chart->categoryLabel(), QStringLiteral("12:34:56"));
 
     element<QPushButton>("Command2")->click();
+    window->showPending();
     EXPECT_EQ(label7->text(), QStringLiteral("RX packets: 0 | HTTP POST: 0 | HTTP POST OK: 0 | Buffer: 0"));
     EXPECT_EQ(chart->value(0), 0);
     RunEventsFor(1100); // display updates of the ticks leave the reset chart alone

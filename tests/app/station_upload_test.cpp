@@ -242,3 +242,26 @@ TEST_F(Upload, Label9ShowsWhatTheRunningRequestWaitsFor)
 }
 
 } // namespace
+
+namespace {
+
+// A very long frame goes whole to the server but shortened into the panes, which would otherwise
+// hold thousands of such lines.
+TEST_F(Upload, AVeryLongFrameIsSentWholeAndShownShortened)
+{
+    startUploading(serverLine().toUtf8());
+    const QByteArray payloadHex = QByteArray(3000, 'A').toHex().toUpper(); // 3000 bytes of 0x41
+    sendKiss(FrameOf(payloadHex));
+    ASSERT_TRUE(WaitFor([&] { return http.requests().size() == 1; }));
+    EXPECT_TRUE(http.requests().first().body.contains(payloadHex));
+
+    const QString listed = station->frameListText();
+    EXPECT_LT(listed.size(), 1200);
+    EXPECT_TRUE(listed.contains(QStringLiteral(" \u2026 (")));
+    EXPECT_TRUE(listed.contains(QStringLiteral("len: 3000")));
+    const QString logged = station->eventLogText();
+    EXPECT_LT(logged.size(), 4000);
+    EXPECT_TRUE(logged.contains(QStringLiteral("&locator=longLat")));
+}
+
+} // namespace

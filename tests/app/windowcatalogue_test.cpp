@@ -35,6 +35,7 @@ TEST_F(Window, MakeAsksBeforeReplacingTheCatalogueAndKeepsTheOldOne)
     askedBox()->button(QMessageBox::Yes)->click();
     EXPECT_EQ(dir.read(QStringLiteral("sat_app.ini.bak")), live);
     EXPECT_TRUE(dir.read(QStringLiteral("sat_app.ini")).startsWith("ISS (ZARYA);localhost;8100;"));
+    window->showPending();
     EXPECT_TRUE(lines("Text3").first().endsWith(QStringLiteral("the old file is kept as ")
                                                 + dir.file(QStringLiteral("sat_app.ini.bak"))));
 }

@@ -63,6 +63,7 @@ protected:
         for (int i = 0; i < 3; ++i)
             sendKiss(SampleFrame);
         ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 3; }));
+        window->showPending();
         ASSERT_TRUE(element<QLabel>("Label7")->text().endsWith(QStringLiteral("Buffer: 3")))
             << element<QLabel>("Label7")->text().toStdString();
     }

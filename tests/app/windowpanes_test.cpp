@@ -1,12 +1,14 @@
 // The panes as streams: the event log newest first and bounded, the frame pane at the caret.
 #include "app/programstate.h"
 #include "app/textpanes.h"
+#include "app/windowfeed.h"
 #include "windowfixture.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QElapsedTimer>
 #include <QTextBlock>
 
 namespace {
@@ -17,10 +19,12 @@ TEST_F(Window, EventLogShowsTheNewestEntryOnTopAndKeepsItsBound)
     startWithWindow();
     for (const char *entry : {"A", "B", "C"})
         emit station->eventLogAdded(QLatin1String(entry));
+    window->showPending();
     EXPECT_EQ(lines("Text3").mid(0, 3), (QStringList{"C", "B", "A"}));
 
     for (int i = 1; i <= PaneLineLimit + 5; ++i)
         emit station->eventLogAdded(QString::number(i));
+    window->showPending();
     const QStringList kept = lines("Text3");
     ASSERT_EQ(kept.size(), PaneLineLimit + 1); // each entry ends its line
     EXPECT_EQ(kept.first(), QString::number(PaneLineLimit + 5));
@@ -36,6 +40,7 @@ TEST_F(Window, FramePaneInsertsAtTheCaretWhereverTheOperatorClicked)
     const QColor black(Qt::black), teal(0x00, 0x80, 0x80), green(0x00, 0xFF, 0x00);
     emit station->framePaneAppended(QStringLiteral("first\r\n"), 0x000000);
     emit station->framePaneAppended(QStringLiteral("second\r\n"), 0x008080);
+    window->showPending();
     ASSERT_EQ(pane->toPlainText(), QStringLiteral("first\nsecond\n"));
     auto colourAt = [&](int position) {
         QTextCursor c(pane->document());
@@ -59,6 +64,7 @@ TEST_F(Window, FramePaneInsertsAtTheCaretWhereverTheOperatorClicked)
 
     emit station->framePaneAppended(QStringLiteral("*"), 0x00FF00);
     emit station->framePaneAppended(QStringLiteral("*"), 0x000000);
+    window->showPending();
     EXPECT_EQ(pane->toPlainText(), QStringLiteral("fi**rst\nsecond\n"));
     EXPECT_EQ(colourAt(2), green);
     EXPECT_EQ(colourAt(3), black);
@@ -69,9 +75,11 @@ TEST_F(Window, FramePaneInsertsAtTheCaretWhereverTheOperatorClicked)
     selection.setPosition(14, QTextCursor::KeepAnchor);
     pane->setTextCursor(selection);
     emit station->framePaneAppended(QStringLiteral("new "), 0x000000);
+    window->showPending();
     EXPECT_EQ(pane->toPlainText(), QStringLiteral("fi**rst\nnew second\n"));
 
     emit station->frameListAdded(QStringLiteral("line"));
+    window->showPending();
     emit station->receptionDisplaysCleared();
     EXPECT_TRUE(pane->toPlainText().isEmpty());
     EXPECT_TRUE(element<QPlainTextEdit>("Text1")->toPlainText().isEmpty());
@@ -97,6 +105,7 @@ TEST_F(Window, ReceptionSummaryShowsBothEndsOfLongLines)
         QStringLiteral("Filesize: %1 bytes").arg(QFileInfo(logFile).size()),
         QStringLiteral("Packets: 1 | Size: 20 byte | Total Bytes: 20"),
     };
+    window->showPending();
     auto *label = element<QLabel>("Label16");
     EXPECT_EQ(label->toolTip(), whole.join(u'\n'));
     const QStringList shown = label->text().split(u'\n');
@@ -107,6 +116,28 @@ TEST_F(Window, ReceptionSummaryShowsBothEndsOfLongLines)
     EXPECT_TRUE(shown[2].startsWith(QStringLiteral("20 bytes has been added to"))) << shown[2].toStdString();
     EXPECT_TRUE(shown[2].contains(u'\u2026'));
     EXPECT_TRUE(shown[2].endsWith(QFileInfo(logFile).fileName().right(12))) << shown[2].toStdString();
+}
+
+// However many frames arrive, the window takes them in batches at most every ~100 ms, and every
+// frame still reaches the frame list.
+TEST_F(Window, AFloodOfFramesIsShownInBatchesWithNothingSkipped)
+{
+    writeConf();
+    startWithWindow(NoFilter());
+    ASSERT_TRUE(waitConnected());
+    auto *feed = window->findChild<WindowFeed *>();
+    ASSERT_NE(feed, nullptr);
+    int batches = 0;
+    QObject::connect(feed, &WindowFeed::frameListAdded, [&batches] { ++batches; });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QByteArray frames;
+    for (int i = 0; i < 3000; ++i)
+        frames += SampleFrame;
+    sendKiss(frames);
+    ASSERT_TRUE(WaitFor([&] { return lines("Text1").size() == 3000; }, 20000)) << lines("Text1").size();
+    EXPECT_LE(batches, elapsed.elapsed() / WindowFeed::IntervalMs + 2) << elapsed.elapsed() << " ms";
+    EXPECT_GT(batches, 0);
 }
 
 } // namespace
