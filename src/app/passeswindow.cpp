@@ -1,4 +1,5 @@
 #include "app/passeswindow.h"
+#include "common/text.h"
 
 #include "app/skyview.h"
 #include "track/trackingcycle.h"
@@ -133,7 +134,7 @@ void PassesWindow::fillTable()
     for (int i = 0; i < table_->rowCount(); ++i) {
         const PassRow &p = rows_[i];
         table_->setItem(i, Status, Cell(QString()));
-        table_->setItem(i, Satellite, Cell(QString::fromStdString(p.Satellite)));
+        table_->setItem(i, Satellite, Cell(EightBitText(p.Satellite)));
         table_->setItem(i, Aos, Cell(TimeText(p.Aos)));
         table_->setItem(i, Los, Cell(TimeText(p.Los)));
         table_->setItem(i, Duration, Cell(DurationText(p.DurationSeconds())));
@@ -163,7 +164,7 @@ void PassesWindow::markPassesInProgress(UtcSeconds now)
 // The selected satellite's pass in progress or its next one, and where it stands now.
 void PassesWindow::showSky(UtcSeconds now)
 {
-    const std::string name = input_.selectedName().toStdString();
+    const std::string name = EightBitString(input_.selectedName());
     const std::vector<NamedElements> satellites = input_.passSatellites();
     const auto satellite = std::find_if(satellites.begin(), satellites.end(),
                                         [&](const NamedElements &s) { return s.Name == name; });
@@ -193,5 +194,5 @@ void PassesWindow::showSky(UtcSeconds now)
 void PassesWindow::chooseRow(int row)
 {
     if (row >= 0 && row < static_cast<int>(rows_.size()))
-        emit satelliteChosen(QString::fromStdString(rows_[row].Satellite));
+        emit satelliteChosen(EightBitText(rows_[row].Satellite));
 }

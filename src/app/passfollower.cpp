@@ -1,4 +1,5 @@
 #include "app/passfollower.h"
+#include "common/text.h"
 
 #include "track/trackingcycle.h"
 
@@ -67,8 +68,8 @@ void PassFollower::follow(const NamedElements &candidate, UtcSeconds now)
     const std::vector<Pass> passes = FindPasses(candidate.Elements, site_, 0, 0, now, now + LookAhead);
     const QString los = passes.empty() ? QStringLiteral("not within 24 h") : UtcText(passes.front().Los);
     emit eventLine(QStringLiteral("following passes: %1 chosen, elevation %2, LOS expected %3")
-                       .arg(QString::fromStdString(candidate.Name), Degrees(elevationAt(candidate.Elements, now)), los));
-    emit choose(QString::fromStdString(candidate.Name));
+                       .arg(EightBitText(candidate.Name), Degrees(elevationAt(candidate.Elements, now)), los));
+    emit choose(EightBitText(candidate.Name));
 }
 
 void PassFollower::announceNextPass(UtcSeconds now)
@@ -83,5 +84,5 @@ void PassFollower::announceNextPass(UtcSeconds now)
         return;
     }
     emit eventLine(QStringLiteral("following passes: nothing up; next pass %1 at %2, max elevation %3")
-                       .arg(QString::fromStdString(next->Satellite), UtcText(next->Aos), Degrees(next->MaxElevation)));
+                       .arg(EightBitText(next->Satellite), UtcText(next->Aos), Degrees(next->MaxElevation)));
 }

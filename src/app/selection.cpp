@@ -49,9 +49,9 @@ void Station::runSelection(const QString &name)
     ProgramState &s = *state_;
     qCDebug(lcApp) << "selecting" << name;
     selectionRunning_ = true;
-    if (const auto chosen = SelectElementSet(s.elementTable, EightBitBytes(name).toStdString())) {
-        s.satellite.SatName = EightBitText(QByteArray::fromStdString(chosen->SatName));
-        s.satellite.NoradId = EightBitText(QByteArray::fromStdString(chosen->NoradId));
+    if (const auto chosen = SelectElementSet(s.elementTable, EightBitString(name))) {
+        s.satellite.SatName = EightBitText(chosen->SatName);
+        s.satellite.NoradId = EightBitText(chosen->NoradId);
         s.satellite.CurrentElements = chosen->CurrentElements;
     }
     uploads_->setSelectedNorad(s.satellite.NoradId);

@@ -142,7 +142,7 @@ bool Station::readElementSets()
         return false;
     QStringList names;
     for (const std::string &name : result.Names)
-        names.append(EightBitText(QByteArray::fromStdString(name)));
+        names.append(EightBitText(name));
     SortNames(names);
     display_.Combo1Items = names;
     display_.Combo1Text = names.value(0);
@@ -166,7 +166,7 @@ bool Station::reloadElementSets()
         state_->elementTable = std::move(before);  // an unusable file changes nothing
     display_.Combo1Text = selected;
     const std::optional<ElementSelection> chosen = display_.Combo1Items.contains(selected)
-        ? SelectElementSet(state_->elementTable, selected.toStdString())
+        ? SelectElementSet(state_->elementTable, EightBitString(selected))
         : std::nullopt;
     if (chosen)
         state_->satellite.CurrentElements = chosen->CurrentElements;

@@ -136,7 +136,7 @@ void Unattended::writeStatusLine(const QDateTime &now)
     const UtcSeconds t = now.toSecsSinceEpoch();
     for (const PassRow &row : FindPassesOfAll(watched, site(), t, t + StatusLookAhead)) {
         if (row.Aos > t) {
-            f.nextPass = QStringLiteral("%1 at %2 UTC").arg(QString::fromStdString(row.Satellite),
+            f.nextPass = QStringLiteral("%1 at %2 UTC").arg(EightBitText(row.Satellite),
                 QDateTime::fromSecsSinceEpoch(row.Aos, QTimeZone::utc()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
             break;
         }
@@ -150,8 +150,8 @@ std::vector<NamedElements> Unattended::listedSatellites(int limit) const
     for (const QString &name : station_.display().Combo1Items) {
         if (static_cast<int>(satellites.size()) >= limit)
             break;
-        if (const auto chosen = SelectElementSet(station_.state().elementTable, name.toStdString()))
-            satellites.push_back({name.toStdString(), chosen->CurrentElements});
+        if (const auto chosen = SelectElementSet(station_.state().elementTable, EightBitString(name)))
+            satellites.push_back({EightBitString(name), chosen->CurrentElements});
     }
     return satellites;
 }
@@ -165,7 +165,7 @@ std::vector<NamedElements> Unattended::catalogueCandidates() const
     for (const QByteArray &line : SplitLines(catalogue.bytes)) {
         const QString name = EightBitText(line).section(u';', 0, 0);
         for (const NamedElements &satellite : listed) {
-            if (!name.isEmpty() && WithoutBlanks(QString::fromStdString(satellite.Name)) == name) {
+            if (!name.isEmpty() && WithoutBlanks(EightBitText(satellite.Name)) == name) {
                 candidates.push_back(satellite);
                 break;
             }
@@ -176,7 +176,7 @@ std::vector<NamedElements> Unattended::catalogueCandidates() const
 
 NamedElements Unattended::selected() const
 {
-    return {selectedName().toStdString(), station_.state().satellite.CurrentElements};
+    return {EightBitString(selectedName()), station_.state().satellite.CurrentElements};
 }
 
 std::vector<NamedElements> Unattended::passSatellites() const

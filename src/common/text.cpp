@@ -98,3 +98,13 @@ qint64 RoundHalfEven(double value)
         return std::numeric_limits<qint64>::min();
     return static_cast<qint64>(std::nearbyint(value)); // the default rounding mode is to nearest-even
 }
+
+QString EightBitText(const std::string &bytes)
+{
+    return EightBitText(QByteArray::fromStdString(bytes));
+}
+
+std::string EightBitString(const QString &text)
+{
+    return EightBitBytes(text).toStdString();
+}

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <string>
+
 // Small text and number helpers shared by the readers of the station's files.
 
 // Splits 8-bit text into lines ending at CR, CR LF or LF. A last line without a line end counts.
@@ -18,6 +20,10 @@ QString TrimBlanks(const QString &text);
 // text, and back.
 QString EightBitText(const QByteArray &bytes);
 QByteArray EightBitBytes(const QString &text);
+
+// The same for names held by the tracking library, which keeps the file's bytes in std::string.
+QString EightBitText(const std::string &bytes);
+std::string EightBitString(const QString &text);
 
 // The number at the start of a text: optional sign, digits, at most one "." as decimal point;
 // 0 when there is none; plus or minus infinity when it is beyond the range of a double.

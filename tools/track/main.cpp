@@ -64,7 +64,7 @@ std::optional<OrbitalElements> LoadSatellite(const TrackOptions &o, QString &err
         error = QStringLiteral("%1: %2; no satellites listed").arg(o.tlePath, StopReason(read));
         return std::nullopt;
     }
-    const std::string name = EightBitBytes(o.satName).toStdString();
+    const std::string name = EightBitString(o.satName);
     const auto selection = std::find(read.Names.begin(), read.Names.end(), name) != read.Names.end()
                                ? SelectElementSet(table, name)
                                : std::nullopt;
