@@ -139,7 +139,7 @@ void BuildForwarderTab(QWidget *tab, MainElements &e)
 
     e.Label7 = MakeLabel(tab, "Label7", TwipsRect(4920, 3960, 5775, 255), Qt::AlignRight);
 
-    // Newest entry on top: its bound is kept by PrependEntry, which drops from the bottom.
+    // Newest entry on top: its bound is kept by PrependEntries, which drops from the bottom.
     e.Text3 = Place(new QPlainTextEdit(tab), "Text3", TwipsRect(120, 4200, 10935, 1095));
     e.Text3->setReadOnly(true);
     e.Text3->setFrameShape(QFrame::NoFrame);

@@ -151,16 +151,12 @@ void MainWindow::connectCommands()
 void MainWindow::connectStation()
 {
     connect(feed_, &WindowFeed::displayChanged, this, &MainWindow::showDisplay);
-    connect(feed_, &WindowFeed::eventLogAdded, this, [this](const QStringList &entries) {
-        for (const QString &entry : entries)
-            PrependEntry(*e_.Text3, entry);
-    });
+    connect(feed_, &WindowFeed::eventLogAdded, this,
+            [this](const QStringList &entries) { PrependEntries(*e_.Text3, entries); });
     connect(feed_, &WindowFeed::frameListAdded, this,
             [this](const QStringList &lines) { e_.Text1->appendPlainText(lines.join(u'\n')); });
-    connect(feed_, &WindowFeed::framePaneAppended, this, [this](const QList<ColouredText> &pieces) {
-        for (const ColouredText &piece : pieces)
-            InsertAtCaret(*e_.RichTextBox1, piece.text, QColor(QRgb(piece.colour)));
-    });
+    connect(feed_, &WindowFeed::framePaneAppended, this,
+            [this](const QList<ColouredText> &pieces) { InsertAtCaret(*e_.RichTextBox1, pieces); });
     connect(feed_, &WindowFeed::receptionDisplaysCleared, this, [this] {
         e_.RichTextBox1->clear();
         e_.Text1->clear();

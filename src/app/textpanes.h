@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/boundedlines.h"
+#include "kiss/framedisplay.h"
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 class QFontMetrics;
 class QPlainTextEdit;
@@ -16,13 +18,13 @@ inline constexpr int PaneLineLimit = int(BoundedLines::DefaultCapacity);
 // The longest row the frame pane lets grow before going on in a new line.
 inline constexpr int LongestPaneRow = 1000;
 
-// Puts `entry` in front of the whole text of the event log, the newest entry on top; beyond the
-// bound the oldest entry (the last line) goes. Cost does not grow with the pane.
-void PrependEntry(QPlainTextEdit &pane, const QString &entry);
+// Puts the entries in front of the whole text of the event log, the newest entry on top; beyond the
+// bound the oldest entries (the last lines) go. Cost does not grow with the pane.
+void PrependEntries(QPlainTextEdit &pane, const QStringList &entriesOldestFirst);
 
-// Inserts `text` at the caret in `colour`, with any selection collapsed to its start first; the
-// caret ends right after the inserted text, so the next insertion follows it.
-void InsertAtCaret(QPlainTextEdit &pane, const QString &text, QColor colour);
+// Inserts each piece at the caret in its colour, with any selection collapsed to its start first;
+// the caret ends right after the inserted text, so the next insertion follows it.
+void InsertAtCaret(QPlainTextEdit &pane, const QList<ColouredText> &pieces);
 
 // Each line of `text` (lines end with a line feed) that is wider than `width` pixels, shortened in
 // the middle with "\u2026", so that both the start of a command and the name of a file stay readable.
