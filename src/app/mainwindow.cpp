@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -318,7 +317,7 @@ void MainWindow::askAboutQueuedRequests()
 // The made template replaces the station's catalogue; an existing one is replaced only after a Yes.
 void MainWindow::makeCatalogue()
 {
-    if (!QFileInfo::exists(station_.state().config.SatAppPath)) {
+    if (!station_.catalogueExists()) {
         station_.makeCatalogue();
         return;
     }

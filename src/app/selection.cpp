@@ -123,6 +123,11 @@ void Station::finishSelection()
 
 // The template replaces the live catalogue, so the old one is kept beside it first: an operator's
 // soundmodem lines are never lost to one click.
+bool Station::catalogueExists() const
+{
+    return QFileInfo::exists(state_->config.SatAppPath);
+}
+
 void Station::makeCatalogue()
 {
     const QString path = state_->config.SatAppPath;

@@ -75,6 +75,8 @@ public:
     // Path of conf.ini, for the message that it is missing.
     QString confPath() const;
     bool isSelecting() const { return selectionRunning_; }
+    // Whether "make sat_app.ini file" would replace a catalogue (the window asks first then).
+    bool catalogueExists() const;
 
     // The element-set file read again while running: the list follows it; the selected satellite
     // keeps its name and takes its new elements without a selection (no soundmodem restart). False
