@@ -1,5 +1,5 @@
 // The catalogue lookup and check on any sat_app.ini; the name to look up comes from the input too.
-#include "upload/catalogue.h"
+#include "kiss/catalogue.h"
 
 #include <cstdint>
 #include <cstdlib>

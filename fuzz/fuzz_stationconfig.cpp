@@ -1,6 +1,6 @@
 // conf.ini reading, and the LEFT/TOP rewrite read back: the edges written are the edges read.
-#include "app/stationconfig.h"
-#include "app/windowposition.h"
+#include "station/stationconfig.h"
+#include "station/windowposition.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,9 +2,9 @@
 // with the real window on the offscreen platform, early in a run and after many frames, and the
 // memory in use. Frames come from a real KISS server over TCP, as a soundmodem sends them.
 #include "timeutil/clock.h"
-#include "app/mainwindow.h"
-#include "app/programstate.h"
-#include "app/station.h"
+#include "window/mainwindow.h"
+#include "station/programstate.h"
+#include "station/station.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "app/headless.h"
 
 #include "app/signalwatch.h"
-#include "app/station.h"
+#include "station/station.h"
 #include "upload/uploadpipeline.h"
 
 #include <QCoreApplication>

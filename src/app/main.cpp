@@ -2,14 +2,14 @@
 // the satellite. With --headless the same station runs without a window.
 #include "common/commandline.h"
 #include "timeutil/clock.h"
-#include "app/confinit.h"
+#include "station/confinit.h"
 #include "app/headless.h"
-#include "app/mainwindow.h"
-#include "app/newstationdialog.h"
+#include "window/mainwindow.h"
+#include "window/newstationdialog.h"
 #include "app/signalwatch.h"
-#include "app/station.h"
-#include "app/stationdir.h"
-#include "app/unattended.h"
+#include "station/station.h"
+#include "station/stationdir.h"
+#include "station/unattended.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

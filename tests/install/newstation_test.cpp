@@ -1,10 +1,10 @@
 // A new station's conf.ini, written by --init or by the dialog the window offers, and read back by
 // the station itself.
-#include "app/confinit.h"
-#include "app/newstationdialog.h"
-#include "app/programstate.h"
-#include "app/station.h"
-#include "app/stationconfig.h"
+#include "station/confinit.h"
+#include "window/newstationdialog.h"
+#include "station/programstate.h"
+#include "station/station.h"
+#include "station/stationconfig.h"
 #include "timeutil/clock.h"
 #include "tempstation.h"
 

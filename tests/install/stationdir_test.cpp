@@ -1,5 +1,5 @@
 // Where the station lives when the command line does not say.
-#include "app/stationdir.h"
+#include "station/stationdir.h"
 #include "tempstation.h"
 
 #include <gtest/gtest.h>

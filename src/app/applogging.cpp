@@ -1,3 +1,0 @@
-#include "app/applogging.h"
-
-Q_LOGGING_CATEGORY(lcApp, "tellwick.app", QtInfoMsg)

@@ -1,0 +1,100 @@
+#include "kiss/catalogue.h"
+
+#include "common/text.h"
+
+#include <QProcess>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int FieldCount = 4;
+const char *const DefaultSoundmodem = "D:\\Amateurfunk\\Soundmodem18\\hs_soundmodem.exe";
+
+QStringList NonEmptyLines(const QByteArray &content)
+{
+    QString text = EightBitText(content);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    return text.split(u'\n', Qt::SkipEmptyParts);
+}
+
+QString WithoutBlanks(QString name)
+{
+    return name.remove(u' ');
+}
+
+bool ProgramOfCommandExists(const QStringList &fields,
+                            const std::function<bool(const QString &)> &programExists)
+{
+    if (fields.size() < FieldCount)
+        return false;
+    const QStringList words = QProcess::splitCommand(fields.at(3));
+    return !words.isEmpty() && programExists(words.first());
+}
+
+bool IsListed(const QString &name, const QStringList &listNames)
+{
+    return std::any_of(listNames.cbegin(), listNames.cend(),
+                       [&name](const QString &listed) { return SameSatelliteName(name, listed); });
+}
+
+} // namespace
+
+QStringList SplitCatalogueLine(const QString &line)
+{
+    return line.split(u';').mid(0, FieldCount);
+}
+
+bool SameSatelliteName(const QString &a, const QString &b)
+{
+    const QString bare = WithoutBlanks(a);
+    return !bare.isEmpty() && bare == WithoutBlanks(b);
+}
+
+std::optional<QStringList> FindCatalogueLine(const QByteArray &content, const QString &satName)
+{
+    for (const QString &line : NonEmptyLines(content)) {
+        const QStringList fields = SplitCatalogueLine(line);
+        if (SameSatelliteName(fields.first(), satName))
+            return fields;
+    }
+    return std::nullopt;
+}
+
+QByteArray MakeCatalogue(const QStringList &names)
+{
+    QByteArray out;
+    for (const QString &name : names)
+        out += EightBitBytes(name) + ";localhost;8100;" + DefaultSoundmodem + "\r\n";
+    return out;
+}
+
+QList<CatalogueCheckLine> CheckCatalogue(const std::optional<QByteArray> &content,
+                                         const QStringList &listNames,
+                                         const std::function<bool(const QString &)> &programExists)
+{
+    using Line = CatalogueCheckLine;
+    const Line analyzingCatalogue{Line::Report, QStringLiteral("analyzing sat_app.ini .....")};
+    const Line ready{Line::Progress, QStringLiteral("ready ...")};
+    if (!content)
+        return {analyzingCatalogue, {Line::Report, QStringLiteral("?? -> sat_app.ini not found")}, ready};
+
+    const QStringList lines = NonEmptyLines(*content);
+    QList<Line> out{analyzingCatalogue};
+    for (const QString &line : lines) {
+        out.append({Line::Progress, line});
+        if (!ProgramOfCommandExists(SplitCatalogueLine(line), programExists))
+            out.append({Line::Report, QStringLiteral("?? -> ") + line});
+    }
+    out.append({Line::Report, QStringLiteral("analyzing TLE file .....")});
+    out.append(analyzingCatalogue);
+    for (const QString &line : lines) {
+        out.append({Line::Progress, line});
+        const QString name = SplitCatalogueLine(line).first();
+        if (!IsListed(name, listNames))
+            out.append({Line::Report, QStringLiteral("?? -> ") + name
+                                          + QStringLiteral("  (TLE or soundmodem missing)")});
+    }
+    out.append(ready);
+    return out;
+}

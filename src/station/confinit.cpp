@@ -1,0 +1,66 @@
+#include "station/confinit.h"
+
+#include "common/text.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// A value on one line: a line break in an answer would start a setting of its own.
+QByteArray OneLine(const QString &value)
+{
+    QString line = value.trimmed();
+    line.replace(u'\r', u' ').replace(u'\n', u' ');
+    return EightBitBytes(line); // conf.ini is read back one character per byte
+}
+
+} // namespace
+
+QByteArray NewConfText(const NewStation &station)
+{
+    const QByteArray server = OneLine(station.server);
+    const QByteArray lines[] = {
+        "# Tellwick station settings: KEY = value, one per line; keys are upper case; \"#\" starts a comment.",
+        "# Read once at start; LEFT and TOP (the window position) are written back at every exit.",
+        "",
+        "# Where the KISS log files go, relative to this folder or absolute.",
+        "FILE_PATH = logs",
+        "# The telemetry server that receives every frame as a form post.",
+        server.isEmpty() ? QByteArray("# SERVER = https://telemetry.example/submit") : "SERVER = " + server,
+        "# The soundmodem's KISS TCP port (sat_app.ini may name another per satellite).",
+        "TCP_SERVER = 127.0.0.1",
+        "TCP_PORT = 8100",
+        "# The two-line element sets of the satellites to choose from, relative to this folder or absolute.",
+        "# TLEFILE = amateur.tle",
+        "# The station: call sign, position in degrees (S after the latitude, W after the longitude",
+        "# for south and west), height above sea level in metres.",
+        "MYCALL = " + OneLine(station.callSign),
+        "QTH_LAT = " + OneLine(station.latitude),
+        "QTH_LONG = " + OneLine(station.longitude),
+        "QTH_HEIGHT = 0",
+        "# AUTO starts the selected satellite's soundmodem as sat_app.ini names it.",
+        "SOUNDMODEM = OFF",
+    };
+    QByteArray text;
+    for (const QByteArray &line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+QString WriteNewConf(const QString &dir, const NewStation &station)
+{
+    const QDir stationDir(dir);
+    const QString path = stationDir.filePath(QStringLiteral("conf.ini"));
+    if (!QDir().mkpath(stationDir.filePath(QStringLiteral("logs"))))
+        return QStringLiteral("cannot create %1").arg(stationDir.filePath(QStringLiteral("logs")));
+    QFile file(path);
+    // NewOnly: a conf.ini that appeared meanwhile is kept, never overwritten.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return file.exists() ? QStringLiteral("%1 exists already; it is left as it is").arg(path)
+                             : QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    const QByteArray text = NewConfText(station);
+    if (file.write(text) != text.size() || !file.flush())
+        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    return {};
+}

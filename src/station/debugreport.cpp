@@ -1,0 +1,81 @@
+#include "station/debugreport.h"
+
+#include "common/files.h"
+#include "common/text.h"
+
+#include "timeutil/datepattern.h"
+#include "kiss/kisslog.h"
+#include "station/programstate.h"
+#include "station/station.h"
+#include "upload/uploadpipeline.h"
+#include "timeutil/timestamps.h"
+#include "station/version.h"
+
+#include <QDir>
+
+namespace {
+
+const QByteArray LineEnd = "\r\n";
+const QByteArray Separator = QByteArray(52, '-') + LineEnd;
+
+} // namespace
+
+QByteArray BuildDebugReport(const DebugReportSources &sources)
+{
+    QByteArray report = "Debugfile Tellwick plus / Orvendale (Quillon)" + LineEnd;
+    report += "Version: " + TellwickVersion.toUtf8() + LineEnd;
+    report += Separator + EightBitBytes(sources.eventLog) + LineEnd + Separator;
+    report += Separator + EightBitBytes(sources.frameList) + LineEnd + Separator;
+    for (const QByteArray *file : {&sources.conf, &sources.elementSets, &sources.catalogue})
+        report += *file + LineEnd + Separator + LineEnd;
+    for (const QString &line : sources.uploadEndpoints)
+        report += line.toUtf8() + LineEnd;
+    if (!sources.uploadEndpoints.isEmpty())
+        report += Separator;
+    report += LineEnd + "thanks 73, Brannock " + LineEnd + "Quillon" + LineEnd;
+    return report;
+}
+
+QString DebugReportName(const QString &myCall, const QDateTime &utc)
+{
+    return QStringLiteral("debug_") + SafeFileName(myCall) + u'_'
+        + FormatDatePattern(QStringLiteral("ddmmyyyy_hhmm"), utc, QLocale::c()) + QStringLiteral(".txt");
+}
+
+namespace {
+
+// A file that does not exist gives an empty section; one that cannot be read is noted as well.
+QByteArray ReadSection(const QString &path, QStringList &problems)
+{
+    if (path.isEmpty())
+        return {};
+    const FileRead file = ReadWholeFile(path);
+    if (!file.ok() && !file.missing)
+        problems.append(file.error);
+    return file.bytes;
+}
+
+} // namespace
+
+// The report is also announced in the file status line, as the operator expects it there.
+DebugReportResult Station::writeDebugReport()
+{
+    const ProgramState &s = *state_;
+    QStringList problems;
+    DebugReportSources sources{eventLogText(), frameListText(), ReadSection(s.config.ConfPath, problems),
+                               ReadSection(s.config.TleFilePath, problems),
+                               ReadSection(s.config.SatAppPath, problems), uploads_->endpointStatus()};
+    DebugReportResult result;
+    result.path = QDir(programDir_).filePath(DebugReportName(s.config.MyCall, UtcNow(clock_)));
+    result.error = WriteWholeFile(result.path, BuildDebugReport(sources));
+    if (!result.error.isEmpty()) {
+        display_.Label3 = QStringLiteral("debug report not written: ") + result.error;
+        addTimestampedEventLog(display_.Label3);
+    } else {
+        display_.Label3 = result.path + QStringLiteral(" has been written.");
+        if (!problems.isEmpty())
+            display_.Label3 += QStringLiteral(" Not copied: ") + problems.join(QStringLiteral("; "));
+    }
+    emit changed();
+    return result;
+}

@@ -1,0 +1,203 @@
+// The start-up sequence: conf.ini, element sets, the first selection, the KISS connection, the chart.
+#include "station/station.h"
+
+#include "track/elementselect.h"
+
+#include "station/programstate.h"
+#include "station/stationconfig.h"
+#include "station/version.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "kiss/kisslink.h"
+#include "track/elementreader.h"
+#include "track/elementselect.h"
+#include "upload/uploadjournal.h"
+#include "upload/uploadpipeline.h"
+
+#include <QDir>
+
+namespace {
+
+// A relative path in conf.ini is taken from the station directory, wherever the program was started.
+QString StationPath(const QString &stationDir, const QString &path)
+{
+    return path.isEmpty() || QDir::isAbsolutePath(path) ? path : QDir(stationDir).filePath(path);
+}
+
+QString ElementReadProblem(const ElementReadResult &result, const QString &path)
+{
+    switch (result.Stop) {
+    case ElementReadStop::TableFull:
+        return QStringLiteral("%1: only the first %2 element sets were read; the rest of the file was ignored")
+            .arg(path)
+            .arg(result.SetsRead);
+    case ElementReadStop::ElementLineBeforeName:
+        return QStringLiteral("%1: line %2 is an element line before any name line; no satellites listed")
+            .arg(path)
+            .arg(result.StopLine);
+    case ElementReadStop::BadElementNumber:
+        return QStringLiteral("%1: line %2 has no element set number; reading stopped, no satellites listed")
+            .arg(path)
+            .arg(result.StopLine);
+    case ElementReadStop::None:
+        break;
+    }
+    return {};
+}
+
+void SortNames(QStringList &names)
+{
+    std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+}
+
+} // namespace
+
+bool Station::startUp()
+{
+    ProgramState &s = *state_;
+    state_->RxPackets = 0;
+    uploads_->resetCounters();
+    s.config.FilePath = (options_.defaultLogDir.isEmpty() ? programDir_ : options_.defaultLogDir) + QDir::separator();
+    s.config.ConfPath = confPath();
+    s.config.SatAppPath = QDir(programDir_).filePath(QStringLiteral("sat_app.ini"));
+    const FileRead conf = ReadWholeFile(s.config.ConfPath);
+    if (conf.missing)
+        return false;
+
+    uploads_->start();
+    trackTimer_.start();
+    if (!conf.ok())
+        addTimestampedEventLog(QStringLiteral("conf.ini not read, running on defaults: ") + conf.error);
+    applySettings(conf.bytes);
+    uploads_->keepQueueIn(QDir(programDir_).filePath(QLatin1String(UploadJournal::FileName)));
+    s.AttitudeLon = 0;
+    s.AttitudeLat = 0;
+    readElementSets();
+    startUpWaiting_ = true;
+    runSelection(display_.Combo1Text);
+    return true;
+}
+
+void Station::applySettings(const QByteArray &confContent)
+{
+    const SettingsFromFile settings = ReadStationConfig(confContent);
+    SettingsInUse &c = state_->config;
+    if (settings.FilePath)
+        c.FilePath = QDir::isAbsolutePath(*settings.FilePath)
+            ? *settings.FilePath
+            : programDir_ + QDir::separator() + *settings.FilePath;
+    if (settings.ServerUrl) {
+        uploads_->setServerUrl(*settings.ServerUrl);
+        display_.Form1Caption = QStringLiteral("Tellwick+ (Quillon) Ver. ") + TellwickVersion
+            + QStringLiteral(" -> ") + *settings.ServerUrl;
+    }
+    if (settings.TcpServer || settings.TcpPort) {
+        link_->setRemote(settings.TcpServer.value_or(link_->host()),
+                         settings.TcpPort ? settings.TcpPort : link_->port());
+        display_.Label2 = u'[' + link_->host() + u':' + link_->portText() + u']';
+    }
+    if (settings.TleFilePath)
+        c.TleFilePath = StationPath(programDir_, *settings.TleFilePath);
+    if (settings.MyCall) {
+        c.MyCall = *settings.MyCall;
+        display_.Frame3Caption = QStringLiteral("Satellite at QTH of ") + c.MyCall.toUpper();
+    }
+    c.QthLatText = settings.QthLatText.value_or(QString());
+    c.QthLongText = settings.QthLongText.value_or(QString());
+    c.QthLat = settings.QthLat;
+    c.QthLong = settings.QthLong;
+    c.QthHeight = settings.QthHeight;
+    if (settings.SoundmodemAuto) {
+        state_->switches.startSoundmodem = *settings.SoundmodemAuto;
+        mirrorSwitches();
+    }
+    display_.WindowLeft = settings.WindowLeft;
+    display_.WindowTop = settings.WindowTop;
+    uploads_->setReportUrls(settings.ReportUrls);
+    uploads_->setParallel(settings.UploadParallel.value_or(4));
+    if (settings.UploadFirstPauseMs)
+        uploads_->setFirstPauseMs(*settings.UploadFirstPauseMs);
+}
+
+bool Station::readElementSets()
+{
+    const QString path = state_->config.TleFilePath;
+    QByteArray content;
+    if (!path.isEmpty()) {
+        const FileRead file = ReadWholeFile(path);
+        if (!file.ok()) {
+            addTimestampedEventLog(QStringLiteral("element sets not read: ") + file.error);
+            if (!file.missing)
+                return false;
+        }
+        content = file.bytes;
+    }
+    const ElementReadResult result = ReadElementSets(content.toStdString(), state_->elementTable);
+    if (result.Stop != ElementReadStop::None)
+        addTimestampedEventLog(ElementReadProblem(result, path));
+    if (!result.FillList)
+        return false;
+    QStringList names;
+    for (const std::string &name : result.Names)
+        names.append(EightBitText(name));
+    SortNames(names);
+    display_.Combo1Items = names;
+    display_.Combo1Text = names.value(0);
+    if (!options_.satellite.isEmpty()) {
+        if (names.contains(options_.satellite))
+            display_.Combo1Text = options_.satellite;
+        else
+            addTimestampedEventLog(QStringLiteral("satellite \"%1\" is not in the element sets; "
+                                                  "selecting \"%2\"")
+                                       .arg(options_.satellite, display_.Combo1Text));
+    }
+    return true;
+}
+
+bool Station::reloadElementSets()
+{
+    const QString selected = display_.Combo1Text;
+    ElementTable before = state_->elementTable;
+    state_->elementTable = ElementTable{};
+    if (!readElementSets())
+        state_->elementTable = std::move(before);  // an unusable file changes nothing
+    display_.Combo1Text = selected;
+    const std::optional<ElementSelection> chosen = display_.Combo1Items.contains(selected)
+        ? SelectElementSet(state_->elementTable, EightBitString(selected))
+        : std::nullopt;
+    if (chosen)
+        state_->satellite.CurrentElements = chosen->CurrentElements;
+    emit changed();
+    return chosen.has_value();
+}
+
+// The steps after the first selection, which may have paused for a soundmodem restart.
+void Station::continueStartUp()
+{
+    const SettingsInUse &c = state_->config;
+    addTimestampedEventLog(link_->host() + u':' + link_->portText() + QStringLiteral(" | ")
+                           + uploads_->serverUrl() + QStringLiteral(" | ") + c.MyCall
+                           + QStringLiteral(" | ") + c.QthLatText + QStringLiteral(" | ") + c.QthLongText);
+    link_->setRemote(link_->host(), link_->port());
+    addTimestampedEventLog(QStringLiteral("Winsock RemoteHost: ") + link_->clientHost());
+    addTimestampedEventLog(QStringLiteral("Winsock RemotePort: ") + QString::number(link_->clientPort()));
+    link_->connectToRemote();
+    prepareChart();
+    emit changed();
+    emit startUpFinished();
+}
+
+void Station::prepareChart()
+{
+    ChartData &chart = state_->Chart;
+    const QStringList names = {QStringLiteral("Total RX"),      QStringLiteral("RX"),
+                               QStringLiteral("Total HTTP"),    QStringLiteral("Total HTTP OK"),
+                               QStringLiteral("Total HTTP FAIL"), QStringLiteral("Buffer")};
+    for (int column = 1; column <= 6; ++column)
+        chart[0][column] = names[column - 1];
+    chart[1][1] = QStringLiteral("timestamp");
+    display_.Chart = chart;
+}

@@ -1,0 +1,211 @@
+#include "station/station.h"
+
+#include "station/boundedlines.h"
+#include "station/programstate.h"
+#include "kiss/kisslink.h"
+#include "timeutil/timestamps.h"
+#include "upload/uploadpipeline.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+Station::Station(const Clock &clock, StationOptions options, QObject *parent)
+    : QObject(parent),
+      clock_(clock),
+      options_(std::move(options)),
+      state_(std::make_unique<ProgramState>()),
+      eventLog_(std::make_unique<BoundedLines>()),
+      frameList_(std::make_unique<BoundedLines>()),
+      link_(new KissLink(this)),
+      uploads_(new UploadPipeline(clock, this))
+{
+    programDir_ = options_.stationDir.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                : QDir(options_.stationDir).absolutePath();
+    OperatorSwitches &switches = state_->switches;
+    switches.holdBackBelowHorizon = !options_.noFilter;
+    switches.suppressFrameDump = options_.suppressOutput;
+    switches.keepConnected = options_.tcpClient;
+    mirrorSwitches();
+
+    trackTimer_.setInterval(1000);
+    connect(&trackTimer_, &QTimer::timeout, this, &Station::onSecondTick);
+    connect(link_, &KissLink::frameReceived, this, &Station::onFrame);
+    connect(link_, &KissLink::notice, this, [this](const QString &text) {
+        addTimestampedEventLog(text);
+        emit changed();
+    });
+    connect(link_, &KissLink::connectionLineLogged, this, &Station::addEventLog);
+    connect(uploads_, &UploadPipeline::notice, this, [this](const QString &text) {
+        addTimestampedEventLog(text);
+        emit changed();
+    });
+    connect(uploads_, &UploadPipeline::waitTextChanged, this, [this](const QString &text) {
+        display_.Label9 = text;
+        emit changed();
+    });
+    connect(uploads_, &UploadPipeline::requestFinished, this, [this] {
+        refreshStatusLine();
+        updateChart();
+        emit changed();
+    });
+    drainTimer_.setInterval(100);
+    connect(&drainTimer_, &QTimer::timeout, this, &Station::drainTick);
+}
+
+// The collaborators go first, while the station they report to is still whole.
+Station::~Station()
+{
+    delete uploads_;
+    delete link_;
+}
+
+QString Station::eventLogText() const
+{
+    return eventLog_->newestFirst();
+}
+
+QString Station::frameListText() const
+{
+    return frameList_->oldestFirst();
+}
+
+QString Station::confPath() const
+{
+    return QDir(programDir_).filePath(QStringLiteral("conf.ini"));
+}
+
+void Station::setHoldBackBelowHorizon(bool on)
+{
+    setSwitch(&OperatorSwitches::holdBackBelowHorizon, on);
+}
+
+void Station::setStartSoundmodem(bool on)
+{
+    setSwitch(&OperatorSwitches::startSoundmodem, on);
+}
+
+void Station::setSuppressFrameDump(bool on)
+{
+    setSwitch(&OperatorSwitches::suppressFrameDump, on);
+}
+
+void Station::setUploadAllowed(bool on)
+{
+    setSwitch(&OperatorSwitches::uploadAllowed, on);
+}
+
+void Station::setSwitch(bool OperatorSwitches::*which, bool on)
+{
+    state_->switches.*which = on;
+    mirrorSwitches();
+    emit changed();
+}
+
+void Station::setKeepConnected(bool on)
+{
+    state_->switches.keepConnected = on;
+    link_->setKeepConnected(on);
+    display_.Label2 = link_->connectionLine();
+    mirrorSwitches();
+    emit changed();
+}
+
+// The check boxes show the switches.
+void Station::mirrorSwitches()
+{
+    const OperatorSwitches &s = state_->switches;
+    display_.Check1 = s.holdBackBelowHorizon;
+    display_.Check2 = s.startSoundmodem;
+    display_.Check3 = s.suppressFrameDump;
+    display_.Check4 = s.uploadAllowed;
+    display_.Check5 = s.keepConnected;
+}
+
+// CLR: the run counters start again; the queue, the totals and the panes stay.
+void Station::clearCounters()
+{
+    state_->RxPackets = 0;
+    uploads_->resetCounters();
+    emit chartReset();
+    refreshStatusLine();
+    emit changed();
+}
+
+void Station::setWindowPosition(int leftTwips, int topTwips)
+{
+    windowLeft_ = leftTwips;
+    windowTop_ = topTwips;
+}
+
+void Station::addEventLog(const QString &entry)
+{
+    eventLog_->add(entry);
+    emit eventLogAdded(entry);
+}
+
+void Station::logEvent(const QString &text)
+{
+    addTimestampedEventLog(text);
+    emit changed();
+}
+
+void Station::addTimestampedEventLog(const QString &text)
+{
+    addEventLog(TimestampText(clock_) + QStringLiteral(": ") + text);
+}
+
+void Station::addFrameListLine(const QString &line)
+{
+    frameList_->add(line);
+    emit frameListAdded(line);
+}
+
+void Station::refreshStatusLine()
+{
+    const UploadCounters &c = uploads_->counters();
+    display_.Label7 = QStringLiteral("RX packets: %1 | HTTP POST: %2 | HTTP POST OK: %3 | Buffer: %4")
+                          .arg(state_->RxPackets)
+                          .arg(c.HttpPosts)
+                          .arg(c.HttpPostOk)
+                          .arg(uploads_->queued());
+    display_.Label7ToolTip = uploads_->endpointStatus().join(u'\n')
+        + QStringLiteral("\nHTTP POST FAIL: %1 | retries: %2").arg(c.HttpPostFail).arg(c.retries);
+}
+
+void Station::updateChart()
+{
+    const UploadCounters &c = uploads_->counters();
+    auto &values = state_->Chart[1];
+    // Right after CLR there is no arrival to name; the label stays as it was.
+    if (state_->RxPackets > 0)
+        values[1] = state_->LastRxTime;
+    values[2] = state_->RxPackets;
+    values[3] = c.HttpPosts;
+    values[4] = c.HttpPostOk;
+    values[5] = c.HttpPostFail;
+    values[6] = uploads_->queued();
+    display_.Chart = state_->Chart;
+    emit chartUpdated();
+}
+
+// The reception summary; it keeps its old text when a piece is missing (a catalogue line without
+// a soundmodem command, or no log file yet). No catalogue line at all (none matched, and the
+// fields were emptied so as not to name an unrelated soundmodem) gives an empty soundmodem line.
+void Station::refreshFileStatus()
+{
+    const ProgramState &s = *state_;
+    const QStringList &fields = s.satellite.SatAppFields;
+    const QFileInfo logFile(s.KissLogPath);
+    if ((!fields.isEmpty() && fields.size() < 4) || s.KissLogPath.isEmpty() || !logFile.isFile())
+        return;
+    const QString size = QString::number(s.RxData.size());
+    display_.Label16 = QStringList{
+        QStringLiteral("soundmodem: ") + fields.value(3),
+        QStringLiteral("AX.25: fm: ") + s.SourceCall + QStringLiteral(" -> ") + s.DestCall,
+        size + QStringLiteral(" bytes has been added to ") + s.KissLogPath,
+        QStringLiteral("Filesize: ") + QString::number(logFile.size()) + QStringLiteral(" bytes"),
+        QStringLiteral("Packets: ") + QString::number(s.Packets) + QStringLiteral(" | Size: ") + size
+            + QStringLiteral(" byte | Total Bytes: ") + QString::number(s.TotalBytes),
+    }.join(QStringLiteral("\r\n"));
+}

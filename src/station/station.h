@@ -1,0 +1,187 @@
+#pragma once
+
+#include "station/displaymodel.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+class Clock;
+class KissLink;
+class UploadPipeline;
+struct ProgramState;
+class BoundedLines;
+struct OperatorSwitches;
+
+// Start-up choices from the command line; the defaults are the program as an operator knows it.
+struct StationOptions {
+    QString stationDir{};     // holds conf.ini, sat_app.ini and debug reports
+    QString defaultLogDir{};  // KISS logs without FILE_PATH; empty: the station directory
+    bool tcpClient = false;   // start with "TCP client" ticked
+    bool noFilter = false;    // start with the visibility filter off
+    bool suppressOutput = false;
+    bool allowUpload = false; // tick "allow data transfer" again after every selection
+    QString satellite{};      // select this name at start-up instead of the first one
+    bool followPasses = false; // choose the catalogue's satellite that is up (see Unattended)
+};
+
+// What the close request leads to.
+enum class CloseDecision {
+    Close, // the program may end now
+    Ask,   // requests are still queued: the operator must confirm
+};
+
+// Where a debug report went.
+struct DebugReportResult {
+    QString path;
+    QString error; // empty when the report was written whole
+};
+
+// The station core and its composition root. It owns the program state and two collaborators, each
+// with its own sockets, processes, timers and counters:
+//   KissLink        the soundmodem, the KISS connection and its supervision
+//   UploadPipeline  the request queue, the uploads and their counters
+// and runs the sequences that span them: start-up (startup.cpp), frame intake (framearrival.cpp),
+// the 1 s tracking tick (tracking.cpp), selection (selection.cpp) and closing (closing.cpp). The
+// window (or headless mode) drives it through the public slots and shows it through `display()`
+// and the signals; it decides nothing of its own.
+class Station : public QObject {
+    Q_OBJECT
+
+public:
+    Station(const Clock &clock, StationOptions options, QObject *parent = nullptr);
+    ~Station() override;
+
+    // Runs the start-up sequence. Returns false, having done nothing, when conf.ini is missing.
+    // The rest of the sequence may continue asynchronously; `startUpFinished` tells when it ended.
+    bool startUp();
+
+    const DisplayModel &display() const { return display_; }
+    const ProgramState &state() const { return *state_; }
+    const StationOptions &options() const { return options_; }
+    const KissLink &link() const { return *link_; }
+    const UploadPipeline &uploads() const { return *uploads_; }
+
+    // The event log, newest entry first, each entry ending in CR LF (as the pane reads).
+    QString eventLogText() const;
+    // The frame list, oldest line first, each ending in CR LF.
+    QString frameListText() const;
+
+    // Path of conf.ini, for the message that it is missing.
+    QString confPath() const;
+    bool isSelecting() const { return selectionRunning_; }
+    // Whether "make sat_app.ini file" would replace a catalogue (the window asks first then).
+    bool catalogueExists() const;
+
+    // The element-set file read again while running: the list follows it; the selected satellite
+    // keeps its name and takes its new elements without a selection (no soundmodem restart). False
+    // when the selected satellite is no longer listed: it keeps its old elements.
+    bool reloadElementSets();
+
+public slots:
+    void selectSatellite(const QString &name); // the operator picks a satellite
+    void setHoldBackBelowHorizon(bool on);
+    void setStartSoundmodem(bool on);
+    void setSuppressFrameDump(bool on);
+    void setUploadAllowed(bool on);
+    void setKeepConnected(bool on);            // "TCP client"
+    void clearCounters();                      // CLR
+    void logEvent(const QString &text);        // a timestamped event-log line from a collaborator
+    DebugReportResult writeDebugReport();      // Options / write debug file
+    void makeCatalogue();                      // Options / make sat_app.ini file
+    void checkCatalogue();                     // Options / check sat_app.ini file
+    // The window's real position in twips, recorded before a close request.
+    void setWindowPosition(int leftTwips, int topTwips);
+
+    // Closing. The window asks the operator when requestClose() says so and ends with
+    // finalCleanUp(); without a window, closeUnattended() does the whole sequence.
+    CloseDecision requestClose();
+    // Without an operator to ask: queued requests get a few seconds to go out while nothing new is
+    // taken, then `closed` tells how many were left. A second call closes at once.
+    void closeUnattended();
+    // Final clean-up before the process ends; harmless when repeated.
+    void finalCleanUp();
+
+signals:
+    void changed();                       // a display value changed
+    void eventLogAdded(const QString &entry);   // a new top entry of Text3, without CR LF
+    void frameListAdded(const QString &line);   // a new last line of Text1, without CR LF
+    void framePaneAppended(const QString &text, Rgb colour); // inserted at the pane's caret
+    void receptionDisplaysCleared();      // RichTextBox1 and Text1 emptied by a selection
+    void chartReset();                    // CLR resets the chart
+    void chartUpdated();                  // the chart's values were written again
+    void startUpFinished();
+    void secondTick();                    // the tracking cycle of this second has run
+    void closeOtherWindows();             // the About window goes with a full close
+    void closed(int unsentRequests);      // closeUnattended() has finished
+
+public:
+    // How long an unattended close waits for queued requests to be sent.
+    static constexpr int DrainTimeoutMs = 10000;
+
+private:
+
+    // Start-up (startup.cpp).
+    void applySettings(const QByteArray &confContent);
+    bool readElementSets(); // false when the list was left as it was
+    void continueStartUp();
+    void prepareChart();
+
+    // Frame arrival (framearrival.cpp).
+    void onFrame(const QByteArray &rxData);
+    void writeKissLog(bool plainCase);
+    void decodeHeader();
+    void enqueueUpload();
+
+    // The 1 s tick (tracking.cpp).
+    void onSecondTick();
+    void runTrackingCycle();
+    void showConnection();
+
+    // Selection (selection.cpp).
+    void runSelection(const QString &name);
+    void finishSelection();
+
+    // Closing (closing.cpp).
+    void cleanLogDirectory();
+    void saveWindowPosition();
+    void drainTick();
+    void finishUnattendedClose();
+
+    // Shared displays (station.cpp).
+    void setSwitch(bool OperatorSwitches::*which, bool on);
+    void mirrorSwitches();
+    void addEventLog(const QString &entry);
+    void addTimestampedEventLog(const QString &text);
+    void addFrameListLine(const QString &line);
+    void refreshStatusLine();
+    void updateChart();
+    void refreshFileStatus();
+
+    const Clock &clock_;
+    StationOptions options_;
+    std::unique_ptr<ProgramState> state_;
+    DisplayModel display_;
+    std::unique_ptr<BoundedLines> eventLog_;  // Text3
+    std::unique_ptr<BoundedLines> frameList_; // Text1
+    KissLink *link_;
+    UploadPipeline *uploads_;
+    QTimer trackTimer_; // 1 s: tracking and connection supervision
+    QTimer drainTimer_; // an unattended close waiting for the queue
+    int drainElapsedMs_ = 0;
+    bool closingUnattended_ = false;
+    QString programDir_;
+    std::optional<int> windowLeft_;
+    std::optional<int> windowTop_;
+    bool selectionRunning_ = false;
+    std::optional<QString> pendingSelection_;
+    bool startUpWaiting_ = false;
+    QString lastLogWriteError_;
+    QDateTime lastLogErrorTold_; // when a failing log write was last told
+    qint64 unloggedFrames_ = 0;
+};

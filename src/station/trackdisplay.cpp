@@ -1,0 +1,65 @@
+#include "station/trackdisplay.h"
+
+#include "timeutil/datepattern.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr quint32 AboveHorizonColour = 0x006400;
+constexpr quint32 BelowHorizonColour = 0x000000;
+constexpr double MaxTleAgeDays = 60;
+
+// Fixed decimals, rounded, with the locale's decimal separator.
+QString Decimal(double value, int decimals, const QLocale &locale)
+{
+    return QString::number(value, 'f', decimals).replace(u'.', locale.decimalPoint());
+}
+
+QString Degrees(double value, int decimals, const QLocale &locale)
+{
+    return Decimal(value, decimals, locale) + u'°';
+}
+
+// Half-way values go to the even neighbour.
+QString WholePercent(double value)
+{
+    return QString::number(std::nearbyint(value), 'f', 0) + u'%';
+}
+
+QString Hemisphere(double value, QChar negative, QChar positive, const QLocale &locale)
+{
+    return Degrees(std::fabs(value), 2, locale) + (value < 0 ? negative : positive);
+}
+
+} // namespace
+
+QString DateLineText(const QDateTime &utc, const QLocale &locale)
+{
+    const QDateTime moment = utc.toUTC();
+    return FormatDatePattern(QStringLiteral("dddd, yyyy mmmm dd"), moment, locale)
+        + QStringLiteral("  ") + FormatDatePattern(QStringLiteral("hh:nn:ss"), moment, locale)
+        + QStringLiteral(" UTC");
+}
+
+LookAngleLine LookAngleLineOf(const TrackState &track, const QLocale &locale)
+{
+    const QString separator = QStringLiteral(" | ");
+    LookAngleLine look;
+    look.text = QStringLiteral("Az: ") + Degrees(track.SatAzimuth, 1, locale) + separator
+        + QStringLiteral("El: ") + Degrees(track.SatElevation, 1, locale) + separator
+        + QStringLiteral("Sun: ") + WholePercent(track.Illumination) + separator
+        + Hemisphere(track.SubSatLon, u'W', u'E', locale) + separator
+        + Hemisphere(track.SubSatLat, u'S', u'N', locale);
+    const bool above = track.SatElevation > 0;
+    look.bold = above;
+    look.colour = above ? AboveHorizonColour : BelowHorizonColour;
+    return look;
+}
+
+QString ElementAgeText(double tleAge, const QLocale &locale)
+{
+    if (tleAge > MaxTleAgeDays)
+        return QStringLiteral("TLE's are too old");
+    return QStringLiteral("TLE's are ") + Decimal(tleAge, 1, locale) + QStringLiteral(" days old");
+}

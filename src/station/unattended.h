@@ -1,0 +1,70 @@
+#pragma once
+
+#include "station/passesinput.h"
+#include "station/passfollower.h"
+#include "station/unattendedsettings.h"
+#include "tle/refreshschedule.h"
+
+#include <QObject>
+
+#include <memory>
+
+class Clock;
+class Station;
+class ElementSetRefresh;
+
+// What a station needs to run for days without an operator, beside the station core and through
+// its public interface only: element sets fetched again on schedule and read without a restart,
+// the satellite chosen from the passes, and a periodic status line. Everything stays off unless
+// conf.ini, the command line or the menu switches it on.
+class Unattended : public QObject, public PassesInput {
+    Q_OBJECT
+public:
+    Unattended(Station &station, const Clock &clock, QObject *parent = nullptr);
+    ~Unattended() override;
+
+    // Reads the settings from conf.ini; call once the station has started up.
+    // `followPasses`: the command line asked for it, whatever conf.ini says.
+    void start(bool followPasses);
+    const UnattendedSettings &settings() const { return settings_; }
+
+    bool followsPasses() const { return follower_.isEnabled(); }
+    // The status line is for headless mode only.
+    void enableStatusLine() { statusLineEnabled_ = true; }
+
+    // PassesInput: the catalogue's satellites (all listed ones, up to 200, when it names none).
+    std::vector<NamedElements> passSatellites() const override;
+    StationSite site() const override;
+    QDateTime nowUtc() const override;
+    QString selectedName() const override;
+
+public slots:
+    void setFollowPasses(bool on);
+    void refreshNow();
+
+signals:
+    void elementSetsChanged();
+    void statusLine(const QString &text);
+
+private:
+    void tick();
+    void takeNewElementSets(bool replaced);
+    void follow(const QString &name);
+    void warnAboutAge(const QDateTime &now);
+    void writeStatusLine(const QDateTime &now);
+    std::vector<NamedElements> listedSatellites(int limit) const;
+    std::vector<NamedElements> catalogueCandidates() const;
+    NamedElements selected() const;
+
+    Station &station_;
+    const Clock &clock_;
+    UnattendedSettings settings_;
+    std::unique_ptr<ElementSetRefresh> refresh_;
+    RefreshSchedule schedule_;
+    ElementAgeWatch ageWatch_;
+    PassFollower follower_;
+    bool started_ = false;
+    bool retickUpload_ = false;   // "allow data transfer" goes on again after the chosen selection
+    bool statusLineEnabled_ = false;
+    QDateTime nextStatus_;
+};

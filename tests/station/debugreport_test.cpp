@@ -1,0 +1,56 @@
+#include "station/debugreport.h"
+#include "stationfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTimeZone>
+
+namespace {
+
+TEST(DebugReport, HoldsEverySectionInOrderWithCrLfLines)
+{
+    const DebugReportSources sources{QStringLiteral("B\r\nA\r\n"), QString(), "MYCALL = N0CALL\r\n", "ISS", {}, {}};
+    const QByteArray sep = QByteArray(52, '-') + "\r\n";
+    const QByteArray expected = "Debugfile Tellwick plus / Orvendale (Quillon)\r\n"
+                                "Version: 1.4.2\r\n"
+        + sep + "B\r\nA\r\n\r\n" + sep
+        + sep + "\r\n" + sep
+        + "MYCALL = N0CALL\r\n\r\n" + sep + "\r\n"
+        + "ISS\r\n" + sep + "\r\n"
+        + "\r\n" + sep + "\r\n"
+        + "\r\nthanks 73, Brannock \r\nQuillon\r\n";
+    EXPECT_EQ(BuildDebugReport(sources), expected);
+}
+
+TEST(DebugReport, NamesTheFileByCallSignAndUtcMinute)
+{
+    const QDateTime t(QDate(2022, 9, 19), QTime(14, 5, 59), QTimeZone::utc());
+    EXPECT_EQ(DebugReportName(QStringLiteral("N0CALL"), t), QStringLiteral("debug_N0CALL_19092022_1405.txt"));
+    EXPECT_EQ(DebugReportName(QString(), t), QStringLiteral("debug__19092022_1405.txt"));
+    EXPECT_EQ(DebugReportName(QStringLiteral("N0CALL/P"), t), QStringLiteral("debug_N0CALL_P_19092022_1405.txt"));
+}
+
+} // namespace
+
+namespace {
+
+using DebugReportFile = StationFixture;
+
+// Both reports of one minute have one name: the second replaces the first and holds what came since.
+TEST_F(DebugReportFile, TheSecondReportOfAMinuteReplacesTheFirst)
+{
+    writeConf();
+    start();
+    const QString first = station->writeDebugReport().path;
+    ASSERT_EQ(first, dir.file(QStringLiteral("debug_N0CALL_19092022_1234.txt")));
+    clock.set(QDateTime(QDate(2022, 9, 19), QTime(12, 34, 59, 999), QTimeZone::utc()));
+    EXPECT_FALSE(dir.read(QStringLiteral("debug_N0CALL_19092022_1234.txt")).contains("analyzing"));
+    station->checkCatalogue(); // leaves lines in the event log
+    const QString second = station->writeDebugReport().path;
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("debug_*")}).size(), 1);
+    EXPECT_TRUE(dir.read(QStringLiteral("debug_N0CALL_19092022_1234.txt")).contains("analyzing"));
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+// Choosing a satellite with automatic soundmodem start: the catalogue, the process, the reconnect.
+#include "station/programstate.h"
+#include "stationfixture.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QByteArray Elements = "FUNCUBE-1 (AO-73)\r\n"
+    "1 39444U 13066AE  22262.50000000  .00000874  00000+0  11249-3 0  9991\r\n"
+    "2 39444  97.5479 249.4513 0057151 116.3164 244.3829 14.83145237475152\r\n"
+    "BSUSAT\r\n"
+    "1 43666U 18099BM  22262.50000000  .00001000  00000+0  90000-4 0  9999\r\n"
+    "2 43666  97.7000 300.0000 0010000 100.0000 260.0000 14.95000000200000\r\n";
+
+bool ProcessRuns(qint64 pid)
+{
+    return pid > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+class Selection : public StationFixture {
+protected:
+    void SetUp() override
+    {
+        StationFixture::SetUp();
+        ASSERT_TRUE(catalogueServer.listen(QHostAddress::LocalHost));
+        QObject::connect(&catalogueServer, &QTcpServer::newConnection, [this] {
+            while (catalogueServer.nextPendingConnection())
+                ++catalogueConnections;
+        });
+        dir.write(QStringLiteral("tle.txt"), Elements);
+        dir.write(QStringLiteral("sat_app.ini"),
+                  "\r\nFUNCUBE-1 (AO-73);127.0.0.1;" + QByteArray::number(catalogueServer.serverPort())
+                      + ";sleep 30\r\n");
+    }
+
+    void startWith(const QByteArray &conf, const QString &satellite)
+    {
+        writeConf("TLEFILE = tle.txt\r\n" + conf);
+        start(StationOptions{.satellite = satellite});
+    }
+
+    bool selectAndWait(const QString &name)
+    {
+        bool done = false;
+        auto c = QObject::connect(station.get(), &Station::changed, [&] { done = !station->isSelecting(); });
+        station->selectSatellite(name);
+        const bool ok = WaitFor([&] { return done; });
+        QObject::disconnect(c);
+        return ok;
+    }
+
+    QTcpServer catalogueServer;
+    int catalogueConnections = 0;
+};
+
+TEST_F(Selection, StartsTheCataloguesSoundmodemAndConnectsToItsPort)
+{
+    startWith("SOUNDMODEM = AUTO\r\n", QStringLiteral("FUNCUBE-1 (AO-73)"));
+    const qint64 first = station->link().soundmodemPid();
+    EXPECT_TRUE(ProcessRuns(first));
+    const DisplayModel &d = station->display();
+    EXPECT_EQ(d.unshown.Label5, QStringLiteral("sleep 30"));
+    EXPECT_EQ(d.unshown.Label8, QStringLiteral("FUNCUBE-1(AO-73) > sleep 30"));
+    EXPECT_EQ(d.Check4Caption, QStringLiteral("allow data transfer to NORAD ID 39444"));
+    EXPECT_EQ(station->link().host(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(station->link().port(), catalogueServer.serverPort());
+    ASSERT_TRUE(WaitFor([&] { return catalogueConnections >= 1 && station->link().state() == KissState::Connected; }));
+    EXPECT_TRUE(peers.isEmpty()); // nothing went to the port of conf.ini
+
+    // Selecting it again ends that soundmodem and starts a new one.
+    ASSERT_TRUE(selectAndWait(QStringLiteral("FUNCUBE-1 (AO-73)")));
+    EXPECT_FALSE(ProcessRuns(first));
+    EXPECT_TRUE(ProcessRuns(station->link().soundmodemPid()));
+    EXPECT_NE(station->link().soundmodemPid(), first);
+}
+
+TEST_F(Selection, ASatelliteMissingFromTheCatalogueClearsHostAndPort)
+{
+    startWith("SOUNDMODEM = AUTO\r\n", QStringLiteral("FUNCUBE-1 (AO-73)"));
+    const qint64 running = station->link().soundmodemPid();
+    ASSERT_TRUE(selectAndWait(QStringLiteral("BSUSAT")));
+    EXPECT_EQ(station->display().unshown.Label5, QStringLiteral("no soundmodem found"));
+    EXPECT_TRUE(station->link().host().isEmpty());
+    EXPECT_EQ(station->link().port(), 0);
+    EXPECT_EQ(station->link().state(), KissState::Closed);
+    EXPECT_TRUE(ProcessRuns(running)); // the soundmodem of before keeps running
+    ASSERT_TRUE(WaitFor([&] { return eventLogHas(QStringLiteral(":0 -> Closed")); }, 3000));
+}
+
+TEST_F(Selection, WithoutAutomaticStartOnlyTheSatelliteChanges)
+{
+    startWith({}, QStringLiteral("BSUSAT"));
+    ASSERT_TRUE(waitConnected());
+    ASSERT_TRUE(selectAndWait(QStringLiteral("FUNCUBE-1 (AO-73)")));
+    EXPECT_EQ(station->link().soundmodemPid(), 0);
+    EXPECT_EQ(station->display().Check4Caption, QStringLiteral("allow data transfer to NORAD ID 39444"));
+    EXPECT_EQ(station->link().state(), KissState::Connected);
+    EXPECT_EQ(peers.size(), 1);
+    EXPECT_EQ(catalogueConnections, 0);
+}
+
+TEST_F(Selection, ResetsCountersAndEmptiesTheReceptionDisplays)
+{
+    startWith({}, QStringLiteral("BSUSAT"));
+    ASSERT_TRUE(waitConnected());
+    sendKiss(SampleFrame);
+    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 1; }));
+    bool cleared = false;
+    QObject::connect(station.get(), &Station::receptionDisplaysCleared, [&] { cleared = true; });
+    ASSERT_TRUE(selectAndWait(QStringLiteral("FUNCUBE-1 (AO-73)")));
+    EXPECT_TRUE(cleared);
+    EXPECT_TRUE(station->frameListText().isEmpty());
+    EXPECT_EQ(station->display().Label7, QStringLiteral("RX packets: 0 | HTTP POST: 0 | HTTP POST OK: 0 | Buffer: 0"));
+    EXPECT_EQ(station->state().Packets, 1);
+}
+
+TEST_F(Selection, MakeWritesTheCatalogueThatSelectionReadsAndCheckReportsMissingPrograms)
+{
+    startWith({}, QStringLiteral("BSUSAT"));
+    const QByteArray live = dir.read(QStringLiteral("sat_app.ini"));
+    station->makeCatalogue();
+    EXPECT_EQ(dir.read(QStringLiteral("sat_app.ini.bak")), live);
+    EXPECT_TRUE(eventLog.last().endsWith(QStringLiteral("sat_app.ini written with 2 satellites: ")
+                                         + dir.file(QStringLiteral("sat_app.ini"))
+                                         + QStringLiteral("; the old file is kept as ")
+                                         + dir.file(QStringLiteral("sat_app.ini.bak"))))
+        << eventLog.last().toStdString();
+    EXPECT_EQ(dir.read(QStringLiteral("sat_app.ini")),
+              "BSUSAT;localhost;8100;D:\\Amateurfunk\\Soundmodem18\\hs_soundmodem.exe\r\n"
+              "FUNCUBE-1 (AO-73);localhost;8100;D:\\Amateurfunk\\Soundmodem18\\hs_soundmodem.exe\r\n");
+    station->checkCatalogue();
+    const QStringList &report = station->display().unshown.List2;
+    EXPECT_EQ(report.first(), QStringLiteral("analyzing sat_app.ini ....."));
+    EXPECT_EQ(report.filter(QStringLiteral("?? -> ")).size(), 2);
+    EXPECT_EQ(station->display().unshown.Label6, QStringLiteral("ready ..."));
+    EXPECT_TRUE(eventLogHas(QStringLiteral("2022-09-19 12:34:56.789: analyzing TLE file .....")));
+}
+
+// The station's files are 8-bit text: a name byte outside ASCII stays that one byte from the
+// element-set file to the selection, the log file name and the debug report.
+TEST_F(Selection, ALatin1NameKeepsItsBytesFromFileToLogNameAndDebugReport)
+{
+    QByteArray elements = Elements;
+    elements.replace("BSUSAT", "SAT\xe9");
+    dir.write(QStringLiteral("tle.txt"), elements);
+    dir.write(QStringLiteral("conf.ini"),
+              "TCP_SERVER = 127.0.0.1\r\nTCP_PORT = " + QByteArray::number(kissPort())
+                  + "\r\nMYCALL = DL\xe9X\r\nTLEFILE = tle.txt\r\n");
+    const QString satName = QStringLiteral("SAT\u00e9");
+    start(StationOptions{.noFilter = true, .satellite = satName});
+    EXPECT_EQ(station->display().Combo1Items, (QStringList{QStringLiteral("FUNCUBE-1 (AO-73)"), satName}));
+    EXPECT_EQ(station->state().satellite.SatName, satName);
+    EXPECT_EQ(station->state().satellite.NoradId, QStringLiteral("43666"));
+    EXPECT_EQ(station->state().config.MyCall, QStringLiteral("DL\u00e9X"));
+
+    ASSERT_TRUE(waitConnected());
+    sendKiss(SampleFrame);
+    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 1; }));
+    const QFileInfo log(station->state().KissLogPath);
+    EXPECT_TRUE(log.isFile());
+    EXPECT_EQ(log.filePath(), dir.file(QStringLiteral("SAT\u00e9/2022-09-19_dl\u00e9x_sat\u00e9.kss")));
+
+    const QString report = station->writeDebugReport().path;
+    ASSERT_FALSE(report.isEmpty());
+    EXPECT_TRUE(QFileInfo(report).fileName().startsWith(QStringLiteral("debug_DL\u00e9X_")));
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    EXPECT_TRUE(content.contains(" | DL\xe9X | ")); // the start-up line of the event log
+    EXPECT_TRUE(content.contains("\r\nSAT\xe9\r\n1 43666U"));
+    EXPECT_FALSE(content.contains("\xc3"));
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+// Start-up and the supervision of the KISS connection, against a real KISS server.
+#include "station/programstate.h"
+#include "stationfixture.h"
+
+#include <QDir>
+
+#include <functional>
+
+namespace {
+
+using StartUp = StationFixture;
+
+TEST_F(StartUp, WritesTheConfigurationAndTheClientLinesNewestFirst)
+{
+    writeConf("SERVER = http://127.0.0.1:1/submit\r\n");
+    start();
+    const QString ts = QStringLiteral("2022-09-19 12:34:56.789: ");
+    const QString port = QString::number(kissPort());
+    const QStringList top = station->eventLogText().split(QStringLiteral("\r\n")).mid(0, 3);
+    EXPECT_EQ(top, (QStringList{ts + QStringLiteral("Winsock RemotePort: ") + port,
+                                ts + QStringLiteral("Winsock RemoteHost: 127.0.0.1"),
+                                ts + QStringLiteral("127.0.0.1:") + port
+                                    + QStringLiteral(" | http://127.0.0.1:1/submit | N0CALL | 52.52 | 13.40")}));
+    const DisplayModel &d = station->display();
+    EXPECT_EQ(d.Form1Caption, QStringLiteral("Tellwick+ (Quillon) Ver. 1.4.2 -> http://127.0.0.1:1/submit"));
+    EXPECT_EQ(d.Frame3Caption, QStringLiteral("Satellite at QTH of N0CALL"));
+    EXPECT_EQ(d.Label2, QStringLiteral("[127.0.0.1:") + port + u']');
+    EXPECT_EQ(d.Label7, QStringLiteral("RX packets: 0 | HTTP POST: 0 | HTTP POST OK: 0 | Buffer: 0"));
+    EXPECT_EQ(d.Chart[0][1], QStringLiteral("Total RX"));
+    EXPECT_EQ(d.Chart[1][1], QStringLiteral("timestamp"));
+    EXPECT_FALSE(d.Check4);
+}
+
+TEST_F(StartUp, ConnectsWhatever_TcpClient_ShowsAndTheFirstTickLogsTheLineOnce)
+{
+    writeConf();
+    start();
+    ASSERT_TRUE(waitConnected());
+    const QString line = QStringLiteral("127.0.0.1:%1 -> Connected").arg(kissPort());
+    ASSERT_TRUE(WaitFor([&] { return eventLogHas(line); }, 3000));
+    EXPECT_EQ(station->display().Shape2, 0x00FF00u);
+    RunEventsFor(1300);
+    EXPECT_EQ(eventLog.count(line), 1);
+}
+
+TEST_F(StartUp, WithoutConfIniNothingHappens)
+{
+    station = std::make_unique<Station>(clock, StationOptions{dir.path()});
+    EXPECT_FALSE(station->startUp());
+    EXPECT_TRUE(station->eventLogText().isEmpty());
+}
+
+TEST_F(StartUp, AnEmptyConfIniStartsWithEveryDefault)
+{
+    dir.write(QStringLiteral("conf.ini"), "");
+    start();
+    EXPECT_TRUE(station->display().Form1Caption.isEmpty());
+    EXPECT_TRUE(eventLog.contains(QStringLiteral("2022-09-19 12:34:56.789: Winsock RemotePort: 0")));
+    EXPECT_EQ(station->state().config.FilePath, dir.path() + u'/');
+}
+
+// Files that cannot be read leave the station on its defaults, as before, but never silently.
+TEST_F(StartUp, UnreadableFilesAreNamedInTheEventLog)
+{
+    struct Case {
+        const char *what;
+        std::function<void(TempStation &)> prepare;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"conf.ini is a directory", [](TempStation &d) { QDir(d.path()).mkdir(QStringLiteral("conf.ini")); },
+         QStringLiteral("conf.ini not read, running on defaults: %1/conf.ini: is a directory")},
+        {"element-set file missing",
+         [](TempStation &d) { d.write(QStringLiteral("conf.ini"), "TLEFILE = gone.txt\r\n"); },
+         QStringLiteral("element sets not read: %1/gone.txt: no such file")},
+        {"element-set file is a directory",
+         [](TempStation &d) {
+             d.write(QStringLiteral("conf.ini"), "TLEFILE = tle\r\n");
+             QDir(d.path()).mkdir(QStringLiteral("tle"));
+         },
+         QStringLiteral("element sets not read: %1/tle: is a directory")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempStation here;
+        c.prepare(here);
+        Station station(clock, StationOptions{here.path()});
+        QStringList told;
+        QObject::connect(&station, &Station::eventLogAdded, [&told](const QString &e) { told.append(e.mid(25)); });
+        ASSERT_TRUE(station.startUp());
+        EXPECT_TRUE(told.contains(c.expected.arg(here.path()))) << told.join(u'\n').toStdString();
+    }
+}
+
+using Supervision = StationFixture;
+
+TEST_F(Supervision, ReconnectsAfterThePeerClosesWhenTcpClientIsTicked)
+{
+    writeConf();
+    start(StationOptions{.tcpClient = true});
+    ASSERT_TRUE(waitConnected());
+    const QString prefix = QStringLiteral("127.0.0.1:%1 -> ").arg(kissPort());
+    ASSERT_TRUE(WaitFor([&] { return eventLogHas(prefix + QStringLiteral("Connected")); }, 3000));
+    peers.first()->disconnectFromHost();
+    ASSERT_TRUE(WaitFor([&] { return eventLogHas(prefix + QStringLiteral("Peer is closing the connection")); }, 3000));
+    ASSERT_TRUE(WaitFor([&] { return peers.size() == 2 && eventLog.count(prefix + QStringLiteral("Connected")) == 2; }, 4000));
+}
+
+// A soundmodem that starts after the program is found: "Error" is tried again with growing pauses,
+// and the event log tells each change of state once, not each try.
+TEST_F(Supervision, TriesAgainFromErrorUntilTheSoundmodemListens)
+{
+    const quint16 late = HttpTestServer::ClosedPort();
+    dir.write(QStringLiteral("conf.ini"), "TCP_SERVER = 127.0.0.1\r\nTCP_PORT = " + QByteArray::number(late) + "\r\n");
+    start(StationOptions{.tcpClient = true});
+    const QString prefix = QStringLiteral("127.0.0.1:%1 -> ").arg(late);
+    ASSERT_TRUE(WaitFor([&] { return eventLogHas(prefix + QStringLiteral("Error")); }, 3000));
+    EXPECT_EQ(station->display().Shape2, 0xFF0000u);
+    RunEventsFor(3500); // tries after 1 s and 2 s fail too
+
+    QTcpServer soundmodem;
+    ASSERT_TRUE(soundmodem.listen(QHostAddress::LocalHost, late));
+    ASSERT_TRUE(WaitFor([&] { return station->link().state() == KissState::Connected; }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return eventLogHas(prefix + QStringLiteral("Connected")); }, 2000));
+    QStringList connectionLines;
+    for (const QString &e : eventLog) {
+        if (e.startsWith(prefix))
+            connectionLines.append(e.mid(prefix.size()));
+    }
+    EXPECT_EQ(connectionLines, (QStringList{QStringLiteral("Error"), QStringLiteral("Connected")}));
+}
+
+TEST_F(Supervision, TickingTcpClientOffClosesAndDoesNotReconnect)
+{
+    writeConf();
+    start(StationOptions{.tcpClient = true});
+    ASSERT_TRUE(waitConnected());
+    station->setKeepConnected(false);
+    EXPECT_EQ(station->link().state(), KissState::Closed);
+    EXPECT_EQ(station->display().Label2, QStringLiteral("Closed"));
+    EXPECT_EQ(station->display().Shape2, 0xC0C0C0u);
+    RunEventsFor(1300);
+    EXPECT_EQ(peers.size(), 1);
+    EXPECT_EQ(station->link().state(), KissState::Closed);
+}
+
+TEST_F(Supervision, TickingTcpClientOnMakesTheConnectionAgain)
+{
+    writeConf();
+    start();
+    ASSERT_TRUE(waitConnected());
+    station->setKeepConnected(true);
+    EXPECT_FALSE(station->display().Label2.contains(QStringLiteral("->")));
+    ASSERT_TRUE(WaitFor([&] { return peers.size() == 2 && station->link().state() == KissState::Connected; }));
+}
+
+} // namespace

@@ -1,0 +1,267 @@
+// Frames forwarded to a real HTTP server: bodies, order, extra endpoints, answers and the queue.
+#include "station/programstate.h"
+#include "stationfixture.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <QUrlQuery>
+
+namespace {
+
+const QByteArray FuncubeElements = "FUNCUBE-1 (AO-73)\r\n"
+    "1 39444U 13066AE  22262.50000000  .00000874  00000+0  11249-3 0  9991\r\n"
+    "2 39444  97.5479 249.4513 0057151 116.3164 244.3829 14.83145237475152\r\n"
+    "BSUSAT\r\n"
+    "1 43666U 18099BM  22262.50000000  .00001000  00000+0  90000-4 0  9999\r\n"
+    "2 43666  97.7000 300.0000 0010000 100.0000 260.0000 14.95000000200000\r\n";
+
+// A three-byte frame whose hex is the one in the example body.
+QByteArray FrameOf(const QByteArray &payloadHex)
+{
+    return QByteArray::fromHex("C000" + payloadHex + "C0");
+}
+
+class Upload : public StationFixture {
+protected:
+    void startUploading(const QByteArray &extraConf, const QString &satellite = QStringLiteral("FUNCUBE-1 (AO-73)"))
+    {
+        dir.write(QStringLiteral("tle.txt"), FuncubeElements);
+        writeConf("TLEFILE = tle.txt\r\n" + extraConf);
+        start(StationOptions{.noFilter = true, .allowUpload = true, .satellite = satellite});
+        ASSERT_TRUE(waitConnected());
+    }
+
+    QString serverLine() const { return "SERVER = " + http.url(QStringLiteral("/submit")) + "\r\n"; }
+};
+
+TEST_F(Upload, SendsTheFormBodyWithItsHeaders)
+{
+    startUploading(serverLine().toUtf8());
+    sendKiss(FrameOf("9C94A6"));
+    ASSERT_TRUE(WaitFor([&] { return http.requests().size() == 1; }));
+    const RecordedRequest &r = http.requests().first();
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.target, "/submit");
+    EXPECT_EQ(r.header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(r.body, "noradID=39444&source=N0CALL&timestamp=2022-09-19T12:34:56.789Z&frame=9C94A6"
+                      "&locator=longLat&longitude=13.40&latitude=52.52&version=1.4.2");
+    ASSERT_TRUE(WaitFor([&] { return station->uploads().counters().HttpPostOk == 1; }));
+    EXPECT_EQ(station->display().Label7, QStringLiteral("RX packets: 1 | HTTP POST: 1 | HTTP POST OK: 1 | Buffer: 0"));
+    EXPECT_TRUE(station->display().Label7ToolTip.startsWith(
+        http.url(QStringLiteral("/submit")) + QStringLiteral(": accepted 1, refused 0, retried 0, queued 0, last 200 at ")))
+        << station->display().Label7ToolTip.toStdString();
+    EXPECT_TRUE(eventLogHas(QStringLiteral("2022-09-19 12:34:56.789: ") + QString::fromUtf8(r.body)));
+    EXPECT_TRUE(eventLogHas(QStringLiteral("2022-09-19 12:34:56.789: HTTP/1.1 200 OK Content-Length: 0")));
+}
+
+TEST_F(Upload, SendsTheNewestFirst)
+{
+    startUploading(serverLine().toUtf8() + "UPLOAD_PARALLEL = 1\r\n");
+    sendKiss(FrameOf("01") + FrameOf("02") + FrameOf("03"));
+    ASSERT_TRUE(WaitFor([&] { return http.requests().size() == 3; }));
+    QStringList frames;
+    for (const RecordedRequest &r : http.requests())
+        frames.append(QUrlQuery(QString::fromUtf8(r.body)).queryItemValue(QStringLiteral("frame")));
+    EXPECT_EQ(frames, (QStringList{QStringLiteral("03"), QStringLiteral("02"), QStringLiteral("01")}));
+    EXPECT_EQ(http.connectionCount(), 1);
+}
+
+TEST_F(Upload, OnlyDataFramesWithContentAreQueued)
+{
+    startUploading(serverLine().toUtf8());
+    sendKiss(QByteArray::fromHex("C00600C0") + QByteArray::fromHex("C000C0") + QByteArray::fromHex("C0 01 41 C0"));
+    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 3; }));
+    EXPECT_EQ(station->uploads().counters().HttpPosts, 0);
+}
+
+TEST_F(Upload, NothingIsSentWhileTheServerIsUnset)
+{
+    startUploading({});
+    sendKiss(FrameOf("01") + FrameOf("02"));
+    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 2; }));
+    RunEventsFor(200);
+    EXPECT_EQ(station->uploads().queued(), 2);
+    EXPECT_TRUE(http.requests().isEmpty());
+}
+
+// The 500 is sent again after a short pause and then taken; the 404 is given up.
+TEST_F(Upload, AnswersAreCountedByTheirStatus)
+{
+    startUploading(serverLine().toUtf8() + "UPLOAD_PARALLEL = 1\r\nUPLOAD_BACKOFF_MS = 50\r\n");
+    http.queueReply(HttpTestReply::Status(201));
+    // "200" inside a header does not make a 404 a success.
+    http.queueReply(HttpTestReply{404, {{"X-Note", "2005"}}, {}, {}, false});
+    http.queueReply(HttpTestReply::Status(500));
+    sendKiss(FrameOf("01") + FrameOf("02") + FrameOf("03"));
+    ASSERT_TRUE(WaitFor([&] { return http.requests().size() == 4 && station->uploads().queued() == 0; }));
+    EXPECT_EQ(station->uploads().counters().HttpPostOk, 2);
+    EXPECT_EQ(station->uploads().counters().HttpPostFail, 2);
+    EXPECT_EQ(station->uploads().counters().retries, 1);
+    EXPECT_EQ(http.requests()[3].body, http.requests()[2].body);
+    EXPECT_EQ(station->display().Chart[1][5], 2);
+    EXPECT_TRUE(eventLogHas(QStringLiteral("2022-09-19 12:34:56.789: HTTP/1.1 404 Not Found Content-Length: 0 X-Note: 2005")));
+}
+
+// Every failed attempt is logged; the requests stay queued for the server's return.
+TEST_F(Upload, AnUnreachableServerIsLoggedAndTheRequestsStayQueued)
+{
+    startUploading("SERVER = http://127.0.0.1:" + QByteArray::number(HttpTestServer::ClosedPort())
+                   + "/submit\r\nUPLOAD_BACKOFF_MS = 50\r\n");
+    sendKiss(FrameOf("01") + FrameOf("02"));
+    const auto errors = [&] {
+        return std::count_if(eventLog.begin(), eventLog.end(), [](const QString &e) {
+            return e.startsWith(QStringLiteral("2022-09-19 12:34:56.789:  ")) && e.contains(QStringLiteral("refused"));
+        });
+    };
+    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 2 && errors() >= 4; }));
+    EXPECT_EQ(station->uploads().queued(), 2);
+    EXPECT_EQ(station->uploads().counters().retries, errors());
+    EXPECT_EQ(station->uploads().counters().HttpPostOk + station->uploads().counters().HttpPostFail, 0);
+}
+
+TEST_F(Upload, ReportEndpointGetsASecondPostForItsSatellite)
+{
+    startUploading(serverLine().toUtf8() + "REPORT_URL_43666 = " + http.url(QStringLiteral("/receiver.php?")).toUtf8() + "\r\n",
+                   QStringLiteral("BSUSAT"));
+    sendKiss(FrameOf("9C94A6"));
+    ASSERT_TRUE(WaitFor([&] { return http.requests().size() == 2 && station->uploads().queued() == 0; }));
+    EXPECT_EQ(http.requests()[0].target, "/submit");
+    EXPECT_EQ(http.requests()[1].target, "/receiver.php?");
+    EXPECT_EQ(http.requests()[1].body, http.requests()[0].body);
+    EXPECT_EQ(http.requests()[1].header("Connection"), "Keep-Alive");
+    ASSERT_TRUE(WaitFor([&] { return station->uploads().counters().HttpPostOk == 2; }));
+    EXPECT_TRUE(station->display().Label9.isEmpty() || station->display().Label9.startsWith(QStringLiteral("TLE")));
+}
+
+TEST_F(Upload, ASatelliteWithoutAKnownReportHostSaysWhichKeyToSet)
+{
+    startUploading({}, QStringLiteral("BSUSAT"));
+    EXPECT_TRUE(std::any_of(eventLog.begin(), eventLog.end(),
+                            [](const QString &e) { return e.contains(QStringLiteral("REPORT_URL_43666")); }));
+}
+
+TEST_F(Upload, AFullQueueDropsItsOldestRequest)
+{
+    startUploading({});
+    QByteArray frames;
+    for (int i = 0; i < 3001; ++i)
+        frames += FrameOf(QByteArray::number(i % 100, 16).rightJustified(2, '0') + "AA");
+    sendKiss(frames);
+    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 3001; }, 20000)) << station->state().Packets;
+    EXPECT_EQ(station->uploads().queued(), 3000);
+    EXPECT_EQ(station->uploads().counters().HttpPosts, 3001);
+    const auto drops = std::count_if(eventLog.begin(), eventLog.end(),
+                                     [](const QString &e) { return e.contains(QStringLiteral("dropped")); });
+    EXPECT_EQ(drops, 1);
+    EXPECT_TRUE(eventLogHas(QStringLiteral("2022-09-19 12:34:56.789: upload queue full (3000 requests): oldest request dropped")));
+    // Slot 1 now holds what was the second request.
+    EXPECT_TRUE(station->uploads().queue().slot(1).body.contains(QStringLiteral("frame=01AA")));
+
+    // Further drops within the minute are counted, not told one by one.
+    sendKiss(FrameOf("01BB") + FrameOf("02BB"));
+    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 3003; }));
+    clock.advanceMs(60000);
+    sendKiss(FrameOf("03BB"));
+    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 3004; }));
+    QStringList told;
+    for (const QString &e : eventLog) {
+        if (e.contains(QStringLiteral("dropped")))
+            told.append(e.mid(25));
+    }
+    EXPECT_EQ(told, (QStringList{QStringLiteral("upload queue full (3000 requests): oldest request dropped"),
+                                 QStringLiteral("upload queue full (3000 requests): oldest request dropped; "
+                                                "3 dropped since the last report")}));
+}
+
+TEST_F(Upload, WithoutServerATeamEndpointGetsNothingEither)
+{
+    startUploading("REPORT_URL_43666 = " + http.url(QStringLiteral("/receiver.php?")).toUtf8() + "\r\n",
+                   QStringLiteral("BSUSAT"));
+    sendKiss(FrameOf("01"));
+    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 1; }));
+    RunEventsFor(300);
+    EXPECT_EQ(station->uploads().queued(), 1);
+    EXPECT_TRUE(http.requests().isEmpty());
+    EXPECT_EQ(http.connectionCount(), 0);
+}
+
+// CLR zeroes the run counters; the queue is not a counter and still shows what waits.
+TEST_F(Upload, ClrKeepsTheQueuedRequestsInTheStatusLine)
+{
+    startUploading({});
+    sendKiss(FrameOf("01") + FrameOf("02") + FrameOf("03"));
+    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 3; }));
+    station->clearCounters();
+    EXPECT_EQ(station->display().Label7, QStringLiteral("RX packets: 0 | HTTP POST: 0 | HTTP POST OK: 0 | Buffer: 3"));
+}
+
+// At an elevation of exactly 0 the display holds a frame back (it asks for above the horizon)
+// while the upload takes it (it asks for not below).
+TEST_F(Upload, AtElevationZeroAFrameIsHeldBackButQueued)
+{
+    dir.write(QStringLiteral("tle.txt"), ""); // no orbit: the elevation stays exactly 0
+    QDir(dir.path()).mkpath(QStringLiteral("logs"));
+    writeConf(serverLine().toUtf8() + "FILE_PATH = logs\r\nTLEFILE = tle.txt\r\n");
+    start(StationOptions{.allowUpload = true}); // filter on
+    ASSERT_TRUE(waitConnected());
+    ASSERT_EQ(station->state().track.SatElevation, 0.0);
+    QList<Rgb> colours;
+    QObject::connect(station.get(), &Station::framePaneAppended,
+                     [&](const QString &, Rgb colour) { colours.append(colour); });
+    sendKiss(SampleFrame);
+    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 1; }));
+    EXPECT_EQ(colours.value(0), 0xC0C0C0u); // shown held back
+    EXPECT_TRUE(QDir(dir.file(QStringLiteral("logs"))).isEmpty()) << "nothing logged";
+    EXPECT_EQ(station->uploads().counters().HttpPosts, 1);
+    EXPECT_TRUE(WaitFor([&] { return http.requests().size() == 1; }));
+}
+
+// Label9 says "waiting" while the telemetry server has the request, then the team's text while the
+// team endpoint has it, then nothing; a request that takes long keeps its text through the 1 s tick.
+TEST_F(Upload, Label9ShowsWhatTheRunningRequestWaitsFor)
+{
+    startUploading(serverLine().toUtf8() + "REPORT_URL_43666 = " + http.url(QStringLiteral("/receiver.php?")).toUtf8() + "\r\n",
+                   QStringLiteral("BSUSAT"));
+    QStringList shown;
+    QObject::connect(station.get(), &Station::changed, [&] {
+        if (shown.isEmpty() || shown.last() != station->display().Label9)
+            shown.append(station->display().Label9);
+    });
+    sendKiss(FrameOf("01"));
+    ASSERT_TRUE(WaitFor([&] { return http.requests().size() == 2 && station->uploads().queued() == 0; }));
+    const QStringList sequence = {QStringLiteral("waiting"), QStringLiteral("waiting BSUSAT"), QString()};
+    EXPECT_TRUE(std::search(shown.begin(), shown.end(), sequence.begin(), sequence.end()) != shown.end())
+        << shown.join(u'|').toStdString();
+
+    http.setReply(HttpTestReply::Silent());
+    sendKiss(FrameOf("02"));
+    ASSERT_TRUE(WaitFor([&] { return station->display().Label9 == QStringLiteral("waiting"); }));
+    RunEventsFor(1500); // at least one tick
+    EXPECT_EQ(station->display().Label9, QStringLiteral("waiting"));
+}
+
+} // namespace
+
+namespace {
+
+// A very long frame goes whole to the server but shortened into the panes, which would otherwise
+// hold thousands of such lines.
+TEST_F(Upload, AVeryLongFrameIsSentWholeAndShownShortened)
+{
+    startUploading(serverLine().toUtf8());
+    const QByteArray payloadHex = QByteArray(3000, 'A').toHex().toUpper(); // 3000 bytes of 0x41
+    sendKiss(FrameOf(payloadHex));
+    ASSERT_TRUE(WaitFor([&] { return http.requests().size() == 1; }));
+    EXPECT_TRUE(http.requests().first().body.contains(payloadHex));
+
+    const QString listed = station->frameListText();
+    EXPECT_LT(listed.size(), 1200);
+    EXPECT_TRUE(listed.contains(QStringLiteral(" \u2026 (")));
+    EXPECT_TRUE(listed.contains(QStringLiteral("len: 3000")));
+    const QString logged = station->eventLogText();
+    EXPECT_LT(logged.size(), 4000);
+    EXPECT_TRUE(logged.contains(QStringLiteral("&locator=longLat")));
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+// An unattended station under a set clock: element sets fetched from a real local HTTP server and
+// read without a restart, and the catalogue's satellites chosen pass after pass.
+#include "station/programstate.h"
+#include "station/unattended.h"
+#include "checkedsets.h"
+#include "stationfixture.h"
+
+#include <QFile>
+
+namespace {
+
+const QByteArray NewSets = QByteArray::fromStdString(ThreeLineSet("ISS (ZARYA)", CheckedIss1, CheckedIss2)
+                                                     + ThreeLineSet("AO-7", CheckedAo7_1, CheckedAo7_2));
+// The ISS with another mean motion, as an older file would hold it.
+const QByteArray OldSets = QByteArray::fromStdString(
+    ThreeLineSet("ISS (ZARYA)", CheckedIss1, "2 25544  51.6416 191.3609 0006703 325.0288 140.3279 15.40000000359813"));
+
+class UnattendedStation : public StationFixture {
+protected:
+    void SetUp() override
+    {
+        StationFixture::SetUp();
+        clock.set(QDateTime(QDate(2022, 9, 19), QTime(6, 0), QTimeZone::utc()));
+        dir.write(QStringLiteral("sets.tle"), OldSets);
+        QFile file(dir.file(QStringLiteral("sets.tle")));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(clock.now().addDays(-2), QFileDevice::FileModificationTime);
+        file.close();
+        const QByteArray kiss = ";127.0.0.1;" + QByteArray::number(kissPort()) + ";sleep 30\r\n";
+        dir.write(QStringLiteral("sat_app.ini"), "ISS(ZARYA)" + kiss + "AO-7" + kiss);
+        http.setReply(HttpTestReply{200, {}, NewSets, {}, false});
+        writeConf("TLEFILE = sets.tle\r\nSOUNDMODEM = AUTO\r\nFOLLOW_PASSES = ON\r\nTLE_URL = "
+                  + http.url(QStringLiteral("/sets.txt")).toUtf8() + "\r\n");
+        start();
+        unattended = std::make_unique<Unattended>(*station, clock);
+        unattended->start(false);
+    }
+
+    void TearDown() override
+    {
+        unattended.reset();
+        StationFixture::TearDown();
+    }
+
+    // One tracking second at `t`; then waits for a selection it started to end.
+    void tickAt(UtcSeconds t)
+    {
+        clock.set(QDateTime::fromSecsSinceEpoch(t, QTimeZone::utc()));
+        emit station->secondTick();
+        ASSERT_TRUE(WaitFor([&] { return !station->isSelecting(); }, 10000));
+    }
+
+    QString selected() const { return station->display().Combo1Text; }
+
+    std::unique_ptr<Unattended> unattended;
+};
+
+TEST_F(UnattendedStation, FreshSetsWithoutRestartThenEachPassItsSatellite)
+{
+    const qint64 firstSoundmodem = station->link().soundmodemPid();
+    ASSERT_EQ(selected(), QStringLiteral("ISS (ZARYA)"));
+    station->setUploadAllowed(true);
+
+    // The file is two days old: the first tick fetches the sets, and the list follows them.
+    tickAt(clock.now().toSecsSinceEpoch());
+    ASSERT_TRUE(WaitFor([&] { return station->display().Combo1Items.size() == 2; }));
+    EXPECT_EQ(selected(), QStringLiteral("ISS (ZARYA)"));
+    EXPECT_EQ(station->state().satellite.CurrentElements.MeanMotion, 15.50120801);
+    EXPECT_EQ(station->link().soundmodemPid(), firstSoundmodem);
+    EXPECT_TRUE(std::any_of(eventLog.begin(), eventLog.end(), [](const QString &l) {
+        return l.contains(QStringLiteral("element sets updated: 2 sets from http://127.0.0.1"));
+    }));
+
+    const UtcSeconds from = clock.now().toSecsSinceEpoch();
+    const SettingsInUse &c = station->state().config;
+    const std::vector<PassRow> rows = FindPassesOfAll(unattended->passSatellites(), {c.QthLat, c.QthLong, c.QthHeight},
+                                                      from, from + 86400);
+    // The first AO-7 pass during which the ISS rises: AO-7 is kept until it sets.
+    const auto ao7 = std::find_if(rows.begin(), rows.end(), [&](const PassRow &a) {
+        return a.Satellite == "AO-7" && std::any_of(rows.begin(), rows.end(), [&](const PassRow &i) {
+                   return i.Satellite == "ISS (ZARYA)" && i.Aos > a.Aos && i.Aos < a.Los && i.Los > a.Los + 5;
+               });
+    });
+    ASSERT_NE(ao7, rows.end());
+    const auto iss = std::find_if(rows.begin(), rows.end(), [&](const PassRow &i) {
+        return i.Satellite == "ISS (ZARYA)" && i.Aos > ao7->Aos && i.Aos < ao7->Los;
+    });
+
+    tickAt(ao7->Aos + 1);
+    EXPECT_EQ(selected(), QStringLiteral("AO-7"));
+    EXPECT_NE(station->link().soundmodemPid(), firstSoundmodem);
+    EXPECT_FALSE(station->state().switches.uploadAllowed);  // the selection cleared it
+    tickAt(ao7->Aos + 2);
+    EXPECT_TRUE(station->state().switches.uploadAllowed);   // and it was ticked again
+
+    tickAt(iss->Aos + 1);
+    EXPECT_EQ(selected(), QStringLiteral("AO-7"));
+    tickAt(ao7->Los + 1);
+    EXPECT_EQ(selected(), QStringLiteral("ISS (ZARYA)"));
+}
+
+TEST_F(UnattendedStation, ABadDownloadKeepsTheFile)
+{
+    http.setReply(HttpTestReply{200, {}, "<html><body>maintenance</body></html>", {}, false});
+    unattended->refreshNow();
+    ASSERT_TRUE(WaitFor([&] {
+        return std::any_of(eventLog.begin(), eventLog.end(), [](const QString &l) { return l.contains(QStringLiteral("element sets not updated: a web page")); });
+    }));
+    EXPECT_EQ(dir.read(QStringLiteral("sets.tle")), OldSets);
+    EXPECT_EQ(station->display().Combo1Items, QStringList{QStringLiteral("ISS (ZARYA)")});
+}
+
+} // namespace
