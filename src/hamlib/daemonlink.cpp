@@ -1,0 +1,180 @@
+#include "hamlib/daemonlink.h"
+
+DaemonLink::DaemonLink(const QString &what, QObject *parent) : QObject(parent), what_(what)
+{
+    pollTimer_.setInterval(1000);
+    connect(&pollTimer_, &QTimer::timeout, this, [this] {
+        readingDue_ = true;
+        for (Setting &s : settings_)
+            s.heldBack = false;
+        pump();
+    });
+    connect(&client_, &DaemonClient::connected, this, &DaemonLink::onConnected);
+    connect(&client_, &DaemonClient::answered, this, &DaemonLink::onAnswered);
+    connect(&client_, &DaemonClient::dropped, this, &DaemonLink::onDropped);
+    connect(&client_, &DaemonClient::stateChanged, this, &DaemonLink::changed);
+    connect(&client_, &DaemonClient::finished, this, &DaemonLink::closed);
+}
+
+void DaemonLink::setRemote(const QString &host, quint16 port)
+{
+    client_.setRemote(host, port);
+}
+
+void DaemonLink::setPollInterval(int ms)
+{
+    pollTimer_.setInterval(ms);
+}
+
+void DaemonLink::start()
+{
+    pollTimer_.start();
+    client_.start();
+}
+
+void DaemonLink::stop()
+{
+    pollTimer_.stop();
+    client_.stop();
+    answering_ = false;
+}
+
+void DaemonLink::quit(const QByteArray &lastCommands)
+{
+    pollTimer_.stop();
+    answering_ = false;
+    client_.quit(lastCommands);
+}
+
+void DaemonLink::addSetting(const QByteArray &name, const QByteArray &replyName)
+{
+    settings_.push_back(Setting{name, replyName, {}, {}, false, {}});
+}
+
+void DaemonLink::setReading(const QByteArray &name, const QByteArray &replyName)
+{
+    reading_ = DaemonCommand{name, {}, replyName};
+}
+
+DaemonLink::Setting *DaemonLink::settingNamed(const QByteArray &name)
+{
+    for (Setting &s : settings_) {
+        if (s.name == name)
+            return &s;
+    }
+    return nullptr;
+}
+
+void DaemonLink::want(const QByteArray &name, const QByteArray &arguments)
+{
+    Setting *s = settingNamed(name);
+    if (!s || s->wanted == arguments)
+        return;
+    s->wanted = arguments;
+    s->heldBack = false;
+    pump();
+}
+
+// The next command when none is in flight: a wanted value the daemon has not taken yet, in the
+// order of the settings, otherwise the reading when it is due.
+void DaemonLink::pump()
+{
+    if (client_.state() != DaemonState::Ready)
+        return;
+    for (const Setting &s : settings_) {
+        if (s.wanted && s.wanted != s.applied && !s.heldBack && !s.invalid.contains(*s.wanted)) {
+            const DaemonCommand command{s.name, *s.wanted, s.replyName};
+            client_.send(command);
+            emit sent(command);
+            return;
+        }
+    }
+    if (readingDue_ && !reading_.name.isEmpty()) {
+        readingDue_ = false;
+        client_.send(reading_);
+        emit sent(reading_);
+    }
+}
+
+void DaemonLink::onConnected()
+{
+    for (Setting &s : settings_) {
+        s.applied.reset();
+        s.heldBack = false;
+    }
+    readingDue_ = true;
+    connectionRenewed();
+    pump();
+}
+
+void DaemonLink::onAnswered(const DaemonCommand &command, const DaemonReply &reply)
+{
+    if (!answering_) {
+        answering_ = true;
+        dropReason_.clear();
+        logCondition(QStringLiteral("connected"));
+    }
+    Setting *setting = settingNamed(command.name);
+    if (reply.code != 0) {
+        takeError(command, reply.code);
+        if (setting && reply.code == InvalidArgumentCode)
+            setting->invalid.insert(command.arguments);
+        else if (setting)
+            setting->heldBack = true;
+    } else if (setting) {
+        setting->applied = command.arguments;
+        readingDue_ = true;  // what the daemon made of it
+        lastErrorKey_.clear();
+    } else {
+        takeReading(reply);
+    }
+    emit exchanged(command, reply);
+    emit changed();
+    pump();
+}
+
+void DaemonLink::takeError(const DaemonCommand &command, int code)
+{
+    ++errorCount_;
+    const QString meaning = ReportCodeText(code);
+    const QString error = QString::fromLatin1(command.line().trimmed()) + QStringLiteral(": RPRT ")
+                          + QString::number(code) + (meaning.isEmpty() ? QString() : " (" + meaning + ')');
+    // A new value failing the same way is the same error: one line, not one per cycle.
+    const QString key = QString::fromLatin1(command.name) + u' ' + QString::number(code);
+    if (key != lastErrorKey_)
+        emit notice(what_ + u' ' + client_.remote() + QStringLiteral(": ") + error);
+    lastErrorKey_ = key;
+    lastError_ = error;
+}
+
+void DaemonLink::onDropped(const QString &why)
+{
+    answering_ = false;
+    dropReason_ = why;
+    logCondition(why + QStringLiteral("; connecting again"));
+    emit changed();
+}
+
+void DaemonLink::logCondition(const QString &condition)
+{
+    if (condition == loggedCondition_)
+        return;
+    loggedCondition_ = condition;
+    emit notice(what_ + u' ' + client_.remote() + QStringLiteral(": ") + condition);
+}
+
+QString DaemonLink::conditionText() const
+{
+    switch (client_.state()) {
+    case DaemonState::Off:
+        return QStringLiteral("off");
+    case DaemonState::Connecting:
+        return dropReason_.isEmpty() ? QStringLiteral("connecting") : dropReason_ + QStringLiteral(", connecting");
+    case DaemonState::Pausing:
+        return dropReason_ + QStringLiteral(", again in %1 s").arg(client_.pauseMs() / 1000);
+    case DaemonState::Ready:
+    case DaemonState::Waiting:
+        return answering_ ? QStringLiteral("connected") : QStringLiteral("connected, waiting for an answer");
+    }
+    return {};
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "hamlib/daemonclient.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+
+#include <vector>
+
+// What RotatorLink and RigLink share: the client of one daemon, the values the station wants set
+// (sent when they change, and all again on every new connection), a reading taken every poll
+// interval and right after a value was set, and the event-log lines: one per change of the
+// connection's condition and one per change of error. An error is counted; a value the daemon
+// called invalid is not sent again.
+class DaemonLink : public QObject {
+    Q_OBJECT
+
+public:
+    // `what` names the link in the event log ("Rotator", "Radio").
+    DaemonLink(const QString &what, QObject *parent = nullptr);
+
+    void setRemote(const QString &host, quint16 port);
+    QString remote() const { return client_.remote(); }
+    void setPollInterval(int ms);
+    void start();
+    void stop();
+
+    DaemonState state() const { return client_.state(); }
+    bool isAnswering() const { return answering_; }  // a command was answered on this connection
+    int errorCount() const { return errorCount_; }
+    QString lastError() const { return lastError_; }
+    QString conditionText() const;  // for the status lines: "connected", "no answer ...", ...
+
+signals:
+    void notice(const QString &line);  // for the event log
+    void sent(const DaemonCommand &command);
+    void exchanged(const DaemonCommand &command, const DaemonReply &reply);
+    void changed();                    // a reading, a state or an error changed
+    void closed(bool closedByDaemon);  // after quit()
+
+protected:
+    // The set commands in the order they go out ("M" before "F"), each with the name of its answer.
+    struct Setting {
+        QByteArray name;
+        QByteArray replyName;
+        std::optional<QByteArray> wanted;   // arguments to set
+        std::optional<QByteArray> applied;  // arguments the daemon took on this connection
+        bool heldBack = false;              // failed; tried again at the next reading
+        QSet<QByteArray> invalid;           // arguments the daemon called invalid
+    };
+
+    void addSetting(const QByteArray &name, const QByteArray &replyName);
+    void setReading(const QByteArray &name, const QByteArray &replyName);
+    void want(const QByteArray &name, const QByteArray &arguments);
+    // Closing: `lastCommands` (complete lines) and "q" go out; `closed` follows.
+    void quit(const QByteArray &lastCommands);
+    // A reading came back done ("RPRT 0").
+    virtual void takeReading(const DaemonReply &reply) = 0;
+    virtual void connectionRenewed() {}
+
+private:
+    void pump();
+    void onAnswered(const DaemonCommand &command, const DaemonReply &reply);
+    void onConnected();
+    void onDropped(const QString &why);
+    void takeError(const DaemonCommand &command, int code);
+    void logCondition(const QString &condition);
+    Setting *settingNamed(const QByteArray &name);
+
+    QString what_;
+    DaemonClient client_;
+    std::vector<Setting> settings_;
+    DaemonCommand reading_;
+    QTimer pollTimer_;
+    bool readingDue_ = true;
+    bool answering_ = false;
+    QString loggedCondition_;
+    QString dropReason_;
+    QString lastError_;     // shown until another error replaces it
+    QString lastErrorKey_;  // command and code of the error logged last; cleared by a success
+    int errorCount_ = 0;
+};
