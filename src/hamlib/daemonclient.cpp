@@ -19,6 +19,7 @@ QByteArray DaemonCommand::line() const
 DaemonClient::DaemonClient(QObject *parent) : QObject(parent)
 {
     deadline_.setSingleShot(true);
+    deadline_.setTimerType(Qt::PreciseTimer);  // a coarse timer may run 5 % late
     pause_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this, &DaemonClient::onDeadline);
     connect(&pause_, &QTimer::timeout, this, &DaemonClient::connectNow);
@@ -26,6 +27,13 @@ DaemonClient::DaemonClient(QObject *parent) : QObject(parent)
     connect(&socket_, &QTcpSocket::readyRead, this, &DaemonClient::onReadyRead);
     connect(&socket_, &QTcpSocket::disconnected, this, &DaemonClient::onDisconnected);
     connect(&socket_, &QTcpSocket::errorOccurred, this, &DaemonClient::onError);
+}
+
+// The socket's last signals would reach members already gone.
+DaemonClient::~DaemonClient()
+{
+    socket_.disconnect(this);
+    socket_.abort();
 }
 
 void DaemonClient::setRemote(const QString &host, quint16 port)

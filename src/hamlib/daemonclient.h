@@ -43,6 +43,7 @@ public:
     static constexpr int LongestPauseMs = 30000;
 
     explicit DaemonClient(QObject *parent = nullptr);
+    ~DaemonClient() override;
 
     void setRemote(const QString &host, quint16 port);
     QString remote() const;  // "host:port"

@@ -16,6 +16,12 @@ DaemonLink::DaemonLink(const QString &what, QObject *parent) : QObject(parent), 
     connect(&client_, &DaemonClient::finished, this, &DaemonLink::closed);
 }
 
+// The client's last signals would reach a link already half gone.
+DaemonLink::~DaemonLink()
+{
+    client_.disconnect(this);
+}
+
 void DaemonLink::setRemote(const QString &host, quint16 port)
 {
     client_.setRemote(host, port);

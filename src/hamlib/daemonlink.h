@@ -20,6 +20,7 @@ class DaemonLink : public QObject {
 public:
     // `what` names the link in the event log ("Rotator", "Radio").
     DaemonLink(const QString &what, QObject *parent = nullptr);
+    ~DaemonLink() override;
 
     void setRemote(const QString &host, quint16 port);
     QString remote() const { return client_.remote(); }

@@ -1,0 +1,149 @@
+// Daemons that misbehave in the ways a real one cannot be made to: the link gives up on a command
+// within its deadline, connects again with growing pauses, logs one line per change, and the event
+// loop never waits for it.
+#include "hamlib/riglink.h"
+#include "hamlib/rotatorlink.h"
+
+#include "fakedaemon.h"
+#include "stallprobe.h"
+#include "waitfor.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QLocale>
+
+#include <clocale>
+#include <memory>
+
+namespace {
+
+using Fault = FakeDaemon::Fault;
+
+// One link against one faulty daemon, with the times at which it sent and dropped. After two
+// drops the daemon is well again.
+struct Trial {
+    Trial(const char *name, Fault fault, const QString &why) : name(name), fault(fault), why(why) {}
+
+    const char *name;
+    Fault fault;
+    QString why;  // the drop's reason as the log gives it
+    std::unique_ptr<FakeDaemon> daemon = std::make_unique<FakeDaemon>(fault);
+    std::unique_ptr<RotatorLink> link = std::make_unique<RotatorLink>();
+    QElapsedTimer clock;
+    qint64 lastSentMs = -1;
+    QList<qint64> answerWaitsMs;  // from a command to the drop it led to
+    QStringList notices;
+
+    void start()
+    {
+        clock.start();
+        QObject::connect(link.get(), &DaemonLink::sent, [this] { lastSentMs = clock.elapsed(); });
+        QObject::connect(link.get(), &DaemonLink::changed, [this] {
+            if (link->state() == DaemonState::Pausing && lastSentMs >= 0) {
+                answerWaitsMs << clock.elapsed() - lastSentMs;
+                lastSentMs = -1;
+                if (answerWaitsMs.size() == 2)
+                    daemon->setFault(Fault::None);
+            }
+        });
+        QObject::connect(link.get(), &DaemonLink::notice, [this](const QString &line) { notices << line; });
+        link->setRemote(QStringLiteral("127.0.0.1"), daemon->port());
+        link->setPollInterval(500);
+        link->start();
+        link->point({100, 10});
+    }
+};
+
+TEST(DaemonFaults, TimeoutReconnectOneLinePerChangeAndNoStall)
+{
+    Trial trials[] = {
+        {"silent", Fault::Silent, "no answer to P within 3 s"},
+        {"late", Fault::Late, "no answer to P within 3 s"},
+        {"half a line", Fault::HalfLine, "no answer to P within 3 s"},
+        {"garbage", Fault::Garbage, "unreadable answer: a byte 0x15 that no answer holds"},
+        {"reset", Fault::Reset, ""},  // the system's words for a reset
+    };
+    StallProbe probe;
+    for (Trial &t : trials)
+        t.start();
+    // Two rounds of each fault: 3 s, a pause of 1 s, 3 s again.
+    ASSERT_TRUE(WaitFor([&] {
+        return std::all_of(std::begin(trials), std::end(trials),
+                           [](const Trial &t) { return t.answerWaitsMs.size() >= 2; });
+    }, 9000));
+    // Well again: after the pause (now 2 s) the link connects, says so once, and points.
+    for (Trial &t : trials) {
+        for (qint64 waited : t.answerWaitsMs)
+            EXPECT_LE(waited, 3100) << t.name;
+        EXPECT_GE(t.daemon->connections, 2) << t.name;
+        ASSERT_GE(t.notices.size(), 1) << t.name;
+        if (!t.why.isEmpty()) {
+            EXPECT_EQ(t.notices[0].toStdString(),
+                      ("Rotator " + t.link->remote() + ": " + t.why + "; connecting again").toStdString());
+        }
+    }
+    ASSERT_TRUE(WaitFor([&] {
+        return std::all_of(std::begin(trials), std::end(trials),
+                           [](const Trial &t) { return t.link->commanded() == AzEl{100, 10}; });
+    }, 5000));
+    // One line for the fault, however often it came, and one for the recovery.
+    for (Trial &t : trials) {
+        ASSERT_EQ(t.notices.size(), 2) << t.name << ": " << t.notices.join(" | ").toStdString();
+        EXPECT_EQ(t.notices.last().toStdString(), ("Rotator " + t.link->remote() + ": connected").toStdString());
+    }
+    EXPECT_LE(probe.longestGapMs(), 50);
+}
+
+// The pause before the next connection doubles up to 30 s while the daemon keeps failing.
+TEST(DaemonFaults, PauseGrowsAndIsSetBackByAnAnswer)
+{
+    FakeDaemon daemon(Fault::Reset);
+    RotatorLink link;
+    QList<int> pauses;
+    DaemonClient client;
+    client.setRemote(QStringLiteral("127.0.0.1"), daemon.port());
+    QObject::connect(&client, &DaemonClient::connected, [&] { client.send({"p", {}, "get_pos"}); });
+    QObject::connect(&client, &DaemonClient::dropped, [&] { pauses << client.pauseMs(); });
+    client.start();
+    ASSERT_TRUE(WaitFor([&] { return pauses.size() == 3; }, 10000));
+    EXPECT_EQ(pauses, (QList<int>{1000, 2000, 4000}));
+    daemon.setFault(Fault::None);
+    std::optional<DaemonReply> reply;
+    QObject::connect(&client, &DaemonClient::answered, [&](const DaemonCommand &, const DaemonReply &r) { reply = r; });
+    ASSERT_TRUE(WaitFor([&] { return reply.has_value(); }, 6000));
+    EXPECT_EQ(client.pauseMs(), 0);
+}
+
+// Numbers go out with a decimal point whatever the locale: "F 145,8e6" would tune to 145 Hz.
+TEST(DaemonFaults, NumbersWithAPointUnderAGermanLocale)
+{
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    const bool systemLocale = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_EQ(QLocale().toString(1.5), QStringLiteral("1,5"));
+
+    FakeDaemon daemon;
+    RotatorLink rotator;
+    RigLink radio(QStringLiteral("Radio"));
+    for (DaemonLink *link : std::initializer_list<DaemonLink *>{&rotator, &radio}) {
+        link->setRemote(QStringLiteral("127.0.0.1"), daemon.port());
+        link->start();
+    }
+    rotator.point({180.25, 45.5});
+    radio.setMode(QStringLiteral("FM"), 12500);
+    radio.setFrequency(145'800'000);
+    const bool sent = WaitFor([&] { return radio.commandedFrequency() && rotator.commanded(); });
+    QLocale::setDefault(QLocale::c());
+    std::setlocale(LC_ALL, before.c_str());
+    ASSERT_TRUE(sent);
+    EXPECT_TRUE(daemon.received.contains("+P 180.25 45.50"));
+    EXPECT_TRUE(daemon.received.contains("+M FM 12500"));
+    EXPECT_TRUE(daemon.received.contains("+F 145800000"));
+    for (const QByteArray &line : daemon.received)
+        EXPECT_FALSE(line.contains(',')) << line.constData();
+    if (!systemLocale)
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed: only Qt's default locale was German";
+}
+
+} // namespace

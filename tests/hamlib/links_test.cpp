@@ -1,0 +1,162 @@
+// The rotator and radio links against Debian's rotctld and rigctld with their dummy models.
+#include "hamlib/riglink.h"
+#include "hamlib/rotatorlink.h"
+
+#include "hamlibdaemon.h"
+#include "waitfor.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <cmath>
+
+namespace {
+
+// What the daemon itself says, asked on a connection of its own.
+QByteArray Ask(quint16 port, const QByteArray &line)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    QByteArray answer;
+    QObject::connect(&socket, &QTcpSocket::connected, [&] { socket.write(line); });
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] { answer += socket.readAll(); });
+    WaitFor([&] { return answer.contains("RPRT"); }, 3000);
+    return answer;
+}
+
+class DaemonTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!HamlibDaemon::Installed())
+            GTEST_SKIP() << "rotctld/rigctld not installed (libhamlib-utils)";
+    }
+
+    void startDaemon(HamlibDaemon &daemon, DaemonLink &link)
+    {
+        daemon.start();
+        ASSERT_TRUE(WaitFor([&] { return daemon.isListening(); }));
+        link.setRemote(QStringLiteral("127.0.0.1"), daemon.port());
+        link.setPollInterval(200);
+        QObject::connect(&link, &DaemonLink::notice, [this](const QString &line) { notices << line; });
+        QObject::connect(&link, &DaemonLink::sent, [this](const DaemonCommand &c) { sent << c.line().trimmed(); });
+        link.start();
+    }
+
+    QStringList notices;
+    QList<QByteArray> sent;
+};
+
+TEST_F(DaemonTest, RotatorTurnsToWhereItIsPointedAndReportsIt)
+{
+    HamlibDaemon daemon(HamlibDaemon::Kind::Rotator);
+    RotatorLink link;
+    startDaemon(daemon, link);
+    ASSERT_TRUE(link.point({12.5, 6.25}));
+    ASSERT_TRUE(WaitFor([&] { return link.commanded() == AzEl{12.5, 6.25}; }));
+    // The dummy turns a few degrees a second: on its way first, there in the end.
+    ASSERT_TRUE(WaitFor([&] { return link.position() == AzEl{12.5, 6.25}; }, 10000));
+    EXPECT_TRUE(sent.contains("+P 12.50 6.25"));
+    EXPECT_EQ(notices, QStringList{"Rotator " + link.remote() + ": connected"});
+    EXPECT_EQ(link.errorCount(), 0);
+}
+
+// A value the daemon calls invalid: one line, counted, never sent again; the next one goes.
+TEST_F(DaemonTest, InvalidValueIsLoggedOnceAndNotSentAgain)
+{
+    HamlibDaemon daemon(HamlibDaemon::Kind::Rotator);
+    RotatorLink link;
+    startDaemon(daemon, link);
+    link.point({500, 0});  // beyond the dummy's limits
+    ASSERT_TRUE(WaitFor([&] { return link.errorCount() == 1; }));
+    RunEventsFor(1000);  // five readings later
+    EXPECT_EQ(sent.count("+P 500.00 0.00"), 1);
+    EXPECT_EQ(link.errorCount(), 1);
+    EXPECT_EQ(notices.filter("RPRT -1 (invalid argument)").size(), 1);
+    link.point({1, 1});
+    EXPECT_TRUE(WaitFor([&] { return link.commanded() == AzEl{1, 1}; }));
+}
+
+TEST_F(DaemonTest, RadioTakesModeAndFrequencyAndReadsTheDialBack)
+{
+    HamlibDaemon daemon(HamlibDaemon::Kind::Rig);
+    RigLink link(QStringLiteral("Radio"));
+    startDaemon(daemon, link);
+    ASSERT_TRUE(link.setMode(QStringLiteral("FM"), 15000));
+    ASSERT_TRUE(link.setFrequency(437'812'345));
+    ASSERT_TRUE(WaitFor([&] { return link.frequency() == 437'812'345; }));
+    EXPECT_EQ(link.commandedFrequency(), 437'812'345);
+    EXPECT_EQ(sent.indexOf("+M FM 15000"), sent.indexOf("+F 437812345") - 1);  // mode first
+    EXPECT_TRUE(Ask(daemon.port(), "+m\n").contains("Mode: FM\nPassband: 15000"));
+}
+
+// Nothing that is not complete and in range ever goes out: the daemon would take the next line as
+// its missing argument, or take an absurd frequency without complaint.
+TEST_F(DaemonTest, RadioRefusesValuesOutOfRange)
+{
+    RigLink link(QStringLiteral("Radio"));
+    for (qint64 hz : {qint64(-5), qint64(0), qint64(999), qint64(1'000'000'000'000)})
+        EXPECT_FALSE(link.setFrequency(hz)) << hz;
+    for (const char *mode : {"", "F M", "fm", "FM\n", "VERYLONGMODENAME"})
+        EXPECT_FALSE(link.setMode(QString::fromLatin1(mode), 15000)) << mode;
+    EXPECT_FALSE(link.setMode(QStringLiteral("FM"), -1));
+    EXPECT_TRUE(link.setMode(QStringLiteral("PKTUSB"), 0));
+    RotatorLink rotator;
+    EXPECT_FALSE(rotator.point({std::nan(""), 0}));
+    EXPECT_FALSE(rotator.point({0, INFINITY}));
+}
+
+// The daemon restarted: its state starts over, so the link connects again and sends the mode and
+// the frequency again; the log says what happened, once.
+TEST_F(DaemonTest, RestartedDaemonGetsModeAndFrequencyAgain)
+{
+    HamlibDaemon daemon(HamlibDaemon::Kind::Rig);
+    RigLink link(QStringLiteral("Radio"));
+    startDaemon(daemon, link);
+    link.setMode(QStringLiteral("USB"), 2400);
+    link.setFrequency(145'900'000);
+    ASSERT_TRUE(WaitFor([&] { return link.frequency() == 145'900'000; }));
+    daemon.kill();
+    ASSERT_TRUE(WaitFor([&] { return link.state() == DaemonState::Pausing; }));
+    daemon.start();
+    ASSERT_TRUE(WaitFor([&] { return daemon.isListening(); }));
+    QElapsedTimer sinceListening;
+    sinceListening.start();
+    ASSERT_TRUE(WaitFor([&] { return sent.count("+F 145900000") == 2 && link.frequency() == 145'900'000; }, 3000));
+    EXPECT_LT(sinceListening.elapsed(), 2000);
+    EXPECT_EQ(sent.count("+M USB 2400"), 2);
+    EXPECT_TRUE(Ask(daemon.port(), "+m\n").contains("Mode: USB"));
+    const QString prefix = "Radio " + link.remote() + ": ";
+    EXPECT_EQ(notices, (QStringList{prefix + "connected", prefix + "closed by the daemon; connecting again",
+                                    prefix + "connected"}));
+}
+
+// Closing: the park position and "q" go to a live daemon, which closes; a dead one costs nothing.
+TEST_F(DaemonTest, CloseParksAndQuits)
+{
+    HamlibDaemon daemon(HamlibDaemon::Kind::Rotator);
+    RotatorLink link;
+    startDaemon(daemon, link);
+    ASSERT_TRUE(WaitFor([&] { return link.isAnswering(); }));
+    std::optional<bool> closedByDaemon;
+    QObject::connect(&link, &DaemonLink::closed, [&](bool byDaemon) { closedByDaemon = byDaemon; });
+    link.close(AzEl{3, 3});
+    ASSERT_TRUE(WaitFor([&] { return closedByDaemon.has_value(); }, 2000));
+    EXPECT_TRUE(*closedByDaemon);
+    EXPECT_TRUE(WaitFor([&] { return Ask(daemon.port(), "+p\n").contains("Azimuth: 3.00"); }, 3000));
+
+    RotatorLink dead;
+    dead.setRemote(QStringLiteral("127.0.0.1"), daemon.port());
+    daemon.kill();
+    closedByDaemon.reset();
+    QObject::connect(&dead, &DaemonLink::closed, [&](bool byDaemon) { closedByDaemon = byDaemon; });
+    QElapsedTimer timer;
+    timer.start();
+    dead.close(AzEl{0, 0});
+    ASSERT_TRUE(WaitFor([&] { return closedByDaemon.has_value(); }, 1000));
+    EXPECT_FALSE(*closedByDaemon);
+    EXPECT_LT(timer.elapsed(), 100);
+}
+
+} // namespace
