@@ -71,12 +71,14 @@ DaemonLink::Setting *DaemonLink::settingNamed(const QByteArray &name)
     return nullptr;
 }
 
-void DaemonLink::want(const QByteArray &name, const QByteArray &arguments)
+void DaemonLink::want(const QByteArray &name, const QByteArray &arguments, bool again)
 {
     Setting *s = settingNamed(name);
-    if (!s || s->wanted == arguments)
+    if (!s || (s->wanted == arguments && !again))
         return;
     s->wanted = arguments;
+    if (again)
+        s->applied.reset();
     s->heldBack = false;
     pump();
 }

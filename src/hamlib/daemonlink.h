@@ -54,7 +54,9 @@ protected:
 
     void addSetting(const QByteArray &name, const QByteArray &replyName);
     void setReading(const QByteArray &name, const QByteArray &replyName);
-    void want(const QByteArray &name, const QByteArray &arguments);
+    // `again`: sent even when the daemon took the same value before (the operator may have
+    // changed it since).
+    void want(const QByteArray &name, const QByteArray &arguments, bool again = false);
     // Closing: `lastCommands` (complete lines) and "q" go out; `closed` follows.
     void quit(const QByteArray &lastCommands);
     // A reading came back done ("RPRT 0").

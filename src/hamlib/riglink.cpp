@@ -34,7 +34,7 @@ bool RigLink::setMode(const QString &mode, qint64 passbandHz)
 {
     if (!IsModeName(mode) || passbandHz < 0 || passbandHz > WidestPassbandHz)
         return false;
-    want("M", mode.toLatin1() + ' ' + QByteArray::number(passbandHz));
+    want("M", mode.toLatin1() + ' ' + QByteArray::number(passbandHz), true);
     return true;
 }
 

@@ -19,7 +19,8 @@ public:
     explicit RigLink(const QString &what, QObject *parent = nullptr);
 
     // A mode name as Hamlib spells it (letters, digits, "-"; "FM", "USB", "PKTUSB") and a passband
-    // in Hz (0: the radio's default). False, and nothing sent, for anything else.
+    // in Hz (0: the radio's default), sent even when it was sent before. False, and nothing sent,
+    // for anything else.
     bool setMode(const QString &mode, qint64 passbandHz);
     // False, and nothing sent, outside LowestHz..HighestHz.
     bool setFrequency(qint64 hz);
