@@ -52,9 +52,13 @@ void DaemonLink::quit(const QByteArray &lastCommands)
     client_.quit(lastCommands);
 }
 
-void DaemonLink::addSetting(const QByteArray &name, const QByteArray &replyName)
+void DaemonLink::addSetting(const QByteArray &name, const QByteArray &replyName, bool readFirst)
 {
-    settings_.push_back(Setting{name, replyName, {}, {}, false, {}});
+    Setting s;
+    s.name = name;
+    s.replyName = replyName;
+    s.readFirst = readFirst;
+    settings_.push_back(s);
 }
 
 void DaemonLink::setReading(const QByteArray &name, const QByteArray &replyName)
@@ -77,6 +81,7 @@ void DaemonLink::want(const QByteArray &name, const QByteArray &arguments, bool 
     if (!s || (s->wanted == arguments && !again))
         return;
     s->wanted = arguments;
+    s->readPending = s->readFirst;
     if (again)
         s->applied.reset();
     s->heldBack = false;
@@ -91,6 +96,11 @@ void DaemonLink::pump()
         return;
     for (const Setting &s : settings_) {
         if (s.wanted && s.wanted != s.applied && !s.heldBack && !s.invalid.contains(*s.wanted)) {
+            if (s.readPending && !reading_.name.isEmpty()) {
+                client_.send(reading_);
+                emit sent(reading_);
+                return;
+            }
             const DaemonCommand command{s.name, *s.wanted, s.replyName};
             client_.send(command);
             emit sent(command);
@@ -111,7 +121,7 @@ void DaemonLink::onConnected()
         s.heldBack = false;
     }
     readingDue_ = true;
-    connectionRenewed();
+    emit renewed();
     pump();
 }
 
@@ -123,18 +133,23 @@ void DaemonLink::onAnswered(const DaemonCommand &command, const DaemonReply &rep
         logCondition(QStringLiteral("connected"));
     }
     Setting *setting = settingNamed(command.name);
-    if (reply.code != 0) {
+    if (!setting) {  // a reading, done or not: the values waiting for it may go
+        if (reply.code == 0)
+            takeReading(reply);
+        else
+            takeError(command, reply.code);
+        for (Setting &s : settings_)
+            s.readPending = false;
+    } else if (reply.code != 0) {
         takeError(command, reply.code);
-        if (setting && reply.code == InvalidArgumentCode)
+        if (reply.code == InvalidArgumentCode)
             setting->invalid.insert(command.arguments);
-        else if (setting)
+        else
             setting->heldBack = true;
-    } else if (setting) {
+    } else {
         setting->applied = command.arguments;
         readingDue_ = true;  // what the daemon made of it
         lastErrorKey_.clear();
-    } else {
-        takeReading(reply);
     }
     emit exchanged(command, reply);
     emit changed();

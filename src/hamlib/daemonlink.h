@@ -40,6 +40,7 @@ signals:
     void exchanged(const DaemonCommand &command, const DaemonReply &reply);
     void changed();                    // a reading, a state or an error changed
     void closed(bool closedByDaemon);  // after quit()
+    void renewed();                    // a new connection: the daemon may have started over
 
 protected:
     // The set commands in the order they go out ("M" before "F"), each with the name of its answer.
@@ -50,18 +51,21 @@ protected:
         std::optional<QByteArray> applied;  // arguments the daemon took on this connection
         bool heldBack = false;              // failed; tried again at the next reading
         QSet<QByteArray> invalid;           // arguments the daemon called invalid
+        bool readFirst = false;             // a new value waits for a fresh reading
+        bool readPending = false;
     };
 
-    void addSetting(const QByteArray &name, const QByteArray &replyName);
+    // `readFirst`: each new value goes out only after a reading taken since it was wanted, so
+    // that what someone else set on the device in the meantime is seen before it is overwritten.
+    void addSetting(const QByteArray &name, const QByteArray &replyName, bool readFirst = false);
     void setReading(const QByteArray &name, const QByteArray &replyName);
     // `again`: sent even when the daemon took the same value before (the operator may have
     // changed it since).
     void want(const QByteArray &name, const QByteArray &arguments, bool again = false);
     // Closing: `lastCommands` (complete lines) and "q" go out; `closed` follows.
     void quit(const QByteArray &lastCommands);
-    // A reading came back done ("RPRT 0").
+    // A reading came back done ("RPRT 0"); a value wanted from here goes out without another.
     virtual void takeReading(const DaemonReply &reply) = 0;
-    virtual void connectionRenewed() {}
 
 private:
     void pump();

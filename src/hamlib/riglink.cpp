@@ -11,7 +11,7 @@ constexpr int LongestModeName = 12;
 RigLink::RigLink(const QString &what, QObject *parent) : DaemonLink(what, parent)
 {
     addSetting("M", "set_mode");
-    addSetting("F", "set_freq");
+    addSetting("F", "set_freq", true);  // the operator's turn of the dial is read before it is overwritten
     setReading("f", "get_freq");
     connect(this, &DaemonLink::exchanged, this, [this](const DaemonCommand &command, const DaemonReply &reply) {
         if (command.name == "F" && reply.code == 0)

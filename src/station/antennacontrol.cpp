@@ -16,6 +16,9 @@ constexpr double SearchAhead = 12 * 3600;
 constexpr double SearchAgain = 600;        // no pass found: look again after
 constexpr double LongestLead = 120;        // seconds ahead at most
 constexpr double MostSamples = 3000;       // of a pass, for its plan
+// The antenna leads the satellite by a little less than the threshold, so that a new position
+// starts within the threshold even after the rounding and the moment it takes to go out.
+constexpr double LeadShare = 0.9;
 
 QString UtcTime(double utcSeconds)
 {
@@ -129,7 +132,7 @@ void AntennaControl::tick()
     const SkyTrack track = [this](double t) { return satelliteAt(t); };
     if (NeedsNewPosition(track, now, horizon, commanded_, settings_.threshold))
         command(RotatorPositionFor(plan_, settings_.limits,
-                                   LeadDirection(track, now, settings_.threshold, LongestLead)));
+                                   LeadDirection(track, now, LeadShare * settings_.threshold, LongestLead)));
 }
 
 void AntennaControl::planPass(double now)

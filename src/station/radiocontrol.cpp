@@ -16,6 +16,7 @@ struct RadioControl::Dial {
     qint64 passbandHz = 0;
     std::optional<qint64> sentHz;
     double sentAt = 0;
+    std::optional<qint64> knownHz;  // where the dial stands: set by us, or found turned and kept
     qint64 offsetHz = 0;           // the operator's turn of the dial
     qint64 dopplerHz = 0;          // the latest shift
 };
@@ -44,6 +45,11 @@ RadioControl::RadioControl(const Clock &clock, const RigSettings &settings, QObj
         connect(dial.link, &DaemonLink::notice, this, &RadioControl::notice);
         connect(dial.link, &DaemonLink::changed, this, &RadioControl::changed);
         connect(dial.link, &RigLink::frequencyRead, this, [this, &dial](qint64 hz) { takeReading(dial, hz); });
+        connect(dial.link, &DaemonLink::renewed, this, [&dial] { dial.knownHz.reset(); });  // it may have started over
+        connect(dial.link, &DaemonLink::exchanged, this, [&dial](const DaemonCommand &c, const DaemonReply &r) {
+            if (c.name == "F" && r.code == 0)
+                dial.knownHz = c.arguments.toLongLong();
+        });
         connect(dial.link, &DaemonLink::closed, this, [this] {
             if (--open_ == 0)
                 emit closed();
@@ -97,6 +103,7 @@ void RadioControl::follow(const QString &name, const OrbitalElements &elements, 
         dial->passbandHz = plan && !dial->uplink ? plan->passbandHz : 0;
         dial->offsetHz = 0;
         dial->sentHz.reset();
+        dial->knownHz.reset();
     }
     if (timer_.isActive())
         tuneFromScratch();
@@ -180,8 +187,7 @@ void RadioControl::tune(Dial &dial, double now, bool force)
 
 void RadioControl::takeReading(Dial &dial, qint64 hz)
 {
-    const std::optional<qint64> set = dial.link->commandedFrequency();
-    const qint64 offset = DialOffsetAfterReading(dial.offsetHz, set, hz, settings_.step);
+    const qint64 offset = DialOffsetAfterReading(dial.offsetHz, dial.knownHz, hz, settings_.step);
     if (offset == dial.offsetHz || !dial.baseHz)
         return;
     if (!settings_.keepDialOffset) {
@@ -190,6 +196,8 @@ void RadioControl::takeReading(Dial &dial, qint64 hz)
     }
     dial.offsetHz = offset;
     dial.sentHz = hz;
+    dial.knownHz = hz;
+    tune(dial, utcNow(), false);  // a value wanted before this reading gets the offset before it goes
     emit notice(QStringLiteral("%1: the dial was turned to %2 Hz, offset %3 Hz kept")
                     .arg(dial.uplink ? QStringLiteral("Uplink radio") : QStringLiteral("Radio"),
                          QString::number(hz), Signed(offset)));

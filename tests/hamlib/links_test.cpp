@@ -87,7 +87,8 @@ TEST_F(DaemonTest, RadioTakesModeAndFrequencyAndReadsTheDialBack)
     ASSERT_TRUE(link.setFrequency(437'812'345));
     ASSERT_TRUE(WaitFor([&] { return link.frequency() == 437'812'345; }));
     EXPECT_EQ(link.commandedFrequency(), 437'812'345);
-    EXPECT_EQ(sent.indexOf("+M FM 15000"), sent.indexOf("+F 437812345") - 1);  // mode first
+    // Mode first; the dial is read before it is set, so that a turn by the operator shows.
+    EXPECT_EQ(sent.mid(sent.indexOf("+M FM 15000"), 4), (QList<QByteArray>{"+M FM 15000", "+f", "+F 437812345", "+f"}));
     EXPECT_TRUE(Ask(daemon.port(), "+m\n").contains("Mode: FM\nPassband: 15000"));
 }
 
