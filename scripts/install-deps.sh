@@ -2,6 +2,8 @@
 # Installs the Debian packages Tellwick needs to build, test, package and run; only those missing.
 # libxkbcommon-dev: Qt's Gui package looks for XKB (keyboard maps) and says "Could NOT find XKB"
 # without it; the programs build either way. desktop-file-utils checks the menu entry.
+# libhamlib-utils: rotctld and rigctld, which the rotator and radio tests run with their dummy
+# models. locales: the German locale the tests run the program under (numbers with a comma).
 set -euo pipefail
 
 packages=(
@@ -13,16 +15,28 @@ packages=(
   desktop-file-utils
   xvfb xauth openbox x11-utils xdotool
   fonts-dejavu-core fonts-liberation2
+  libhamlib-utils locales
 )
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+
+# The German locale, made when missing (the package ships its sources, not the compiled locale).
+german_locale() {
+  locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return 0
+  command -v localedef >/dev/null || return 0
+  $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
+}
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  german_locale
+  exit 0
+fi
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 # A fresh machine has no package lists yet; refresh them when an install cannot find a package.
@@ -30,3 +44,4 @@ if ! $sudo apt-get install -y --no-install-recommends "${missing[@]}"; then
   $sudo apt-get update
   $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+german_locale
