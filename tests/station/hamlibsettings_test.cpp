@@ -1,0 +1,93 @@
+#include "station/hamlibsettings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(HamlibSettings, DaemonAddresses)
+{
+    struct Row {
+        const char *text;
+        std::optional<DaemonAddress> address;
+    };
+    const Row rows[] = {
+        {"127.0.0.1:4533", DaemonAddress{"127.0.0.1", 4533}},
+        {" shack-pi.local:4532 ", DaemonAddress{"shack-pi.local", 4532}},
+        {"[::1]:4533", DaemonAddress{"::1", 4533}},
+        {"::1:4533", std::nullopt},  // an IPv6 address needs its brackets
+        {"localhost", std::nullopt},
+        {":4533", std::nullopt},
+        {"host:0", std::nullopt},
+        {"host:65536", std::nullopt},
+        {"host:45x", std::nullopt},
+        {"my host:4533", std::nullopt},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(ReadDaemonAddress(QString::fromLatin1(r.text)), r.address) << r.text;
+}
+
+TEST(HamlibSettings, DefaultsWhenAbsent)
+{
+    const HamlibSettings s = ReadHamlibSettings("MYCALL = N0CALL\r\n");
+    EXPECT_FALSE(s.rotator.address);
+    EXPECT_FALSE(s.rig.receiver);
+    EXPECT_FALSE(s.rig.transmitter);
+    EXPECT_EQ(s.rotator.threshold, 5);
+    EXPECT_EQ(s.rotator.period, 1);
+    EXPECT_EQ(s.rotator.limits.azMin, 0);
+    EXPECT_EQ(s.rotator.limits.azMax, 360);
+    EXPECT_EQ(s.rotator.limits.elMax, 90);
+    EXPECT_FALSE(s.rotator.park);
+    EXPECT_EQ(s.rotator.lead, 120);
+    EXPECT_EQ(s.rig.period, 1);
+    EXPECT_EQ(s.rig.step, 10);
+    EXPECT_TRUE(s.rig.keepDialOffset);
+    EXPECT_TRUE(s.problems.isEmpty());
+}
+
+TEST(HamlibSettings, EveryKeyRead)
+{
+    const HamlibSettings s = ReadHamlibSettings(
+        "ROTATOR = 127.0.0.1:4533\nROTATOR_THRESHOLD = 2.5\nROTATOR_PERIOD = 0.5 s\n"
+        "ROTATOR_AZ_MIN = -180\nROTATOR_AZ_MAX = 540\nROTATOR_EL_MAX = 180\nROTATOR_PARK = 180 90\n"
+        "ROTATOR_LEAD = 60\nRIG = 127.0.0.1:4532\nRIG_TX = 10.0.0.2:4534\nRIG_PERIOD = 2\n"
+        "RIG_STEP = 25\nRIG_DIAL_OFFSET = off\n");
+    EXPECT_EQ(s.rotator.address, (DaemonAddress{"127.0.0.1", 4533}));
+    EXPECT_EQ(s.rotator.threshold, 2.5);
+    EXPECT_EQ(s.rotator.period, 0.5);
+    EXPECT_EQ(s.rotator.limits.azMin, -180);
+    EXPECT_EQ(s.rotator.limits.azMax, 540);
+    EXPECT_TRUE(s.rotator.limits.canFlip());
+    EXPECT_EQ(s.rotator.park, (AzEl{180, 90}));
+    EXPECT_EQ(s.rotator.lead, 60);
+    EXPECT_EQ(s.rig.receiver, (DaemonAddress{"127.0.0.1", 4532}));
+    EXPECT_EQ(s.rig.transmitter, (DaemonAddress{"10.0.0.2", 4534}));
+    EXPECT_EQ(s.rig.period, 2);
+    EXPECT_EQ(s.rig.step, 25);
+    EXPECT_FALSE(s.rig.keepDialOffset);
+    EXPECT_TRUE(s.problems.isEmpty()) << s.problems.join('\n').toStdString();
+}
+
+// A value that cannot be used is named and the default stands; a park position outside the range
+// is brought inside it.
+TEST(HamlibSettings, ValuesThatCannotBeUsed)
+{
+    const HamlibSettings s = ReadHamlibSettings(
+        "ROTATOR = rotator\nROTATOR_THRESHOLD = 0\nROTATOR_PERIOD = 0.01\nROTATOR_EL_MAX = 200\n"
+        "ROTATOR_PARK = 500\nRIG_STEP = x\nROTATOR_AZ_MIN = 300\nROTATOR_AZ_MAX = 200\n");
+    EXPECT_FALSE(s.rotator.address);
+    EXPECT_EQ(s.rotator.threshold, 5);
+    EXPECT_EQ(s.rotator.period, 1);
+    EXPECT_EQ(s.rotator.limits.elMax, 90);
+    EXPECT_FALSE(s.rotator.park);
+    EXPECT_EQ(s.rig.step, 10);
+    EXPECT_EQ(s.rotator.limits.azMin, 0);
+    EXPECT_EQ(s.rotator.limits.azMax, 360);
+    EXPECT_EQ(s.problems.size(), 7) << s.problems.join('\n').toStdString();
+    EXPECT_TRUE(s.problems.contains("ROTATOR = rotator: not used"));
+
+    const HamlibSettings park = ReadHamlibSettings("ROTATOR_PARK = 400 120\n");
+    EXPECT_EQ(park.rotator.park, (AzEl{360, 90}));
+}
+
+} // namespace
