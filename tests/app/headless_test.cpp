@@ -136,11 +136,11 @@ TEST_F(Headless, QueuedRequestsSurviveAKillAndGoOutOnceAfterTheRestart)
     constexpr int Frames = 300;
     const quint16 sinkPort = HttpTestServer::ClosedPort();
     dir.write(QStringLiteral("tle.txt"), "FUNCUBE-1 (AO-73)\r\n"
-        "1 39444U 13066AE  22262.50000000  .00000874  00000+0  11249-3 0  9991\r\n"
-        "2 39444  97.5479 249.4513 0057151 116.3164 244.3829 14.83145237475152\r\n");
+        "1 39444U 13066AE  22262.50000000  .00000874  00000+0  11249-3 0  9997\r\n"
+        "2 39444  97.5479 249.4513 0057151 116.3164 244.3829 14.83145237475158\r\n");
     dir.write(QStringLiteral("conf.ini"), "TCP_SERVER = 127.0.0.1\r\nTCP_PORT = " + QByteArray::number(kiss.serverPort())
         + "\r\nMYCALL = N0CALL\r\nQTH_LAT = 52,52\r\nQTH_LONG = 13,40\r\nTLEFILE = tle.txt\r\nUPLOAD_BACKOFF_MS = 100\r\n"
-        "SERVER = http://127.0.0.1:" + QByteArray::number(sinkPort) + "/submit\r\n");
+        "SERVER = http://127.0.0.1:" + QByteArray::number(sinkPort) + "/api/telemetry/\r\n");
     const QStringList args{QStringLiteral("--headless"), QStringLiteral("--station-dir"), dir.path(),
                            QStringLiteral("--tcp-client"), QStringLiteral("--no-filter"), QStringLiteral("--allow-upload"),
                            QStringLiteral("--satellite"), QStringLiteral("FUNCUBE-1 (AO-73)")};
