@@ -28,7 +28,7 @@ protected:
     {
         ASSERT_TRUE(kiss.listen(QHostAddress::LocalHost));
         dir.write(QStringLiteral("conf.ini"), "TCP_SERVER = 127.0.0.1\r\nTCP_PORT = " + QByteArray::number(kiss.serverPort())
-                                                  + "\r\nMYCALL = N0CALL\r\n");
+                                                  + "\r\nMYCALL = N0CALL\r\nQTH_LAT = 52.52\r\nQTH_LONG = 13.40\r\n");
     }
 
     void TearDown() override
@@ -107,6 +107,23 @@ TEST_F(Headless, WithoutConfIniSaysSoAndFails)
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_TRUE(program.readAllStandardError().startsWith("conf.ini not found\n"));
     EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+}
+
+// What holds the uploads back is said where a service's errors go, as well as in the event log.
+TEST_F(Headless, NamesASettingThatHoldsUploadsOnStandardError)
+{
+    dir.write(QStringLiteral("conf.ini"), "TCP_SERVER = 127.0.0.1\r\nTCP_PORT = " + QByteArray::number(kiss.serverPort())
+                                              + "\r\nMYCALL = N0CALL\r\nQTH_LAT = S 33.87\r\nQTH_LONG = 151.2 X\r\n");
+    start();
+    const QByteArray named = "QTH_LONG \"151.2 X\" cannot be used: cannot be read: the telemetry server would refuse "
+                             "every upload; they wait in the queue until conf.ini is fixed and Tellwick started again\n";
+    QByteArray errors;
+    ASSERT_TRUE(WaitFor([&] {
+        errors += program.readAllStandardError();
+        return errors.contains(named);
+    })) << errors.toStdString();
+    EXPECT_EQ(errors, named) << "QTH_LAT is read";
+    EXPECT_TRUE(waitForOutput(named.trimmed()));
 }
 
 // Without a server nothing could go out, so the close does not wait; the queue is kept, and said so.
