@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kiss/catalogue.h"
 #include "kiss/kissclient.h"
 
 #include <QObject>
@@ -9,14 +10,6 @@
 #include <optional>
 
 class Soundmodem;
-
-// What a satellite's catalogue line asks of the link: the soundmodem to run and where it serves KISS.
-struct SoundmodemPlan {
-    std::optional<QString> command; // absent: no soundmodem is started
-    std::optional<QString> host;    // absent: the remote stays as it is
-    qint64 port = 0;
-    QString workingDir;
-};
 
 // The station's link to its soundmodem: the KISS client, the soundmodem process, the remote host
 // and port, the reconnect policy and the texts and lamp colour of the connection.
