@@ -49,11 +49,12 @@ public:
     void setKeepConnected(bool keepConnected);
 
     // A selection's soundmodem switch: the client closes, the old soundmodem ends, the new one starts
-    // and the client connects to its port, with pauses between that let ports go and open. `done`
-    // runs after the last step.
+    // and the client connects to its port, with pauses between that let ports go and open. Each step
+    // follows the one before from the event loop (a program slow to start or to end holds nothing
+    // up); `done` runs after the last step.
     void switchSoundmodem(const SoundmodemPlan &plan, std::function<void()> done);
 
-    // Closing: the connection and the soundmodem end.
+    // Closing: the connection and the soundmodem end (the soundmodem gets a short bounded wait).
     void shutDown();
 
 signals:
@@ -64,6 +65,7 @@ signals:
 private:
     static constexpr int MaxRetryPauseSeconds = 30;
 
+    void startSoundmodem(const SoundmodemPlan &plan, std::function<void()> done);
     QString stateText();
     void applyRemote();
     void retryAfterPause();
