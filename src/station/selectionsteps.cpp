@@ -2,7 +2,7 @@
 // catalogue's soundmodem and KISS port; "make" and "check" of the catalogue.
 #include "station/station.h"
 
-#include "station/applogging.h"
+#include "station/stationlogging.h"
 #include "station/boundedlines.h"
 #include "station/programstate.h"
 #include "station/selection.h"
@@ -44,7 +44,7 @@ void Station::selectSatellite(const QString &name)
 std::optional<SoundmodemPlan> Station::selectionSteps(const QString &name)
 {
     ProgramState &s = *state_;
-    qCDebug(lcApp) << "selecting" << name;
+    qCDebug(lcStation) << "selecting" << name;
     if (const auto chosen = SelectElementSet(s.elementTable, EightBitString(name))) {
         s.satellite.SatName = EightBitText(chosen->SatName);
         s.satellite.NoradId = EightBitText(chosen->NoradId);
