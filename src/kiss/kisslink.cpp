@@ -158,9 +158,9 @@ void KissLink::switchSoundmodem(const SoundmodemPlan &plan, std::function<void()
     client_->close();
     QTimer::singleShot(SwitchPauseMs, this, [this, plan, done] {
         // The old soundmodem is gone before the new one starts, so that its port is free again.
-        connect(soundmodem_, &Soundmodem::ended, this, [this, plan, done] {
+        awaitSoundmodem(connect(soundmodem_, &Soundmodem::ended, this, [this, plan, done] {
             QTimer::singleShot(SwitchPauseMs, this, [this, plan, done] { startSoundmodem(plan, done); });
-        }, Qt::SingleShotConnection);
+        }, Qt::SingleShotConnection));
         soundmodem_->end();
     });
 }
@@ -183,8 +183,15 @@ void KissLink::startSoundmodem(const SoundmodemPlan &plan, std::function<void()>
         started();
         return;
     }
-    connect(soundmodem_, &Soundmodem::startFinished, this, started, Qt::SingleShotConnection);
+    awaitSoundmodem(connect(soundmodem_, &Soundmodem::startFinished, this, started, Qt::SingleShotConnection));
     soundmodem_->start(*plan.command, plan.workingDir);
+}
+
+// One switch waits for the soundmodem at a time: a later switch replaces what an earlier one waited for.
+void KissLink::awaitSoundmodem(const QMetaObject::Connection &step)
+{
+    disconnect(waitingFor_);
+    waitingFor_ = step;
 }
 
 void KissLink::shutDown()

@@ -66,6 +66,7 @@ private:
     static constexpr int MaxRetryPauseSeconds = 30;
 
     void startSoundmodem(const SoundmodemPlan &plan, std::function<void()> done);
+    void awaitSoundmodem(const QMetaObject::Connection &step);
     QString stateText();
     void applyRemote();
     void retryAfterPause();
@@ -73,6 +74,7 @@ private:
 
     KissClient *client_;
     Soundmodem *soundmodem_;
+    QMetaObject::Connection waitingFor_; // the switch's next step, once the soundmodem ended or started
     QString host_;
     std::optional<qint64> port_;
     QString connectionLine_;

@@ -130,6 +130,7 @@ void Soundmodem::onEnded()
     emit ended();
 }
 
+// Whoever waits for an end or a start under way hears of it, so that no sequence is left hanging.
 void Soundmodem::endNow()
 {
     if (ending_) {
@@ -142,6 +143,13 @@ void Soundmodem::endNow()
         }
         delete ending_;
         ending_ = nullptr;
+        emit ended();
+    }
+    if (starting()) {
+        process_->disconnect(this);
+        process_.reset(); // the child is killed as it starts
+        errorText_ = QStringLiteral("ended while starting");
+        emit startFinished(false);
     }
     const qint64 endedPid = pid();
     if (stopChildNow())
