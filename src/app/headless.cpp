@@ -2,6 +2,7 @@
 
 #include "app/signalwatch.h"
 #include "station/station.h"
+#include "station/stationradio.h"
 #include "upload/uploadpipeline.h"
 
 #include <QCoreApplication>
@@ -47,6 +48,9 @@ void Headless::finish(int unsentRequests)
 void Headless::writeReport()
 {
     WriteLine(stdout, QStringLiteral("upload endpoints:\n  ") + station_.uploads().endpointStatus().join(QStringLiteral("\n  ")));
+    const QStringList devices = station_.radio().lines();
+    if (!devices.isEmpty())
+        WriteLine(stdout, QStringLiteral("antenna and radio:\n  ") + devices.join(QStringLiteral("\n  ")));
     const DebugReportResult report = station_.writeDebugReport();
     WriteLine(report.error.isEmpty() ? stdout : stderr, report.error.isEmpty() ? report.path : report.error);
 }

@@ -186,6 +186,8 @@ void DaemonClient::quit(const QByteArray &lastCommands)
     quitting_ = true;
     qCDebug(lcHamlib) << remote() << "<-" << lastCommands.trimmed() << "q";
     socket_.write(lastCommands + "q\n");
+    // Into the system's hands at once (without waiting): the program may end right after this.
+    socket_.flush();
     deadline_.start(QuitDeadlineMs);
 }
 

@@ -1,9 +1,10 @@
-// Closing: empty log files go, the connection and the soundmodem end, and with nothing queued the
-// window position is written back into conf.ini. The window asks the operator about queued
+// Closing: empty log files go, the connection and the soundmodem end, the antenna parks, and with
+// nothing queued the window position is written back into conf.ini. The window asks the operator about queued
 // requests; without a window they get a few seconds to go out.
 #include "station/station.h"
 
 #include "station/programstate.h"
+#include "station/stationradio.h"
 #include "station/windowposition.h"
 #include "common/files.h"
 #include "kiss/kisslink.h"
@@ -64,6 +65,7 @@ void Station::finalCleanUp()
     trackTimer_.stop();
     cleanLogDirectory();
     link_->shutDown();
+    radio_->close();
 }
 
 // Every zero-length regular file of the selected satellite's own log directory goes, whatever its

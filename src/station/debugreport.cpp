@@ -7,6 +7,7 @@
 #include "kiss/kisslog.h"
 #include "station/programstate.h"
 #include "station/station.h"
+#include "station/stationradio.h"
 #include "upload/uploadpipeline.h"
 #include "timeutil/timestamps.h"
 #include "station/version.h"
@@ -31,6 +32,12 @@ QByteArray BuildDebugReport(const DebugReportSources &sources)
     for (const QString &line : sources.uploadEndpoints)
         report += line.toUtf8() + LineEnd;
     if (!sources.uploadEndpoints.isEmpty())
+        report += Separator;
+    if (!sources.radioFile.isEmpty())
+        report += sources.radioFile + LineEnd + Separator;
+    for (const QString &line : sources.antennaAndRadio)
+        report += line.toUtf8() + LineEnd;
+    if (!sources.antennaAndRadio.isEmpty())
         report += Separator;
     report += LineEnd + "thanks 73, Brannock " + LineEnd + "Quillon" + LineEnd;
     return report;
@@ -64,7 +71,8 @@ DebugReportResult Station::writeDebugReport()
     QStringList problems;
     DebugReportSources sources{eventLogText(), frameListText(), ReadSection(s.config.ConfPath, problems),
                                ReadSection(s.config.TleFilePath, problems),
-                               ReadSection(s.config.SatAppPath, problems), uploads_->endpointStatus()};
+                               ReadSection(s.config.SatAppPath, problems), uploads_->endpointStatus(),
+                               ReadSection(radio_->radioFilePath(), problems), radio_->lines()};
     DebugReportResult result;
     result.path = QDir(programDir_).filePath(DebugReportName(s.config.MyCall, UtcNow(clock_)));
     result.error = WriteWholeFile(result.path, BuildDebugReport(sources));

@@ -13,10 +13,13 @@ struct DebugReportSources {
     QByteArray elementSets;
     QByteArray catalogue;
     QStringList uploadEndpoints; // one status line per upload endpoint
+    QByteArray radioFile{};        // radio.ini, when there is one
+    QStringList antennaAndRadio{}; // the rotator's and the radio's lines, when switched on
 };
 
 // The report: version, event log, frame list, conf.ini, element sets, catalogue and the upload
-// endpoints' status between separator lines, every line ending in CR LF.
+// endpoints' status between separator lines, then radio.ini and the antenna's and radio's lines
+// when there are any, every line ending in CR LF.
 QByteArray BuildDebugReport(const DebugReportSources &sources);
 
 // "debug_<call sign>_<ddmmyyyy_hhmm>.txt", the call sign made fit for a file name.

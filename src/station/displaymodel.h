@@ -54,6 +54,7 @@ struct UnshownLabels {
 //   Text1          frame list pane
 //   RichTextBox1   frame pane (hex dumps or stars)
 //   MSChart1       statistics chart (Chart)
+// and, below Label3, when switched on: the antenna rotator's line and the radio's lines.
 struct DisplayModel {
     QString Form1Caption;
 
@@ -82,6 +83,10 @@ struct DisplayModel {
     QString Label3;
 
     ChartData Chart;
+
+    QString RotatorLine; // empty: no rotator
+    QString RadioLine;   // empty: no radio
+    QString UplinkLine;  // empty: no uplink radio
 
     // Window position from conf.ini in twips; empty keeps the built-in position.
     std::optional<int> WindowLeft;

@@ -39,7 +39,10 @@ struct RigSettings {
 struct HamlibSettings {
     RotatorSettings rotator;
     RigSettings rig;
-    QStringList problems;  // values that could not be used, for the event log
 };
 
-HamlibSettings ReadHamlibSettings(const QByteArray &confContent);
+// One conf.ini line of these settings: what is wrong with its value (which then leaves the
+// setting as it was), or empty.
+QString ReadHamlibSetting(HamlibSettings &settings, const QString &key, const QString &value);
+// Once every line is read: what does not fit together is set right and named.
+QStringList SettleHamlibSettings(HamlibSettings &settings);

@@ -2,10 +2,12 @@
 
 #include "track/lookangles.h"
 #include "track/passtable.h"
+#include "track/skydirection.h"
 
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // What the passes window needs from the station, and nothing more.
@@ -18,4 +20,6 @@ public:
     virtual QDateTime nowUtc() const = 0;
     // The selected satellite's listed name.
     virtual QString selectedName() const = 0;
+    // Where the antenna looks, when a rotator reports it.
+    virtual std::optional<AzEl> antennaDirection() const { return std::nullopt; }
 };

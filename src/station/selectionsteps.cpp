@@ -1,11 +1,13 @@
 // Choosing a satellite: its element set, the counters and displays, and with automatic start the
-// catalogue's soundmodem and KISS port; "make" and "check" of the catalogue.
+// catalogue's soundmodem and KISS port; "make" and "check" of the catalogue (and of radio.ini).
 #include "station/station.h"
 
 #include "station/stationlogging.h"
 #include "station/boundedlines.h"
 #include "station/programstate.h"
+#include "station/radiofile.h"
 #include "station/selection.h"
+#include "station/stationradio.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "kiss/catalogue.h"
@@ -141,6 +143,12 @@ void Station::checkCatalogue()
         }
         display_.unshown.List2.append(line.text);
         addTimestampedEventLog(line.text);
+    }
+    // The radio's frequencies, when the station has them.
+    const FileRead radioFile = ReadWholeFile(radio_->radioFilePath());
+    for (const QString &line : radioFile.ok() ? CheckRadioFile(radioFile.bytes, state_->satellites.names) : QStringList()) {
+        display_.unshown.List2.append(line);
+        addTimestampedEventLog(line);
     }
     emit changed();
 }

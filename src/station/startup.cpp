@@ -4,6 +4,7 @@
 #include "station/programstate.h"
 #include "station/selection.h"
 #include "station/stationconfig.h"
+#include "station/stationradio.h"
 #include "station/uploadidentity.h"
 #include "station/version.h"
 #include "common/files.h"
@@ -219,7 +220,8 @@ void Station::continueStartUp()
     addTimestampedEventLog(QStringLiteral("Winsock RemotePort: ") + QString::number(link_->clientPort()));
     link_->connectToRemote();
     prepareChart();
-    emit changed();
+    radio_->start(state_->confFile.hamlib);
+    showAntennaAndRadio();
     emit startUpFinished();
 }
 

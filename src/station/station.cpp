@@ -4,6 +4,7 @@
 #include "station/frameintake.h"
 #include "station/programstate.h"
 #include "station/selection.h"
+#include "station/stationradio.h"
 #include "station/stationview.h"
 #include "kiss/kisslink.h"
 #include "timeutil/timestamps.h"
@@ -24,7 +25,8 @@ Station::Station(const Clock &clock, StationOptions options, QObject *parent)
       uploads_(new UploadPipeline(clock, this)),
       intake_(new FrameIntake(*state_, clock, *uploads_, this)),
       selection_(new Selection(*link_, [this](const QString &name) { return selectionSteps(name); }, this)),
-      view_(new StationView(*state_, *link_, *uploads_, *selection_, this))
+      view_(new StationView(*state_, *link_, *uploads_, *selection_, this)),
+      radio_(new StationRadio(*view_, clock, this))
 {
     programDir_ = options_.stationDir.isEmpty() ? QCoreApplication::applicationDirPath()
                                                 : QDir(options_.stationDir).absolutePath();
@@ -62,6 +64,11 @@ Station::Station(const Clock &clock, StationOptions options, QObject *parent)
         updateChart();
         emit changed();
     });
+    connect(radio_, &StationRadio::notice, this, [this](const QString &text) {
+        addTimestampedEventLog(text);
+        emit changed();
+    });
+    connect(radio_, &StationRadio::changed, this, &Station::showAntennaAndRadio);
     drainTimer_.setInterval(100);
     connect(&drainTimer_, &QTimer::timeout, this, &Station::drainTick);
 }
@@ -69,6 +76,7 @@ Station::Station(const Clock &clock, StationOptions options, QObject *parent)
 // The collaborators go first, while the station they report to is still whole.
 Station::~Station()
 {
+    delete radio_;
     delete selection_;
     delete intake_;
     delete uploads_;
@@ -98,6 +106,14 @@ void Station::showFrame(const FrameOutcome &outcome)
     updateChart();
     emit changed();
     emit view_->frameTaken(outcome.frame);
+}
+
+void Station::showAntennaAndRadio()
+{
+    display_.RotatorLine = radio_->rotatorLine();
+    display_.RadioLine = radio_->radioLine();
+    display_.UplinkLine = radio_->uplinkLine();
+    emit changed();
 }
 
 QString Station::eventLogText() const

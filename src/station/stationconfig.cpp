@@ -76,6 +76,12 @@ Problem Number(const QString &value, Apply apply)
 
 using KeyReader = Problem (*)(SettingsFromFile &s, const SettingLine &line);
 
+Problem ReadHamlibKey(SettingsFromFile &s, const SettingLine &l)
+{
+    const Problem problem = ReadHamlibSetting(s.hamlib, l.key, l.value);
+    return problem.isEmpty() ? problem : QStringLiteral("\"%1\" %2").arg(l.value, problem);
+}
+
 struct KnownKey {
     const char16_t *key;
     KeyReader read;
@@ -134,6 +140,19 @@ const KnownKey KnownKeys[] = {
     {u"STATUS_MINUTES", [](SettingsFromFile &s, const SettingLine &l) {
          return Number(l.value, [&](double n) { s.unattended.StatusMinutes = int(std::clamp(n, 0.0, 24.0 * 60)); });
      }},
+    {u"ROTATOR", ReadHamlibKey},
+    {u"ROTATOR_THRESHOLD", ReadHamlibKey},
+    {u"ROTATOR_PERIOD", ReadHamlibKey},
+    {u"ROTATOR_AZ_MIN", ReadHamlibKey},
+    {u"ROTATOR_AZ_MAX", ReadHamlibKey},
+    {u"ROTATOR_EL_MAX", ReadHamlibKey},
+    {u"ROTATOR_PARK", ReadHamlibKey},
+    {u"ROTATOR_LEAD", ReadHamlibKey},
+    {u"RIG", ReadHamlibKey},
+    {u"RIG_TX", ReadHamlibKey},
+    {u"RIG_PERIOD", ReadHamlibKey},
+    {u"RIG_STEP", ReadHamlibKey},
+    {u"RIG_DIAL_OFFSET", ReadHamlibKey},
 };
 
 const KnownKey *FindKey(const QString &key)
@@ -178,5 +197,7 @@ SettingsFromFile ReadStationConfig(const QByteArray &content)
         if (!problem.isEmpty())
             settings.problems.append(where + setting->key + u' ' + problem);
     }
+    for (const QString &problem : SettleHamlibSettings(settings.hamlib))
+        settings.problems.append(QStringLiteral("conf.ini: ") + problem);
     return settings;
 }

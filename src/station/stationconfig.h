@@ -1,5 +1,6 @@
 #pragma once
 
+#include "station/hamlibsettings.h"
 #include "station/unattendedsettings.h"
 
 #include <QByteArray>
@@ -33,6 +34,7 @@ struct SettingsFromFile {
     std::optional<int> UploadParallel;       // posts in flight per endpoint, at least 1
     std::optional<qint64> UploadFirstPauseMs; // the first back-off after a failed post
     UnattendedSettings unattended;
+    HamlibSettings hamlib;             // the antenna rotator and the radio
 
     // The lines that were not used as written, in file order, each naming its line:
     // "conf.ini line 7: unknown key QTH_LATT". Known keys are applied all the same.

@@ -11,5 +11,7 @@ QString StatusLineText(const StationFigures &f)
                        .arg(f.satellite.isEmpty() ? QStringLiteral("no satellite") : f.satellite,
                             elevation);
     line += QStringLiteral("; next pass ") + (f.nextPass.isEmpty() ? QStringLiteral("unknown") : f.nextPass);
+    for (const QString &device : f.devices)
+        line += QStringLiteral("\n  ") + device;
     return line;
 }

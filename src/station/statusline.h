@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -13,6 +14,7 @@ struct StationFigures {
     QString satellite;
     std::optional<double> elevation; // none when the track is not computed
     QString nextPass;  // "NAME at TIME UTC", empty when none is known
+    QStringList devices; // the antenna rotator's and the radio's lines, each on a line of its own
 };
 
 QString StatusLineText(const StationFigures &figures);

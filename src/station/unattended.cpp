@@ -1,6 +1,7 @@
 #include "station/unattended.h"
 
 #include "station/station.h"
+#include "station/stationradio.h"
 #include "station/stationview.h"
 #include "station/statusline.h"
 #include "common/text.h"
@@ -129,6 +130,7 @@ void Unattended::writeStatusLine(const QDateTime &now)
             break;
         }
     }
+    f.devices = station_.radio().lines();
     emit statusLine(StatusLineText(f));
 }
 
@@ -174,4 +176,9 @@ QDateTime Unattended::nowUtc() const
 QString Unattended::selectedName() const
 {
     return view_.selectedName();
+}
+
+std::optional<AzEl> Unattended::antennaDirection() const
+{
+    return station_.radio().antennaDirection();
 }

@@ -39,6 +39,7 @@ public:
     StationSite site() const override;
     QDateTime nowUtc() const override;
     QString selectedName() const override;
+    std::optional<AzEl> antennaDirection() const override;
 
 public slots:
     void setFollowPasses(bool on);

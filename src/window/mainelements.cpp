@@ -188,6 +188,13 @@ MainElements BuildMainElements(QWidget *client)
     e.Label3 = MakeLabel(client, "Label3", TwipsRect(120, 6000, 10695, 255));
     SetTextColour(*e.Label3, Silver);
 
+    for (auto [line, name] : {std::pair{&e.RotatorLine, "RotatorLine"}, std::pair{&e.RadioLine, "RadioLine"},
+                              std::pair{&e.UplinkLine, "UplinkLine"}}) {
+        *line = MakeLabel(client, name, TwipsRect(120, DeviceLinesTopTwips, 10695, 255));
+        SetTextColour(**line, Grey);
+        (*line)->hide();
+    }
+
     QStyle *checkBoxStyle = MakeCheckBoxStyle(client);
     for (QCheckBox *box : client->findChildren<QCheckBox *>())
         box->setStyle(checkBoxStyle);

@@ -43,7 +43,18 @@ struct MainElements {
     QPlainTextEdit *Text1;
 
     QLabel *Label3;
+
+    // Below Label3, shown only when switched on: the antenna rotator's and the radio's lines.
+    QLabel *RotatorLine;
+    QLabel *RadioLine;
+    QLabel *UplinkLine;
 };
+
+// The window's area below the menu bar, in twips; each line shown below Label3 adds a step.
+inline constexpr int ClientWidthTwips = 11340;
+inline constexpr int ClientHeightTwips = 6390;
+inline constexpr int DeviceLinesTopTwips = 6300;
+inline constexpr int DeviceLineStepTwips = 240;
 
 // Builds every element on `client`, the window's area below the menu bar.
 MainElements BuildMainElements(QWidget *client);

@@ -63,7 +63,7 @@ MainWindow::MainWindow(Station &station, QWidget *parent)
 
     auto *client = new QWidget;
     client->setObjectName(QStringLiteral("Form1Client"));
-    client->setFixedSize(TwipsRect(0, 0, 11340, 6390).size());
+    client->setFixedSize(TwipsRect(0, 0, ClientWidthTwips, ClientHeightTwips).size());
     setCentralWidget(client);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     e_ = BuildMainElements(client);
@@ -203,7 +203,25 @@ void MainWindow::showDisplay()
     e_.Label7->setText(d.Label7);
     e_.Label7->setToolTip(d.Label7ToolTip);
     e_.Label3->setText(d.Label3);
+    showDeviceLines(d);
     placeWindow(d.WindowLeft, d.WindowTop);
+}
+
+// The antenna's and the radio's lines, one below the other under Label3, each only when switched
+// on; the window grows by a line for each (the whole text is also the line's tooltip).
+void MainWindow::showDeviceLines(const DisplayModel &d)
+{
+    int shown = 0;
+    for (auto [label, text] : {std::pair{e_.RotatorLine, &d.RotatorLine}, std::pair{e_.RadioLine, &d.RadioLine},
+                               std::pair{e_.UplinkLine, &d.UplinkLine}}) {
+        label->setText(*text);
+        label->setToolTip(*text);
+        label->setVisible(!text->isEmpty());
+        if (!text->isEmpty())
+            label->move(label->x(), TwipsRect(0, DeviceLinesTopTwips + shown++ * DeviceLineStepTwips, 0, 0).y());
+    }
+    centralWidget()->setFixedSize(
+        TwipsRect(0, 0, ClientWidthTwips, ClientHeightTwips + shown * DeviceLineStepTwips).size());
 }
 
 // Qt puts the application name in place of an empty title; a blank shows as the empty caption.

@@ -48,6 +48,7 @@ private:
     void showCaption(const QString &caption);
     void showSatellites(const QStringList &names, const QString &shown);
     void showLabel10(const DisplayModel &display);
+    void showDeviceLines(const DisplayModel &display);
     void showLabel16(const QString &text);
     void showChart();
     void placeWindow(std::optional<int> leftTwips, std::optional<int> topTwips);

@@ -170,10 +170,15 @@ void PassesWindow::showSky(UtcSeconds now)
                                         [&](const NamedElements &s) { return s.Name == name; });
     const auto pass = std::find_if(rows_.begin(), rows_.end(),
                                    [&](const PassRow &row) { return row.Satellite == name && row.Los >= now; });
+    const std::optional<AzEl> antenna = input_.antennaDirection();
+    sky_->setAntenna(antenna ? std::optional(QPointF(antenna->azimuth, antenna->elevation)) : std::nullopt);
+    const QString antennaText = antenna ? QStringLiteral("  antenna El %1 Az %2").arg(Degrees(antenna->elevation, 1),
+                                                                                     Degrees(antenna->azimuth, 0))
+                                        : QString();
     if (satellite == satellites.end() || pass == rows_.end()) {
         sky_->setTrack({});
         sky_->setPosition(std::nullopt);
-        sky_->setCaption(QStringLiteral("%1: no pass in the next 24 h").arg(input_.selectedName()));
+        sky_->setCaption(QStringLiteral("%1: no pass in the next 24 h").arg(input_.selectedName()) + antennaText);
         return;
     }
     QList<QPointF> track;
@@ -186,9 +191,10 @@ void PassesWindow::showSky(UtcSeconds now)
     const TrackState here = LookAt(satellite->Elements, input_.site(), now);
     const bool up = here.SatElevation > 0;
     sky_->setPosition(up ? std::optional<QPointF>(QPointF(here.SatAzimuth, here.SatElevation)) : std::nullopt);
-    sky_->setCaption(up ? QStringLiteral("%1  El %2  Az %3").arg(input_.selectedName(), Degrees(here.SatElevation, 1),
-                                                                 Degrees(here.SatAzimuth, 0))
-                        : QStringLiteral("%1  next AOS %2 UTC").arg(input_.selectedName(), TimeText(pass->Aos)));
+    sky_->setCaption((up ? QStringLiteral("%1  El %2  Az %3").arg(input_.selectedName(), Degrees(here.SatElevation, 1),
+                                                                  Degrees(here.SatAzimuth, 0))
+                         : QStringLiteral("%1  next AOS %2 UTC").arg(input_.selectedName(), TimeText(pass->Aos)))
+                     + antennaText);
 }
 
 void PassesWindow::chooseRow(int row)

@@ -31,6 +31,12 @@ void SkyView::setPosition(const std::optional<QPointF> &position)
     update();
 }
 
+void SkyView::setAntenna(const std::optional<QPointF> &direction)
+{
+    antenna_ = direction;
+    update();
+}
+
 void SkyView::setCaption(const QString &caption)
 {
     caption_ = caption;
@@ -90,5 +96,10 @@ void SkyView::paintEvent(QPaintEvent *)
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::red);
         painter.drawEllipse(toScreen(position_->x(), position_->y()), 5, 5);
+    }
+    if (antenna_) {
+        painter.setPen(QPen(Qt::blue, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(toScreen(antenna_->x(), antenna_->y()), 9, 9);
     }
 }

@@ -17,6 +17,8 @@ public:
     // Points are (azimuth, elevation) in degrees.
     void setTrack(const QList<QPointF> &track);
     void setPosition(const std::optional<QPointF> &position);
+    // Where the antenna looks, drawn as a ring beside the satellite.
+    void setAntenna(const std::optional<QPointF> &direction);
     void setCaption(const QString &caption);
 
     QSize sizeHint() const override { return {320, 340}; }
@@ -32,5 +34,6 @@ private:
 
     QList<QPointF> track_;
     std::optional<QPointF> position_;
+    std::optional<QPointF> antenna_;
     QString caption_;
 };

@@ -1,4 +1,4 @@
-#include "station/hamlibsettings.h"
+#include "station/stationconfig.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +26,19 @@ TEST(HamlibSettings, DaemonAddresses)
         EXPECT_EQ(ReadDaemonAddress(QString::fromLatin1(r.text)), r.address) << r.text;
 }
 
+// The settings as the one reader of conf.ini gives them.
+HamlibSettings Read(const QByteArray &conf, QStringList *problems = nullptr)
+{
+    const SettingsFromFile settings = ReadStationConfig(conf);
+    if (problems)
+        *problems = settings.problems;
+    return settings.hamlib;
+}
+
 TEST(HamlibSettings, DefaultsWhenAbsent)
 {
-    const HamlibSettings s = ReadHamlibSettings("MYCALL = N0CALL\r\n");
+    QStringList problems;
+    const HamlibSettings s = Read("MYCALL = N0CALL\r\n", &problems);
     EXPECT_FALSE(s.rotator.address);
     EXPECT_FALSE(s.rig.receiver);
     EXPECT_FALSE(s.rig.transmitter);
@@ -42,16 +52,17 @@ TEST(HamlibSettings, DefaultsWhenAbsent)
     EXPECT_EQ(s.rig.period, 1);
     EXPECT_EQ(s.rig.step, 10);
     EXPECT_TRUE(s.rig.keepDialOffset);
-    EXPECT_TRUE(s.problems.isEmpty());
+    EXPECT_TRUE(problems.isEmpty());
 }
 
 TEST(HamlibSettings, EveryKeyRead)
 {
-    const HamlibSettings s = ReadHamlibSettings(
+    QStringList problems;
+    const HamlibSettings s = Read(
         "ROTATOR = 127.0.0.1:4533\nROTATOR_THRESHOLD = 2.5\nROTATOR_PERIOD = 0.5 s\n"
         "ROTATOR_AZ_MIN = -180\nROTATOR_AZ_MAX = 540\nROTATOR_EL_MAX = 180\nROTATOR_PARK = 180 90\n"
         "ROTATOR_LEAD = 60\nRIG = 127.0.0.1:4532\nRIG_TX = 10.0.0.2:4534\nRIG_PERIOD = 2\n"
-        "RIG_STEP = 25\nRIG_DIAL_OFFSET = off\n");
+        "RIG_STEP = 25\nRIG_DIAL_OFFSET = off\n", &problems);
     EXPECT_EQ(s.rotator.address, (DaemonAddress{"127.0.0.1", 4533}));
     EXPECT_EQ(s.rotator.threshold, 2.5);
     EXPECT_EQ(s.rotator.period, 0.5);
@@ -65,16 +76,17 @@ TEST(HamlibSettings, EveryKeyRead)
     EXPECT_EQ(s.rig.period, 2);
     EXPECT_EQ(s.rig.step, 25);
     EXPECT_FALSE(s.rig.keepDialOffset);
-    EXPECT_TRUE(s.problems.isEmpty()) << s.problems.join('\n').toStdString();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
 }
 
-// A value that cannot be used is named and the default stands; a park position outside the range
-// is brought inside it.
+// A value that cannot be used is named with its line and the default stands; a park position
+// outside the range is brought inside it.
 TEST(HamlibSettings, ValuesThatCannotBeUsed)
 {
-    const HamlibSettings s = ReadHamlibSettings(
+    QStringList problems;
+    const HamlibSettings s = Read(
         "ROTATOR = rotator\nROTATOR_THRESHOLD = 0\nROTATOR_PERIOD = 0.01\nROTATOR_EL_MAX = 200\n"
-        "ROTATOR_PARK = 500\nRIG_STEP = x\nROTATOR_AZ_MIN = 300\nROTATOR_AZ_MAX = 200\n");
+        "ROTATOR_PARK = 500\nRIG_STEP = x\nROTATOR_AZ_MIN = 300\nROTATOR_AZ_MAX = 200\n", &problems);
     EXPECT_FALSE(s.rotator.address);
     EXPECT_EQ(s.rotator.threshold, 5);
     EXPECT_EQ(s.rotator.period, 1);
@@ -83,10 +95,16 @@ TEST(HamlibSettings, ValuesThatCannotBeUsed)
     EXPECT_EQ(s.rig.step, 10);
     EXPECT_EQ(s.rotator.limits.azMin, 0);
     EXPECT_EQ(s.rotator.limits.azMax, 360);
-    EXPECT_EQ(s.problems.size(), 7) << s.problems.join('\n').toStdString();
-    EXPECT_TRUE(s.problems.contains("ROTATOR = rotator: not used"));
+    EXPECT_EQ(problems, (QStringList{
+        "conf.ini line 1: ROTATOR \"rotator\" is not host:port",
+        "conf.ini line 2: ROTATOR_THRESHOLD \"0\" is not a number from 0.1 to 90",
+        "conf.ini line 3: ROTATOR_PERIOD \"0.01\" is not a number from 0.1 to 3600",
+        "conf.ini line 4: ROTATOR_EL_MAX \"200\" is not a number from 1 to 180",
+        "conf.ini line 5: ROTATOR_PARK \"500\" is not an azimuth and an elevation",
+        "conf.ini line 6: RIG_STEP \"x\" is not a number from 1 to 1000000",
+        "conf.ini: ROTATOR_AZ_MIN 300 and ROTATOR_AZ_MAX 200 make no range: 0 to 360 taken"}));
 
-    const HamlibSettings park = ReadHamlibSettings("ROTATOR_PARK = 400 120\n");
+    const HamlibSettings park = Read("ROTATOR_PARK = 400 120\n");
     EXPECT_EQ(park.rotator.park, (AzEl{360, 90}));
 }
 

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "station/hamlibsettings.h"
+#include "track/elements.h"
+#include "track/skydirection.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class AntennaControl;
+class Clock;
+class RadioControl;
+class StationView;
+
+// The antenna rotator and the radio of the station: they follow the satellite the station tracks
+// (the operator's choice, or the one pass following chose) through the station's read-only view,
+// with its frequencies from radio.ini, read again at each selection. Off unless ROTATOR or RIG is
+// set; then the window, the status line and the debug report show a line for each.
+class StationRadio : public QObject {
+    Q_OBJECT
+
+public:
+    StationRadio(const StationView &view, const Clock &clock, QObject *parent = nullptr);
+    ~StationRadio() override;
+
+    // At the end of start-up, with conf.ini's settings.
+    void start(const HamlibSettings &settings);
+    // Closing: the park position (when set) and "q" go to the daemons at once; nothing waits for
+    // them, so a daemon that is gone or hangs cannot hold the exit up.
+    void close();
+
+    // One line each for what is switched on: the rotator, the radio, the uplink radio.
+    QString rotatorLine() const;
+    QString radioLine() const;
+    QString uplinkLine() const;
+    QStringList lines() const;
+    // Where the antenna looks as its rotator reports it, on the sky.
+    std::optional<AzEl> antennaDirection() const;
+
+    // radio.ini beside sat_app.ini.
+    QString radioFilePath() const;
+
+    AntennaControl *antenna() { return antenna_.get(); }
+    RadioControl *radio() { return radio_.get(); }
+
+signals:
+    void notice(const QString &line);  // for the event log
+    void changed();
+
+private:
+    void follow();
+
+    const StationView &view_;
+    const Clock &clock_;
+    std::unique_ptr<AntennaControl> antenna_;
+    std::unique_ptr<RadioControl> radio_;
+    QString followed_;
+    OrbitalElements followedElements_;
+};
