@@ -31,8 +31,10 @@ public:
     StationSite where{48.15, 11.58, 0.52};
     QDateTime now = Start;
     QString selected;
+    std::optional<AzEl> antenna;
 
     std::vector<NamedElements> passSatellites() const override { return satellites; }
+    std::optional<AzEl> antennaDirection() const override { return antenna; }
     StationSite site() const override { return where; }
     QDateTime nowUtc() const override { return now; }
     QString selectedName() const override { return selected; }
@@ -87,17 +89,19 @@ protected:
         return passes;
     }
 
-    bool hasRedPixel() const
+    bool hasPixel(const QColor &colour) const
     {
         const QImage image = window->findChild<SkyView *>()->grab().toImage();
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
-                if (image.pixelColor(x, y) == QColor(Qt::red))
+                if (image.pixelColor(x, y) == colour)
                     return true;
             }
         }
         return false;
     }
+
+    bool hasRedPixel() const { return hasPixel(Qt::red); }
 
     TempStation station;
     FixedInput input;
@@ -166,3 +170,14 @@ TEST_F(PassesWindowTest, NewElementSetsAreSearchedAgain)
 }
 
 } // namespace
+
+// Where the antenna looks, as its rotator reports it, is drawn beside the satellite.
+TEST_F(PassesWindowTest, SkyShowsWhereTheAntennaLooks)
+{
+    open();
+    EXPECT_FALSE(hasPixel(Qt::blue));
+    input.antenna = AzEl{135, 40};
+    ASSERT_TRUE(WaitFor([&] { return hasPixel(Qt::blue); }, 3000));
+    input.antenna.reset();
+    EXPECT_TRUE(WaitFor([&] { return !hasPixel(Qt::blue); }, 3000));
+}
