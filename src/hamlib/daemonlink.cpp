@@ -75,6 +75,15 @@ DaemonLink::Setting *DaemonLink::settingNamed(const QByteArray &name)
     return nullptr;
 }
 
+bool DaemonLink::isPending(const QByteArray &name) const
+{
+    for (const Setting &s : settings_) {
+        if (s.name == name)
+            return s.wanted && s.wanted != s.applied && !s.invalid.contains(*s.wanted);
+    }
+    return false;
+}
+
 void DaemonLink::want(const QByteArray &name, const QByteArray &arguments, bool again)
 {
     Setting *s = settingNamed(name);

@@ -62,6 +62,8 @@ protected:
     // `again`: sent even when the daemon took the same value before (the operator may have
     // changed it since).
     void want(const QByteArray &name, const QByteArray &arguments, bool again = false);
+    // A value wanted that the daemon has not taken yet (and did not refuse).
+    bool isPending(const QByteArray &name) const;
     // Closing: `lastCommands` (complete lines) and "q" go out; `closed` follows.
     void quit(const QByteArray &lastCommands);
     // A reading came back done ("RPRT 0"); a value wanted from here goes out without another.

@@ -26,6 +26,7 @@ public:
     bool setFrequency(qint64 hz);
 
     std::optional<qint64> commandedFrequency() const { return commanded_; }  // the last one taken
+    bool frequencyPending() const { return isPending("F"); }
     std::optional<qint64> frequency() const { return frequency_; }           // the last one read back
 
     // Closing: "q" goes out; `closed` follows.

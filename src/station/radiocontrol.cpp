@@ -169,14 +169,21 @@ void RadioControl::setModeOf(Dial &dial)
         dial.link->setMode(dial.mode, dial.passbandHz);
 }
 
+// The dial for the moment `now`: the satellite's frequency shifted by the Doppler effect, plus the
+// operator's offset.
+qint64 RadioControl::dialAt(Dial &dial, double now)
+{
+    const double rangeRate = SatViewAt(elements_, site_, now).RangeRate;
+    const double shifted = dial.uplink ? UplinkDial(*dial.baseHz, rangeRate) : DownlinkDial(*dial.baseHz, rangeRate);
+    dial.dopplerHz = std::llround(shifted) - *dial.baseHz;
+    return std::llround(shifted) + dial.offsetHz;
+}
+
 void RadioControl::tune(Dial &dial, double now, bool force)
 {
     if (!dial.baseHz)
         return;
-    const double rangeRate = SatViewAt(elements_, site_, now).RangeRate;
-    const double shifted = dial.uplink ? UplinkDial(*dial.baseHz, rangeRate) : DownlinkDial(*dial.baseHz, rangeRate);
-    dial.dopplerHz = std::llround(shifted) - *dial.baseHz;
-    const qint64 hz = std::llround(shifted) + dial.offsetHz;
+    const qint64 hz = dialAt(dial, now);
     if (!force && !DialChangeDue(dial.sentHz, hz, settings_.step, now - dial.sentAt, settings_.period))
         return;
     if (dial.link->setFrequency(hz)) {
@@ -185,23 +192,29 @@ void RadioControl::tune(Dial &dial, double now, bool force)
     }
 }
 
+// The dial is read before each change: a turn by the operator is found here. A change waiting for
+// this reading then goes out worked out for now, the moment it takes effect, offset and all.
 void RadioControl::takeReading(Dial &dial, qint64 hz)
 {
+    if (!dial.baseHz)
+        return;
     const qint64 offset = DialOffsetAfterReading(dial.offsetHz, dial.knownHz, hz, settings_.step);
-    if (offset == dial.offsetHz || !dial.baseHz)
-        return;
-    if (!settings_.keepDialOffset) {
+    if (offset != dial.offsetHz && !settings_.keepDialOffset) {
         dial.sentHz.reset();  // the next check tunes it back
-        return;
+    } else if (offset != dial.offsetHz) {
+        dial.offsetHz = offset;
+        dial.sentHz = hz;
+        dial.knownHz = hz;
+        emit notice(QStringLiteral("%1: the dial was turned to %2 Hz, offset %3 Hz kept")
+                        .arg(dial.uplink ? QStringLiteral("Uplink radio") : QStringLiteral("Radio"),
+                             QString::number(hz), Signed(offset)));
+        emit changed();
     }
-    dial.offsetHz = offset;
-    dial.sentHz = hz;
-    dial.knownHz = hz;
-    tune(dial, utcNow(), false);  // a value wanted before this reading gets the offset before it goes
-    emit notice(QStringLiteral("%1: the dial was turned to %2 Hz, offset %3 Hz kept")
-                    .arg(dial.uplink ? QStringLiteral("Uplink radio") : QStringLiteral("Radio"),
-                         QString::number(hz), Signed(offset)));
-    emit changed();
+    if (dial.link->frequencyPending()) {
+        const qint64 dialNow = dialAt(dial, utcNow());
+        if (dial.link->setFrequency(dialNow))
+            dial.sentHz = dialNow;
+    }
 }
 
 QString RadioControl::statusLine(bool uplink) const

@@ -49,6 +49,7 @@ private:
     void tick();
     void tuneFromScratch();
     void tune(Dial &dial, double now, bool force);
+    qint64 dialAt(Dial &dial, double now);
     void setModeOf(Dial &dial);
     void takeReading(Dial &dial, qint64 hz);
     double utcNow() const;

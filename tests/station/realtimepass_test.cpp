@@ -63,7 +63,8 @@ TEST(RealTimePass, PointsAndTunesAroundTheCulmination)
     EXPECT_LE(readBackP95, Threshold + 1);
 
     // Frequencies: each F against the Doppler shift at the moment it went out, within 1 Hz plus
-    // half a period of the shift's change; at most one per period; none below the step.
+    // half a period of the shift's change; at most one per period (each waits for a reading of
+    // the dial, whose round trip varies by some tens of milliseconds); none below the step.
     double worstDownlinkHz = 0;
     for (const auto &[dial, hz, shifted] : {std::tuple{&run.downlink, DownlinkHz, &DownlinkDial},
                                             std::tuple{&run.uplink, UplinkHz, &UplinkDial}}) {
@@ -82,7 +83,7 @@ TEST(RealTimePass, PointsAndTunesAroundTheCulmination)
             if (hz == DownlinkHz)
                 worstDownlinkHz = std::max(worstDownlinkHz, error);
             if (previous) {
-                EXPECT_GE(c.time - previous->time, Period - 0.05) << c.arguments.constData();
+                EXPECT_GE(c.time - previous->time, Period - 0.1) << c.arguments.constData();
                 EXPECT_GE(std::llabs(c.arguments.toLongLong() - previous->arguments.toLongLong()), Step);
             }
             previous = &c;
