@@ -148,8 +148,10 @@ void AntennaControl::planPass(double now)
         for (double t = p.Aos; t <= p.Los; t += step)
             samples.push_back({t, satelliteAt(t)});
         plan_ = PlanPass(samples, settings_.limits, settings_.threshold, link_->position());
-        emit notice(QStringLiteral("Rotator: pass of %1 at %2, highest %3°: %4")
-                        .arg(name_, UtcTime(p.Aos), Degrees(p.MaxElevation), planText(plan_)));
+        // A pass cut by the search (a satellite that stays up) has no AOS to name.
+        const QString which = p.Partial ? name_ + QStringLiteral(" stays up")
+                                        : QStringLiteral("pass of %1 at %2").arg(name_, UtcTime(p.Aos));
+        emit notice(QStringLiteral("Rotator: %1, highest %2°: %3").arg(which, Degrees(p.MaxElevation), planText(plan_)));
         return;
     }
     nextSearch_ = now + SearchAgain;

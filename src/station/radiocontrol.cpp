@@ -232,7 +232,7 @@ QString RadioControl::statusLine(bool uplink) const
         if (dial->offsetHz != 0)
             line += QStringLiteral(", offset %1 Hz").arg(Signed(dial->offsetHz));
         if (!dial->mode.isEmpty())
-            line += u' ' + dial->mode;
+            line += QStringLiteral(", ") + dial->mode;
         line += QStringLiteral(" for ") + name_;
     } else {
         line += QStringLiteral(", no frequency for ") + (name_.isEmpty() ? QStringLiteral("the satellite") : name_);
