@@ -11,7 +11,6 @@
 #include "kiss/kisslink.h"
 #include "track/elementreader.h"
 #include "track/elementselect.h"
-#include "upload/uploadjournal.h"
 #include "upload/uploadpipeline.h"
 
 #include <QDir>
@@ -72,7 +71,7 @@ bool Station::startUp()
     if (!conf.ok())
         addTimestampedEventLog(QStringLiteral("conf.ini not read, running on defaults: ") + conf.error);
     applySettings(conf.bytes);
-    uploads_->keepQueueIn(QDir(programDir_).filePath(QLatin1String(UploadJournal::FileName)));
+    uploads_->keepQueueIn(programDir_);
     s.AttitudeLon = 0;
     s.AttitudeLat = 0;
     readElementSets();
@@ -120,6 +119,7 @@ void Station::applySettings(const QByteArray &confContent)
     uploads_->setParallel(settings.UploadParallel.value_or(4));
     if (settings.UploadFirstPauseMs)
         uploads_->setFirstPauseMs(*settings.UploadFirstPauseMs);
+    uploads_->setBacklogMegabytes(settings.UploadBacklogMb.value_or(UploadPipeline::DefaultBacklogMegabytes));
 }
 
 bool Station::readElementSets()

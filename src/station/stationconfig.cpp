@@ -70,6 +70,8 @@ void ApplySetting(SettingsFromFile &s, const QString &key, const QString &value)
         s.UploadParallel = int(std::clamp<qint64>(RoundHalfEven(LeadingNumber(value)), 1, 6));
     else if (key == u"UPLOAD_BACKOFF_MS")
         s.UploadFirstPauseMs = std::max<qint64>(RoundHalfEven(LeadingNumber(value)), 1);
+    else if (key == u"UPLOAD_BACKLOG_MB")
+        s.UploadBacklogMb = LeadingNumber(value);
     else if (key.startsWith(u"REPORT_URL_") && key.size() > 11)
         s.ReportUrls.insert(key.mid(11), value);
 }

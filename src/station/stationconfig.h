@@ -26,6 +26,7 @@ struct SettingsFromFile {
     QMap<QString, QString> ReportUrls; // NORAD number -> URL, from REPORT_URL_<NORAD>
     std::optional<int> UploadParallel;       // posts in flight per endpoint, at least 1
     std::optional<qint64> UploadFirstPauseMs; // the first back-off after a failed post
+    std::optional<double> UploadBacklogMb;    // room on disk for queued requests
 };
 
 // A setting line of conf.ini: the text before the first "=" and after it, blanks trimmed.

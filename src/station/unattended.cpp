@@ -128,6 +128,7 @@ void Unattended::writeStatusLine(const QDateTime &now)
     f.logged = s.FramesLogged;
     f.queued = station_.uploads().queued();
     f.uploaded = station_.uploads().counters().HttpPostOk;
+    f.dropped = station_.uploads().counters().dropped;
     f.satellite = selectedName();
     f.elevation = s.track.SatElevation;
     std::vector<NamedElements> watched = follower_.candidates();

@@ -4,6 +4,7 @@
 #include "upload/httpanswer.h"
 #include "upload/reportendpoints.h"
 #include "upload/retrypolicy.h"
+#include "upload/uploadbacklog.h"
 #include "upload/uploadqueue.h"
 
 #include <QHash>
@@ -11,11 +12,9 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <memory>
 
 class Clock;
 class HttpUploader;
-class UploadJournal;
 
 struct DispatchSettings {
     QString serverUrl;          // empty: nothing is sent anywhere
@@ -27,7 +26,8 @@ struct DispatchSettings {
 // Sends the queued requests: newest first, up to `parallel` posts in flight per endpoint, the
 // team copy alongside the server's post. A request leaves the queue when every endpoint it goes
 // to has taken it or refused it; a transient failure puts it back and pauses that endpoint for a
-// growing back-off. With a journal, the queue outlives the program.
+// growing back-off, and an endpoint's outage is told once as it starts and once as it ends. With a
+// journal, the queue outlives the program and a long outage waits on disk (UploadBacklog).
 class UploadDispatcher : public QObject {
     Q_OBJECT
 public:
@@ -42,9 +42,12 @@ public:
     void setParallel(int parallel) { settings_.parallel = std::max(1, parallel); }
     void setPolicy(const RetryPolicy &policy) { policy_ = policy; }
 
-    // Keeps the queue in the journal at `path`, loading what it kept from the last run; emits a
-    // line for anything worth telling.
-    void restore(const QString &path);
+    // The disk bound of the backlog; set before restore().
+    void setBacklogCapBytes(qint64 bytes) { backlog_->setCapBytes(bytes); }
+    qint64 backlogCapBytes() const { return backlog_->capBytes(); }
+    // Keeps the queue in the journal in `stationDir`, taking over what it kept from the last run;
+    // emits a line for anything worth telling.
+    void restore(const QString &stationDir);
     // True while queued requests are kept on disk for the next start.
     bool journalled() const;
     // Queues a body for the satellite `noradId`; returns how many old requests were dropped.
@@ -53,7 +56,10 @@ public:
     // the next one at once; a periodic call wakes an idle dispatcher and ends pauses.
     void pump();
 
-    const UploadQueue &queue() const { return queue_; }
+    // The requests in memory; queued() counts those on disk too.
+    const UploadQueue &queue() const { return backlog_->memory(); }
+    qint64 queued() const { return backlog_->total(); }
+    qint64 backlogBytes() const { return backlog_->diskBytes(); }
     bool busy() const;
     // "waiting", a team's wait text, or empty, after the posts in flight.
     QString waitText() const;
@@ -66,7 +72,7 @@ signals:
     void answered(const HttpAnswer &answer);
     // A line for the event log (a request given up, a journal problem, restored requests).
     void eventLine(const QString &text);
-    // The queue changed (a request left or came back).
+    // The queue changed (a request left, or requests from the last run were counted).
     void queueChanged();
 
 private:
@@ -78,19 +84,19 @@ private:
 
     EndpointLane &laneFor(const QString &url, const QString &headerBlock, const QString &waitText);
     QString teamUrlOf(const QString &noradId);
+    bool sendableNow(const UploadQueue::Entry &entry) const;
     void startPosts(EndpointLane &lane, Route route);
     void onAnswer(const HttpAnswer &answer);
     void settle(const Post &post, Delivery delivery);
     void noteFailure(EndpointLane &lane, const HttpAnswer &answer);
-    void journalNews();
+    void noteAnswered(EndpointLane &lane, Route route);
 
     const Clock &clock_;
     DispatchSettings settings_;
     RetryPolicy policy_;
-    UploadQueue queue_;
-    HttpUploader *uploader_;
-    std::unique_ptr<UploadJournal> journal_;
     QList<EndpointLane> lanes_; // the server's first
+    UploadBacklog *backlog_;
+    HttpUploader *uploader_;
     QHash<quint64, Post> posts_;
     quint64 nextTag_ = 1;
 };
