@@ -141,7 +141,7 @@ bool KillAndRestart(const QString &program, qint64 requests)
 bool WriteJournal(const QString &stationDir, qint64 lines)
 {
     UploadJournal journal(stationDir);
-    if (!journal.open(2 * 1024 * 1024))
+    if (!journal.open(1024 * 1024))
         return false;
     for (qint64 n = 0; n < lines; ++n) {
         UploadQueue::Entry entry;

@@ -3,11 +3,24 @@
 #include <QHash>
 #include <QUrl>
 
+#include <array>
+
 namespace {
+
+constexpr std::array<quint16, 256> CrcTable = [] {
+    std::array<quint16, 256> table{};
+    for (unsigned i = 0; i < table.size(); ++i) {
+        auto crc = quint16(i);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) != 0 ? quint16((crc >> 1) ^ 0x8408) : quint16(crc >> 1);
+        table[i] = crc;
+    }
+    return table;
+}();
 
 QByteArray Line(const QByteArray &payload)
 {
-    return QByteArray::number(qChecksum(payload), 16).rightJustified(4, '0') + ' ' + payload + '\n';
+    return QByteArray::number(JournalChecksum(payload), 16).rightJustified(4, '0') + ' ' + payload + '\n';
 }
 
 // The payload of a whole, undamaged line (without its line end); nothing otherwise.
@@ -18,7 +31,7 @@ std::optional<QByteArrayView> PayloadOf(QByteArrayView line)
     const QByteArrayView payload = line.sliced(5);
     bool ok = false;
     const uint crc = QByteArray::fromRawData(line.data(), 4).toUInt(&ok, 16);
-    if (!ok || crc != qChecksum(payload))
+    if (!ok || crc != JournalChecksum(payload))
         return std::nullopt;
     return payload;
 }
@@ -61,6 +74,14 @@ quint64 IdOf(QByteArrayView field)
 }
 
 } // namespace
+
+quint16 JournalChecksum(QByteArrayView data)
+{
+    quint16 crc = 0xFFFF;
+    for (const char c : data)
+        crc = quint16((crc >> 8) ^ CrcTable[(crc ^ static_cast<unsigned char>(c)) & 0xFF]);
+    return quint16(~crc);
+}
 
 QByteArray QueuedLine(const UploadQueue::Entry &entry)
 {

@@ -17,6 +17,10 @@
 //   "D <id> S|T|A"  its server route, its team route or the whole request settled
 // An empty NORAD number is written "=".
 
+// The CRC-16 of ISO 3309 that each line starts with (the one qChecksum gives), a byte at a time:
+// a large journal is read at start-up.
+quint16 JournalChecksum(QByteArrayView data);
+
 // The line recording a queued request.
 QByteArray QueuedLine(const UploadQueue::Entry &entry);
 // The line recording that request `id` settled: 'S' server route, 'T' team route, 'A' all of it.

@@ -10,11 +10,12 @@
 
 namespace {
 
-// Small enough that dropping one segment past the bound loses little, large enough that a big
-// backlog stays a few hundred files.
+// Small enough that dropping one segment past the bound loses little and that reading one holds
+// the event loop for a few tens of milliseconds at most; large enough that a full backlog stays a
+// few hundred files.
 qint64 SegmentBytesFor(qint64 capBytes)
 {
-    return std::clamp<qint64>(capBytes / 8, 4 * 1024, 2 * 1024 * 1024);
+    return std::clamp<qint64>(capBytes / 8, 4 * 1024, 1024 * 1024);
 }
 
 bool Settled(Delivery delivery)

@@ -197,6 +197,13 @@ TEST_F(UploadJournalTest, TheOldSingleFileIsReadAsTheOldestSegment)
     EXPECT_FALSE(QFile::exists(old));
 }
 
+TEST(JournalChecksum, IsTheChecksumOfEarlierJournals)
+{
+    for (const QByteArray &data : {QByteArray(), QByteArray("D 40 A"), QByteArray("123456789"), QByteArray(300, '\xE9')})
+        EXPECT_EQ(JournalChecksum(data), qChecksum(data)) << data.toStdString();
+    EXPECT_EQ(JournalChecksum("123456789"), 0x906E); // CRC-16/X-25 check value
+}
+
 // A segment started but never written to (a crash between the two) is removed, not reused.
 TEST_F(UploadJournalTest, AnEmptyNewestSegmentIsRemoved)
 {
