@@ -70,7 +70,7 @@ public:
 signals:
     // Every answer, as the uploader gave it.
     void answered(const HttpAnswer &answer);
-    // A line for the event log (a request given up, a journal problem, restored requests).
+    // A line for the event log (a request given up, an outage, a journal problem, restored requests).
     void eventLine(const QString &text);
     // The queue changed (a request left, or requests from the last run were counted).
     void queueChanged();
