@@ -118,11 +118,18 @@ TEST_F(UploadBacklogTest, ARestartCountsTheJournalAndSendsEachRequestOnce)
         ASSERT_EQ(first->pendingFor(TeamUrl), 1000);
     }
     ASSERT_GT(segmentFiles().size(), 5);
+    // A line torn by a power cut at the end of the oldest segment.
+    QFile oldest(dir.filePath(UploadJournal::FolderName) + u'/' + segmentFiles().first());
+    ASSERT_TRUE(oldest.open(QIODevice::Append));
+    oldest.write("1234 R 99");
+    oldest.close();
 
     auto second = make(512 * 1024);
     EXPECT_EQ(second->total(), 0) << "counted later, not in open()";
-    ASSERT_TRUE(WaitFor([&] { return lines.size() == 1; }));
-    EXPECT_EQ(lines[0], "2600 queued upload(s) restored from upload-queue");
+    ASSERT_TRUE(WaitFor([&] { return lines.size() == 2; }));
+    EXPECT_TRUE(lines[0].startsWith("upload-queue: 1 damaged record(s) skipped (first in line ")
+                && lines[0].endsWith(oldest.fileName() + ")")) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], "2600 queued upload(s) restored from upload-queue");
     EXPECT_EQ(second->pendingFor(QString()), 2000);
     EXPECT_EQ(second->pendingFor(TeamUrl), 1000);
 
