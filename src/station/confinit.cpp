@@ -33,14 +33,17 @@ QByteArray NewConfText(const NewStation &station)
         "TCP_PORT = 8100",
         "# The two-line element sets of the satellites to choose from, relative to this folder or absolute.",
         "# TLEFILE = amateur.tle",
-        "# The station: call sign, position in degrees (S after the latitude, W after the longitude",
-        "# for south and west), height above sea level in metres.",
+        "# The station: call sign (1 to 45 characters), position in degrees (-33.87, 33.87S, S 33.87",
+        "# or 33 52.2 S; west and south negative), height above sea level in metres.",
         "MYCALL = " + OneLine(station.callSign),
         "QTH_LAT = " + OneLine(station.latitude),
         "QTH_LONG = " + OneLine(station.longitude),
         "QTH_HEIGHT = 0",
         "# AUTO starts the selected satellite's soundmodem as sat_app.ini names it.",
         "SOUNDMODEM = OFF",
+        "# ON ticks \"allow data transfer\" at start and after every selection, so every frame is forwarded",
+        "# to SERVER (the service's --allow-upload does the same); absent, tick it after each selection.",
+        "# ALLOW_UPLOAD = ON",
     };
     QByteArray text;
     for (const QByteArray &line : lines)

@@ -1,10 +1,10 @@
 // The start-up sequence: conf.ini, element sets, the first selection, the KISS connection, the chart.
 #include "station/station.h"
 
-#include "track/elementselect.h"
-
 #include "station/programstate.h"
+#include "station/selection.h"
 #include "station/stationconfig.h"
+#include "station/uploadidentity.h"
 #include "station/version.h"
 #include "common/files.h"
 #include "common/text.h"
@@ -23,33 +23,28 @@ QString StationPath(const QString &stationDir, const QString &path)
     return path.isEmpty() || QDir::isAbsolutePath(path) ? path : QDir(stationDir).filePath(path);
 }
 
-QString ElementReadProblem(const ElementReadResult &result, const QString &path)
+// One line per set the reader skipped, and one when the table was full.
+QStringList ElementReadProblems(const ElementReadResult &result, const QString &path)
 {
-    switch (result.Stop) {
-    case ElementReadStop::TableFull:
-        return QStringLiteral("%1: only the first %2 element sets were read; the rest of the file was ignored")
-            .arg(path)
-            .arg(result.SetsRead);
-    case ElementReadStop::ElementLineBeforeName:
-        return QStringLiteral("%1: line %2 is an element line before any name line; no satellites listed")
-            .arg(path)
-            .arg(result.StopLine);
-    case ElementReadStop::BadElementNumber:
-        return QStringLiteral("%1: line %2 has no element set number; reading stopped, no satellites listed")
-            .arg(path)
-            .arg(result.StopLine);
-    case ElementReadStop::None:
-        break;
-    }
-    return {};
+    QStringList lines;
+    for (const SkippedElementSet &skipped : result.Skipped)
+        lines << path + QStringLiteral(" ") + EightBitText(SkippedSetText(skipped));
+    if (result.FirstIgnoredLine > 0)
+        lines << QStringLiteral("%1: only the first %2 element sets were read; line %3 and the rest of the file were ignored")
+                     .arg(path)
+                     .arg(result.SetsRead)
+                     .arg(result.FirstIgnoredLine);
+    return lines;
 }
 
-void SortNames(QStringList &names)
+// The list shows the names sorted, letter case aside.
+QStringList SortedNames(QStringList names)
 {
     std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
         const int folded = a.compare(b, Qt::CaseInsensitive);
         return folded != 0 ? folded < 0 : a < b;
     });
+    return names;
 }
 
 } // namespace
@@ -62,6 +57,7 @@ bool Station::startUp()
     s.config.FilePath = (options_.defaultLogDir.isEmpty() ? programDir_ : options_.defaultLogDir) + QDir::separator();
     s.config.ConfPath = confPath();
     s.config.SatAppPath = QDir(programDir_).filePath(QStringLiteral("sat_app.ini"));
+    s.config.StationDir = programDir_;
     const FileRead conf = ReadWholeFile(s.config.ConfPath);
     if (conf.missing)
         return false;
@@ -72,17 +68,21 @@ bool Station::startUp()
         addTimestampedEventLog(QStringLiteral("conf.ini not read, running on defaults: ") + conf.error);
     applySettings(conf.bytes);
     uploads_->keepQueueIn(programDir_);
+    checkUploadIdentity();
     s.AttitudeLon = 0;
     s.AttitudeLat = 0;
     readElementSets();
-    startUpWaiting_ = true;
-    runSelection(display_.Combo1Text);
+    connect(selection_, &Selection::finished, this, &Station::continueStartUp, Qt::SingleShotConnection);
+    selection_->request(s.satellites.selected);
     return true;
 }
 
 void Station::applySettings(const QByteArray &confContent)
 {
-    const SettingsFromFile settings = ReadStationConfig(confContent);
+    state_->confFile = ReadStationConfig(confContent);
+    const SettingsFromFile &settings = state_->confFile;
+    for (const QString &problem : settings.problems)
+        addTimestampedEventLog(problem);
     SettingsInUse &c = state_->config;
     if (settings.FilePath)
         c.FilePath = QDir::isAbsolutePath(*settings.FilePath)
@@ -108,6 +108,8 @@ void Station::applySettings(const QByteArray &confContent)
     c.QthLongText = settings.QthLongText.value_or(QString());
     c.QthLat = settings.QthLat;
     c.QthLong = settings.QthLong;
+    c.QthLatProblem = settings.QthLatProblem;
+    c.QthLongProblem = settings.QthLongProblem;
     c.QthHeight = settings.QthHeight;
     if (settings.SoundmodemAuto) {
         state_->switches.startSoundmodem = *settings.SoundmodemAuto;
@@ -115,11 +117,33 @@ void Station::applySettings(const QByteArray &confContent)
     }
     display_.WindowLeft = settings.WindowLeft;
     display_.WindowTop = settings.WindowTop;
+    uploadAfterEverySelection_ = uploadAfterEverySelection_ || settings.AllowUpload;
     uploads_->setReportUrls(settings.ReportUrls);
     uploads_->setParallel(settings.UploadParallel.value_or(4));
     if (settings.UploadFirstPauseMs)
         uploads_->setFirstPauseMs(*settings.UploadFirstPauseMs);
     uploads_->setBacklogMegabytes(settings.UploadBacklogMb.value_or(UploadPipeline::DefaultBacklogMegabytes));
+}
+
+// A call sign or position that no server takes holds the uploads (named here); a good one mends
+// the requests queued while it was at fault, those on disk as the queue reads them back.
+void Station::checkUploadIdentity()
+{
+    const QStringList problems = UploadIdentityProblems(state_->config);
+    for (const QString &problem : problems) {
+        addTimestampedEventLog(problem);
+        emit startUpProblem(problem);
+    }
+    uploads_->hold(problems.join(QStringLiteral("; ")));
+    if (!problems.isEmpty())
+        return;
+    const auto tell = [this](qint64 mended) {
+        if (mended > 0)
+            logEvent(QStringLiteral("%1 queued upload(s) now carry the call sign and position of conf.ini").arg(mended));
+    };
+    connect(uploads_, &UploadPipeline::queuedMended, this, tell);
+    const UploadIdentity identity = UploadIdentityOf(state_->config);
+    tell(uploads_->mendQueued([identity](const QString &body) { return MendedBody(body, identity); }));
 }
 
 bool Station::readElementSets()
@@ -136,36 +160,49 @@ bool Station::readElementSets()
         content = file.bytes;
     }
     const ElementReadResult result = ReadElementSets(content.toStdString(), state_->elementTable);
-    if (result.Stop != ElementReadStop::None)
-        addTimestampedEventLog(ElementReadProblem(result, path));
-    if (!result.FillList)
-        return false;
-    QStringList names;
+    for (const QString &line : ElementReadProblems(result, path))
+        addTimestampedEventLog(line);
+    SatelliteList &list = state_->satellites;
+    list.names.clear();
     for (const std::string &name : result.Names)
-        names.append(EightBitText(name));
-    SortNames(names);
-    display_.Combo1Items = names;
-    display_.Combo1Text = names.value(0);
+        list.names.append(EightBitText(name));
+    list.selected = SortedNames(list.names).value(0);
     if (!options_.satellite.isEmpty()) {
-        if (names.contains(options_.satellite))
-            display_.Combo1Text = options_.satellite;
+        if (list.names.contains(options_.satellite))
+            list.selected = options_.satellite;
         else
             addTimestampedEventLog(QStringLiteral("satellite \"%1\" is not in the element sets; "
                                                   "selecting \"%2\"")
-                                       .arg(options_.satellite, display_.Combo1Text));
+                                       .arg(options_.satellite, list.selected));
     }
+    mirrorSatellites();
     return true;
+}
+
+// The list shows the satellites in its own order; only a change of them refills it.
+void Station::mirrorSatellites()
+{
+    const SatelliteList &list = state_->satellites;
+    display_.Combo1Items = SortedNames(list.names);
+    display_.Combo1Text = list.selected;
+}
+
+QStringList Station::listOrder() const
+{
+    return SortedNames(state_->satellites.names);
 }
 
 bool Station::reloadElementSets()
 {
-    const QString selected = display_.Combo1Text;
+    SatelliteList &list = state_->satellites;
+    const QString selected = list.selected;
     ElementTable before = state_->elementTable;
     state_->elementTable = ElementTable{};
     if (!readElementSets())
         state_->elementTable = std::move(before);  // an unusable file changes nothing
-    display_.Combo1Text = selected;
-    const std::optional<ElementSelection> chosen = display_.Combo1Items.contains(selected)
+    list.selected = selected;
+    mirrorSatellites();
+    const std::optional<ElementSelection> chosen = list.names.contains(selected)
         ? SelectElementSet(state_->elementTable, EightBitString(selected))
         : std::nullopt;
     if (chosen)

@@ -11,8 +11,9 @@ struct StationFigures {
     qint64 queued = 0;    // in memory and on disk
     qint64 dropped = 0;   // requests dropped for want of room; named only when there are some
     qint64 uploaded = 0;
+    bool uploadsOff = false; // "allow data transfer" is off: nothing is forwarded
     QString satellite;
-    double elevation = 0;
+    std::optional<double> elevation; // none when the track is not computed
     QString nextPass;  // "NAME at TIME UTC", empty when none is known
 };
 

@@ -29,6 +29,8 @@ QString LaneStatusText(const EndpointLane &lane, qint64 queued)
                     .arg(lane.lastStatus, TimeText(lane.lastWhen));
     const qint64 left = lane.paused() ? lane.resumeAt.remainingTime() : 0;
     text += QStringLiteral(", back-off %1 s").arg(QString::number(double(left) / 1000.0, 'f', 1));
+    if (!lane.movedTo.isEmpty())
+        text += QStringLiteral(", held: moved to ") + lane.movedTo;
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QSet>
 #include <QString>
 
 struct HttpAnswer;
@@ -26,11 +27,14 @@ struct EndpointLane {
     qint64 retried = 0;
     QString lastStatus; // "201", or the failure code and text
     QDateTime lastWhen;
+    QString movedTo;    // a redirect not followed: nothing goes here until the address is changed
+    QSet<QString> toldReasons; // refusal reasons already in the event log
 
     bool paused() const { return !resumeAt.hasExpired(); }
 };
 
-// "<url>: accepted A, refused R, retried T, queued Q, last <status> at <time>, back-off <s> s".
+// "<url>: accepted A, refused R, retried T, queued Q, last <status> at <time>, back-off <s> s",
+// then ", held: <why>" while it is held.
 QString LaneStatusText(const EndpointLane &lane, qint64 queued);
 
 // The event-log line as an endpoint's outage starts: it cannot be reached, or it answers that it

@@ -93,6 +93,17 @@ qint64 UploadBacklog::diskBytes() const
     return journal_ ? journal_->bytes() : 0;
 }
 
+int UploadBacklog::mendBodies(Mend mend)
+{
+    mend_ = std::move(mend);
+    int changed = 0;
+    for (const UploadQueue::Entry &entry : QList<UploadQueue::Entry>(memory_.entries())) {
+        if (const std::optional<QString> body = mend_(entry.body))
+            changed += memory_.setBody(entry.id, *body);
+    }
+    return changed;
+}
+
 int UploadBacklog::add(UploadQueue::Entry entry)
 {
     if (onDisk()) {
@@ -177,6 +188,8 @@ void UploadBacklog::refill(const QString &laneKey)
             return;
         }
         entry->teamUrl = waiting.teamUrl;
+        if (const std::optional<QString> body = mend_ ? mend_(entry->body) : std::nullopt)
+            entry->body = *body;
         memory_.insert(std::move(*entry));
     }
     span.lo = end;
@@ -221,6 +234,8 @@ void UploadBacklog::census()
                                .arg(QLatin1String(UploadJournal::FolderName)).arg(damaged_).arg(firstDamaged_));
         if (restored_ > 0)
             emit eventLine(QStringLiteral("%1 queued upload(s) restored from %2").arg(restored_).arg(QLatin1String(UploadJournal::FolderName)));
+        if (mendable_ > 0)
+            emit mended(mendable_);
         return;
     }
     const qsizetype index = next - segments.cbegin();
@@ -236,6 +251,10 @@ void UploadBacklog::census()
             continue;
         total_ += 1;
         restored_ += 1;
+        if (mend_) {
+            const std::optional<UploadQueue::Entry> entry = EntryOf(request);
+            mendable_ += entry && mend_(entry->body) ? 1 : 0;
+        }
         countIn(QString(), waiting.server ? 1 : 0);
         if (waiting.team) {
             countIn(waiting.teamUrl, 1);

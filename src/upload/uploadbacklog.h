@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class UploadJournal;
 struct StoredRequest;
@@ -58,6 +59,12 @@ public:
     UploadQueue &memory() { return memory_; }
     const UploadQueue &memory() const { return memory_; }
 
+    using Mend = std::function<std::optional<QString>(const QString &body)>;
+    // Gives each request in memory for which `mend` gives a new body that body, and each read back
+    // from disk from now on; returns how many in memory it changed. How many of those on disk it
+    // changes is told by mended() once they are counted.
+    int mendBodies(Mend mend);
+
     // Queues a new request; returns how many old ones were dropped for it.
     int add(UploadQueue::Entry entry);
     // Settles one route of a queued request; returns whether the whole request left.
@@ -76,6 +83,7 @@ public:
 signals:
     void eventLine(const QString &text);
     void countsChanged();
+    void mended(qint64 count);
 
 private:
     void census();
@@ -91,6 +99,7 @@ private:
     UploadQueue memory_;
     TeamOf teamOf_;
     SendableNow sendable_;
+    Mend mend_;
     std::unique_ptr<UploadJournal> journal_;
     qint64 capBytes_ = DefaultCapBytes;
     std::map<QString, IdSpan> spans_; // per endpoint; references stay valid as others are added
@@ -99,6 +108,7 @@ private:
     quint64 freshFrom_ = 0;   // the first id queued by this run
     quint64 censusNext_ = 0;  // segments below this first id have been counted
     qint64 restored_ = 0;
+    qint64 mendable_ = 0;
     int damaged_ = 0;
     QString firstDamaged_;
     bool tidyDue_ = false;

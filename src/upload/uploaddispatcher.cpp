@@ -30,6 +30,7 @@ UploadDispatcher::UploadDispatcher(const Clock &clock, DispatchSettings settings
     connect(uploader_, &HttpUploader::answered, this, &UploadDispatcher::onAnswer);
     connect(backlog_, &UploadBacklog::eventLine, this, &UploadDispatcher::eventLine);
     connect(backlog_, &UploadBacklog::countsChanged, this, &UploadDispatcher::queueChanged);
+    connect(backlog_, &UploadBacklog::mended, this, &UploadDispatcher::mended);
 }
 
 UploadDispatcher::~UploadDispatcher() = default;
@@ -60,14 +61,19 @@ int UploadDispatcher::enqueue(const QString &body, const QString &noradId)
     return backlog_->add(std::move(entry));
 }
 
+int UploadDispatcher::mendBodies(const std::function<std::optional<QString>(const QString &body)> &mend)
+{
+    return backlog_->mendBodies(mend);
+}
+
 void UploadDispatcher::pump()
 {
-    if (settings_.serverUrl.isEmpty())
+    if (settings_.serverUrl.isEmpty() || !held_.isEmpty())
         return;
     // Reading back may add a team lane: lanes are taken by index.
     for (qsizetype i = 0; i < lanes_.size(); ++i) {
         const Route route = i == 0 ? Route::Server : Route::Team;
-        if (!lanes_[i].paused())
+        if (!lanes_[i].paused() && lanes_[i].movedTo.isEmpty())
             backlog_->refill(LaneKey(route, lanes_[i].url));
         startPosts(lanes_[i], route);
     }
@@ -76,7 +82,7 @@ void UploadDispatcher::pump()
 
 void UploadDispatcher::startPosts(EndpointLane &lane, Route route)
 {
-    if (lane.paused())
+    if (lane.paused() || !lane.movedTo.isEmpty())
         return;
     const auto forLane = [&lane, route](const UploadQueue::Entry &e) {
         return route == Route::Server || e.teamUrl == lane.url;
@@ -119,7 +125,8 @@ QStringList UploadDispatcher::statusLines() const
     QStringList lines;
     for (qsizetype i = 0; i < lanes_.size(); ++i) {
         const Route route = i == 0 ? Route::Server : Route::Team;
-        lines.append(LaneStatusText(lanes_[i], backlog_->pendingFor(LaneKey(route, lanes_[i].url))));
+        lines.append(LaneStatusText(lanes_[i], backlog_->pendingFor(LaneKey(route, lanes_[i].url)))
+                     + (held_.isEmpty() ? QString() : QStringLiteral(", held: ") + held_));
     }
     return lines;
 }
@@ -149,17 +156,18 @@ QString UploadDispatcher::teamUrlOf(const QString &noradId)
     return endpoint->url;
 }
 
-// Whether an endpoint the request still goes to is not pausing.
+// Whether an endpoint the request still goes to is neither pausing nor held.
 bool UploadDispatcher::sendableNow(const UploadQueue::Entry &entry) const
 {
-    if (settings_.serverUrl.isEmpty())
+    const auto open = [](const EndpointLane &lane) { return !lane.paused() && lane.movedTo.isEmpty(); };
+    if (settings_.serverUrl.isEmpty() || !held_.isEmpty())
         return false;
-    if (entry.server == Delivery::Pending && !lanes_[0].paused())
+    if (entry.server == Delivery::Pending && open(lanes_[0]))
         return true;
     if (entry.teamUrl.isEmpty() || entry.team != Delivery::Pending)
         return false;
     const auto lane = std::find_if(lanes_.cbegin() + 1, lanes_.cend(), [&entry](const EndpointLane &l) { return l.url == entry.teamUrl; });
-    return lane != lanes_.cend() && !lane->paused();
+    return lane != lanes_.cend() && open(*lane);
 }
 
 void UploadDispatcher::onAnswer(const HttpAnswer &answer)
@@ -188,9 +196,11 @@ void UploadDispatcher::onAnswer(const HttpAnswer &answer)
         lane.refused += 1;
         settle(post, Delivery::GivenUp);
         noteAnswered(lane, post.route);
-        emit eventLine(QStringLiteral("upload given up: %1 refused it with status %2; it is not sent again")
-                           .arg(lane.url)
-                           .arg(answer.status));
+        noteRefusal(lane, answer);
+        break;
+    case DeliveryOutcome::Moved:
+        backlog_->memory().setDelivery(post.entryId, post.route, Delivery::Pending);
+        noteMove(lane, post.route, answer);
         break;
     case DeliveryOutcome::Transient:
         lane.retried += 1;
@@ -224,6 +234,38 @@ void UploadDispatcher::noteAnswered(EndpointLane &lane, Route route)
         return;
     emit eventLine(OutageEndText(lane, backlog_->pendingFor(LaneKey(route, lane.url))));
     lane.outageAttempts = 0;
+}
+
+// Every request given up is told; the server's reason the first time it gives it.
+void UploadDispatcher::noteRefusal(EndpointLane &lane, const HttpAnswer &answer)
+{
+    constexpr int MaxToldReasons = 100;
+    QString reason;
+    if (!answer.reason.isEmpty() && !lane.toldReasons.contains(answer.reason)) {
+        if (lane.toldReasons.size() >= MaxToldReasons)
+            lane.toldReasons.clear();
+        lane.toldReasons.insert(answer.reason);
+        reason = QStringLiteral(": ") + answer.reason;
+    }
+    emit eventLine(QStringLiteral("upload given up: %1 refused it with status %2%3; it is not sent again")
+                       .arg(lane.url)
+                       .arg(answer.status)
+                       .arg(reason));
+}
+
+// The endpoint's requests wait, and the new address is told once.
+void UploadDispatcher::noteMove(EndpointLane &lane, Route route, const HttpAnswer &answer)
+{
+    if (!lane.movedTo.isEmpty())
+        return;
+    lane.movedTo = answer.location.isEmpty() ? QStringLiteral("an address it did not give") : answer.location;
+    const QString who = route == Route::Server ? QStringLiteral("the server") : lane.url;
+    const QString setting = route == Route::Server ? QStringLiteral("SERVER") : QStringLiteral("its REPORT_URL_ line");
+    QString line = answer.notFollowed.isEmpty()
+        ? QStringLiteral("%1 moved to %2: set %3 to it").arg(who, lane.movedTo, setting)
+        : QStringLiteral("%1 redirects to %2, which is not followed (%3): set %4 to the address that takes the posts")
+              .arg(who, lane.movedTo, answer.notFollowed, setting);
+    emit eventLine(line + QStringLiteral("; its uploads wait in the queue"));
 }
 
 void UploadDispatcher::settle(const Post &post, Delivery delivery)

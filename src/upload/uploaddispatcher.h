@@ -12,6 +12,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 class Clock;
 class HttpUploader;
@@ -26,8 +28,10 @@ struct DispatchSettings {
 // Sends the queued requests: newest first, up to `parallel` posts in flight per endpoint, the
 // team copy alongside the server's post. A request leaves the queue when every endpoint it goes
 // to has taken it or refused it; a transient failure puts it back and pauses that endpoint for a
-// growing back-off, and an endpoint's outage is told once as it starts and once as it ends. With a
-// journal, the queue outlives the program and a long outage waits on disk (UploadBacklog).
+// growing back-off, and an endpoint's outage is told once as it starts and once as it ends. A
+// redirect that is not followed holds that endpoint: its requests wait until the address is
+// changed. With a journal, the queue outlives the program and a long outage waits on disk
+// (UploadBacklog).
 class UploadDispatcher : public QObject {
     Q_OBJECT
 public:
@@ -41,6 +45,9 @@ public:
     const ReportUrlOverrides &reportUrls() const { return settings_.reportUrls; }
     void setParallel(int parallel) { settings_.parallel = std::max(1, parallel); }
     void setPolicy(const RetryPolicy &policy) { policy_ = policy; }
+    // Sends nothing anywhere while `why` is not empty; the requests wait in the queue.
+    void hold(const QString &why) { held_ = why; }
+    const QString &heldBecause() const { return held_; }
 
     // The disk bound of the backlog; set before restore().
     void setBacklogCapBytes(qint64 bytes) { backlog_->setCapBytes(bytes); }
@@ -50,6 +57,9 @@ public:
     void restore(const QString &stationDir);
     // True while queued requests are kept on disk for the next start.
     bool journalled() const;
+    // Replaces the body of each queued request for which `mend` gives a new one: those in memory
+    // now (returns how many), those on disk as they are read back (told by mended()).
+    int mendBodies(const std::function<std::optional<QString>(const QString &body)> &mend);
     // Queues a body for the satellite `noradId`; returns how many old requests were dropped.
     int enqueue(const QString &body, const QString &noradId);
     // Starts posts while endpoints have free slots and are not paused. The answer to a post starts
@@ -74,6 +84,8 @@ signals:
     void eventLine(const QString &text);
     // The queue changed (a request left, or requests from the last run were counted).
     void queueChanged();
+    // How many requests on disk from the last run mendBodies() changes, once they are counted.
+    void mended(qint64 count);
 
 private:
     struct Post {
@@ -90,6 +102,8 @@ private:
     void settle(const Post &post, Delivery delivery);
     void noteFailure(EndpointLane &lane, const HttpAnswer &answer);
     void noteAnswered(EndpointLane &lane, Route route);
+    void noteRefusal(EndpointLane &lane, const HttpAnswer &answer);
+    void noteMove(EndpointLane &lane, Route route, const HttpAnswer &answer);
 
     const Clock &clock_;
     DispatchSettings settings_;
@@ -99,4 +113,5 @@ private:
     HttpUploader *uploader_;
     QHash<quint64, Post> posts_;
     quint64 nextTag_ = 1;
+    QString held_;
 };

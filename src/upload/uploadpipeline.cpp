@@ -41,6 +41,7 @@ UploadPipeline::UploadPipeline(const Clock &clock, QObject *parent)
     connect(dispatcher_, &UploadDispatcher::answered, this, &UploadPipeline::onAnswer);
     connect(dispatcher_, &UploadDispatcher::eventLine, this, &UploadPipeline::notice);
     connect(dispatcher_, &UploadDispatcher::queueChanged, this, &UploadPipeline::requestFinished);
+    connect(dispatcher_, &UploadDispatcher::mended, this, &UploadPipeline::queuedMended);
 }
 
 // The dispatcher and its uploader go first, while the pipeline they answer to is still whole.

@@ -48,6 +48,17 @@ public:
     void keepQueueIn(const QString &stationDir) { dispatcher_->restore(stationDir); }
     bool queueKeptForNextStart() const { return dispatcher_->journalled(); }
 
+    // Nothing is sent while `why` is not empty (a station whose uploads the server would refuse);
+    // the requests wait in the queue and its file.
+    void hold(const QString &why) { dispatcher_->hold(why); }
+    const QString &heldBecause() const { return dispatcher_->heldBecause(); }
+    // Replaces the body of each queued request for which `mend` gives a new one: those in memory
+    // now (returns how many), those on disk as they are read back (told by queuedMended()).
+    int mendQueued(const std::function<std::optional<QString>(const QString &body)> &mend)
+    {
+        return dispatcher_->mendBodies(mend);
+    }
+
     void start(); // the send timer runs
     void stop();
 
@@ -72,6 +83,7 @@ signals:
     void notice(const QString &text);         // a line for the event log
     void waitTextChanged(const QString &text); // "waiting ..." while requests run, empty after
     void requestFinished();                    // a request left the queue; counters may have changed
+    void queuedMended(qint64 count);           // requests from the last run mendQueued() changes
 
 private:
     void tellDrops(int dropped);

@@ -101,6 +101,16 @@ const UploadQueue::Entry *UploadQueue::oldest(const std::function<bool(const Ent
     return it == entries_.cend() ? nullptr : &*it;
 }
 
+bool UploadQueue::setBody(quint64 id, const QString &body)
+{
+    const qsizetype i = indexOf(id);
+    if (i < 0)
+        return false;
+    bytes_ += body.size() - entries_.at(i).body.size();
+    entries_[i].body = body;
+    return true;
+}
+
 bool UploadQueue::removeId(quint64 id)
 {
     const qsizetype i = indexOf(id);

@@ -39,7 +39,7 @@ protected:
         server.stop();
         // 1 MB of journal: segments of 128 kB, several of them for the frames here, none dropped.
         dir.write(QStringLiteral("conf.ini"), "TCP_SERVER = 127.0.0.1\r\nTCP_PORT = " + QByteArray::number(kiss.serverPort())
-                      + "\r\nMYCALL = N0CALL\r\nUPLOAD_BACKOFF_MS = 100\r\nUPLOAD_BACKLOG_MB = 1\r\nSERVER = "
+                      + "\r\nMYCALL = N0CALL\r\nQTH_LAT = 52.52\r\nQTH_LONG = 13.40\r\nUPLOAD_BACKOFF_MS = 100\r\nUPLOAD_BACKLOG_MB = 1\r\nSERVER = "
                       + server.url(QStringLiteral("/submit")).toUtf8() + "\r\n");
     }
 
