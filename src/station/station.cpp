@@ -28,6 +28,7 @@ Station::Station(const Clock &clock, StationOptions options, QObject *parent)
       view_(new StationView(*state_, *link_, *uploads_, *selection_, this)),
       radio_(new StationRadio(*view_, clock, this))
 {
+    uploadAfterEverySelection_ = options_.allowUpload;
     programDir_ = options_.stationDir.isEmpty() ? QCoreApplication::applicationDirPath()
                                                 : QDir(options_.stationDir).absolutePath();
     OperatorSwitches &switches = state_->switches;
@@ -43,6 +44,7 @@ Station::Station(const Clock &clock, StationOptions options, QObject *parent)
     connect(intake_, &FrameIntake::frameListAdded, this, &Station::addFrameListLine);
     connect(intake_, &FrameIntake::eventLogEntry, this, &Station::addEventLog);
     connect(selection_, &Selection::ran, this, &Station::selectionRan);
+    connect(selection_, &Selection::finished, this, &Station::tellIfNotForwarded);
     connect(selection_, &Selection::finished, this, &Station::changed);
     connect(selection_, &Selection::finished, view_, &StationView::selectionFinished);
     connect(this, &Station::secondTick, view_, &StationView::secondTick);
@@ -225,6 +227,8 @@ void Station::refreshStatusLine()
                           .arg(c.HttpPosts)
                           .arg(c.HttpPostOk)
                           .arg(uploads_->queued());
+    if (c.dropped > 0)
+        display_.Label7 += QStringLiteral(" | dropped: %1").arg(c.dropped);
     display_.Label7ToolTip = uploads_->endpointStatus().join(u'\n')
         + QStringLiteral("\nHTTP POST FAIL: %1 | retries: %2").arg(c.HttpPostFail).arg(c.retries);
 }
