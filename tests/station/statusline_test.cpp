@@ -38,4 +38,15 @@ TEST(StatusLineText, CountsTheWholeQueueAndTheDropped)
                                                 "dropped 1200; AO-7 at 12.3\u00b0; next pass unknown"));
 }
 
+// The antenna's and the radio's lines, each under the status line.
+TEST(StatusLineText, AntennaAndRadioLinesBelow)
+{
+    StationFigures f;
+    f.satellite = QStringLiteral("AO-7");
+    f.devices = QStringList{QStringLiteral("Rotator 127.0.0.1:4533: az 1.0 el 2.0"), QStringLiteral("Radio 127.0.0.1:4532: dial 145000000 Hz")};
+    EXPECT_EQ(StatusLineText(f), QStringLiteral("status: frames received 0, logged 0, queued 0, uploaded 0; AO-7 at \u2013; "
+                                                "next pass unknown\n  Rotator 127.0.0.1:4533: az 1.0 el 2.0\n"
+                                                "  Radio 127.0.0.1:4532: dial 145000000 Hz"));
+}
+
 } // namespace
