@@ -44,6 +44,11 @@ QByteArray NewConfText(const NewStation &station)
         "# ON ticks \"allow data transfer\" at start and after every selection, so every frame is forwarded",
         "# to SERVER (the service's --allow-upload does the same); absent, tick it after each selection.",
         "# ALLOW_UPLOAD = ON",
+        "# The antenna rotator and the radio through Hamlib's rotctld and rigctld, host:port (off while",
+        "# commented out); radio.ini beside sat_app.ini gives each satellite's frequencies. See the README.",
+        "# ROTATOR = 127.0.0.1:4533",
+        "# ROTATOR_PARK = 180 90",
+        "# RIG = 127.0.0.1:4532",
     };
     QByteArray text;
     for (const QByteArray &line : lines)

@@ -27,6 +27,8 @@ TEST(NewConf, ReadsBackAsTheAnswersWithEveryLineEndingInCrLf)
     EXPECT_EQ(settings.ServerUrl, answers.server);
     EXPECT_EQ(settings.TcpPort, 8100);
     EXPECT_FALSE(settings.TleFilePath);
+    EXPECT_FALSE(settings.hamlib.rotator.address);  // named, commented out
+    EXPECT_FALSE(settings.hamlib.rig.receiver);
 
     // An answer cannot smuggle in a setting line of its own, and no server leaves SERVER unset.
     answers.callSign = QStringLiteral("N0CALL\r\nSERVER = http://elsewhere");
