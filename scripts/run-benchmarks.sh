@@ -13,3 +13,6 @@ echo
 echo "== bench_flood (headless, then the window on the offscreen platform)"
 "$bin/bench_flood" --seconds "${FLOOD_SECONDS:-30}"
 "$bin/bench_flood" --seconds "${FLOOD_SECONDS:-30}" --window
+echo
+echo "== bench_statuspage (100 frames/s; then 50 clients polling /status.json every 200 ms)"
+"$bin/bench_statuspage" --seconds "${STATUSPAGE_SECONDS:-15}"

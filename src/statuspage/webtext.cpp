@@ -94,7 +94,8 @@ QByteArray JsonString(const QString &text)
         case '>':
         case '&':
         case 0x2028:
-        case 0x2029: out += UnicodeEscape(c); return;
+        case 0x2029:
+        case 0xFEFF: out += UnicodeEscape(c); return;
         default: break;
         }
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F))

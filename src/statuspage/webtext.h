@@ -14,7 +14,8 @@
 QString HtmlEscaped(const QString &text);
 
 // A JSON string literal with its quotes: controls as \u00XX, " and \ escaped, < > & U+2028 U+2029
-// as \u escapes too (so the text is safe inside any HTML context); lone surrogates as U+FFFD.
+// as \u escapes too (so the text is safe inside any HTML context), and U+FEFF, which some readers
+// drop; lone surrogates as U+FFFD.
 QByteArray JsonString(const QString &text);
 
 // A label value of the metrics text (without its quotes): \ " and line feed escaped, other

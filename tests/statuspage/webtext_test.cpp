@@ -29,8 +29,8 @@ TEST(WebText, EscapesEveryHostileCharacterForEachPlace)
          "\"\xc3\xa9\\u0085\xc3\xbf\"", "\xc3\xa9" + replacement.toUtf8() + "\xc3\xbf"},
         {QString(QChar(0xDC00)) + QChar(0xFDD0), replacement + replacement,
          "\"" + (replacement + replacement).toUtf8() + "\"", (replacement + replacement).toUtf8()},
-        {QStringLiteral("\U0001F6F0\u2028"), QStringLiteral("\U0001F6F0\u2028"), "\"\xf0\x9f\x9b\xb0\\u2028\"",
-         "\xf0\x9f\x9b\xb0\xe2\x80\xa8"},
+        {QStringLiteral("\U0001F6F0\u2028\uFEFF"), QStringLiteral("\U0001F6F0\u2028\uFEFF"),
+         "\"\xf0\x9f\x9b\xb0\\u2028\\ufeff\"", "\xf0\x9f\x9b\xb0\xe2\x80\xa8\xef\xbb\xbf"},
     };
     for (const EscapeCase &c : cases) {
         SCOPED_TRACE(c.input.toUtf8().toHex().toStdString());
