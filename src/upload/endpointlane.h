@@ -25,5 +25,19 @@ struct EndpointLane {
     bool paused() const { return !resumeAt.hasExpired(); }
 };
 
+// What an endpoint has answered so far and what waits for it, for those who show it.
+struct EndpointStatus {
+    QString url;
+    qint64 accepted = 0;
+    qint64 refused = 0;
+    qint64 retried = 0;
+    int queued = 0;
+    QString lastStatus; // empty before the first answer
+    QDateTime lastWhen;
+    qint64 backoffMs = 0; // pause left
+};
+
+EndpointStatus StatusOf(const EndpointLane &lane, int queued);
+
 // "<url>: accepted A, refused R, retried T, queued Q, last <status> at <time>, back-off <s> s".
-QString LaneStatusText(const EndpointLane &lane, int queued);
+QString EndpointStatusText(const EndpointStatus &status);

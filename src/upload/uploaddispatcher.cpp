@@ -135,17 +135,25 @@ qint64 UploadDispatcher::retried() const
     return total;
 }
 
-QStringList UploadDispatcher::statusLines() const
+QList<EndpointStatus> UploadDispatcher::endpoints() const
 {
-    QStringList lines;
+    QList<EndpointStatus> states;
     for (qsizetype i = 0; i < lanes_.size(); ++i) {
         const EndpointLane &lane = lanes_[i];
         const Route route = i == 0 ? Route::Server : Route::Team;
         const auto queued = std::count_if(queue_.entries().cbegin(), queue_.entries().cend(), [&](const UploadQueue::Entry &e) {
             return e.goesTo(route) && (route == Route::Server || e.teamUrl == lane.url) && !Settled(e.delivery(route));
         });
-        lines.append(LaneStatusText(lane, int(queued)));
+        states.append(StatusOf(lane, int(queued)));
     }
+    return states;
+}
+
+QStringList UploadDispatcher::statusLines() const
+{
+    QStringList lines;
+    for (const EndpointStatus &status : endpoints())
+        lines.append(EndpointStatusText(status));
     return lines;
 }
 

@@ -53,6 +53,7 @@ public:
     bool sending() const { return dispatcher_->busy(); }
     // One line per endpoint: accepted, refused, retried, queued, last status and when, back-off.
     QStringList endpointStatus() const { return dispatcher_->statusLines(); }
+    QList<EndpointStatus> endpoints() const { return dispatcher_->endpoints(); }
     // What Label9 shows while a request is in flight ("waiting", or the team's text); empty otherwise.
     const QString &waitText() const { return waitText_; }
 
