@@ -31,6 +31,8 @@ public:
         timer_.start(limits_.requestTimeoutMs);
     }
 
+    bool http10() const { return scan_.http10(); }
+
     void answered()
     {
         scan_.reset();
@@ -98,6 +100,11 @@ RequestHeadScan::Verdict RequestHeadScan::feed(QByteArrayView bytes)
             lineLength_ = 0;
         } else if (c != '\r') {
             ++lineLength_;
+            if (lines_ == 0) {
+                requestLineEnd_ += c;
+                if (requestLineEnd_.size() > 9)
+                    requestLineEnd_.remove(0, 1);
+            }
         }
     }
     if (!headEnded_)
@@ -118,10 +125,17 @@ void RequestHeadScan::reset()
     lines_ = 0;
     lineLength_ = 0;
     headEnded_ = false;
+    requestLineEnd_.clear();
 }
 
 GuardedListener::GuardedListener(const ConnectionLimits &limits, QObject *parent) : QTcpServer(parent), limits_(limits)
 {
+}
+
+bool GuardedListener::http10(QTcpSocket *socket) const
+{
+    const ConnectionWatch *watch = watches_.value(socket);
+    return watch && watch->http10();
 }
 
 void GuardedListener::answered(QTcpSocket *socket)

@@ -30,6 +30,8 @@ public:
     Verdict feed(QByteArrayView bytes);
     void reset();
     bool started() const { return bytes_ > 0; }
+    // The request line ends in "HTTP/1.0": the connection closes after the answer unless kept alive.
+    bool http10() const { return requestLineEnd_ == " HTTP/1.0"; }
 
 private:
     const ConnectionLimits &limits_;
@@ -38,6 +40,7 @@ private:
     int lines_ = 0;
     qint64 lineLength_ = 0;
     bool headEnded_ = false;
+    QByteArray requestLineEnd_; // the request line's last 9 bytes
 };
 
 // The status page's listening socket: it bounds the number of clients and watches every
@@ -50,6 +53,8 @@ public:
     explicit GuardedListener(const ConnectionLimits &limits, QObject *parent = nullptr);
 
     int clients() const { return clients_; }
+    // Whether the request now read on `socket` was an HTTP/1.0 one.
+    bool http10(QTcpSocket *socket) const;
     // The request on `socket` has been answered: the next one starts afresh.
     void answered(QTcpSocket *socket);
 

@@ -2,6 +2,7 @@
 
 #include "statuspage/skysvg.h"
 #include "statuspage/webtext.h"
+#include "station/passforecast.h"
 
 #include <QCryptographicHash>
 #include <QTimeZone>
@@ -49,19 +50,9 @@ QString UtcText(const QDateTime &time, const QString &format = QStringLiteral("y
     return time.isValid() ? time.toTimeZone(QTimeZone::utc()).toString(format) : QStringLiteral("–");
 }
 
-QString Degrees(double value, int decimals)
-{
-    return QString::number(value, 'f', decimals) + QChar(0x00B0);
-}
-
 QString Degrees(const std::optional<double> &value, int decimals)
 {
-    return value ? Degrees(*value, decimals) : QStringLiteral("–");
-}
-
-QString DurationText(qint64 seconds)
-{
-    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return value ? DegreesText(*value, decimals) : QStringLiteral("–");
 }
 
 QString Row(const QStringList &cells, const QString &rowClass = {})
@@ -105,7 +96,7 @@ QString StationSection(const StatusSnapshot &s)
     return Section(QStringLiteral("station"), QStringLiteral("Station"),
                    Facts({{QStringLiteral("Call sign"), E(s.callSign)},
                           {QStringLiteral("Position"), QStringLiteral("%1, %2, %3 m")
-                                                           .arg(Degrees(s.latitude, 4), Degrees(s.longitude, 4),
+                                                           .arg(DegreesText(s.latitude, 4), DegreesText(s.longitude, 4),
                                                                 QString::number(s.heightMetres, 'f', 0))},
                           {QStringLiteral("Directory"), QStringLiteral("<span class=\"mono\">%1</span>").arg(E(s.stationDir))}}));
 }
@@ -178,9 +169,11 @@ QString PassesSection(const StatusSnapshot &s)
 {
     QString rows;
     for (const PassSummary &p : s.passes)
-        rows += Row({p.inProgress ? QStringLiteral("in progress") : QString(), E(p.satellite), UtcText(p.aos),
-                     UtcText(p.los), DurationText(p.aos.secsTo(p.los)), Degrees(p.maxElevation, 1),
-                     UtcText(p.maxElevationTime), Degrees(p.aosAzimuth, 0), Degrees(p.losAzimuth, 0)},
+        rows += Row({p.inProgress ? QStringLiteral("in progress") : QString(), E(p.satellite),
+                     PassTimeText(p.aos.toSecsSinceEpoch()), PassTimeText(p.los.toSecsSinceEpoch()),
+                     PassDurationText(p.aos.secsTo(p.los)), DegreesText(p.maxElevation, 1),
+                     PassTimeText(p.maxElevationTime.toSecsSinceEpoch()), DegreesText(p.aosAzimuth, 0),
+                     DegreesText(p.losAzimuth, 0)},
                     p.inProgress ? QStringLiteral("up") : QString());
     return Section(QStringLiteral("passes"), QStringLiteral("Next passes"),
                    Table(QStringLiteral("pass-rows"),

@@ -75,7 +75,8 @@ bool StatusServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *
         return true;
     }
     write(request, socket, answerFor(request));
-    if (HeaderValue(request, "Connection").compare("close", Qt::CaseInsensitive) == 0)
+    const QByteArray connection = HeaderValue(request, "Connection").toLower();
+    if (connection == "close" || (listener_->http10(socket) && connection != "keep-alive"))
         socket->disconnectFromHost();
     listener_->answered(socket);
     return true;

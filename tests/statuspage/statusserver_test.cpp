@@ -117,6 +117,24 @@ TEST_F(StatusServerTest, ServesThePageTheJsonAndTheMetricsOnOneConnection)
     EXPECT_FALSE(metrics.closed);
 }
 
+TEST_F(StatusServerTest, ClosesAfterTheAnswerWhenTheClientAsksSo)
+{
+    start();
+    const QList<std::pair<QByteArray, bool>> cases = {
+        {"GET /metrics HTTP/1.0\r\n\r\n", true},
+        {"GET /metrics?" + QByteArray(300, 'x') + " HTTP/1.0\r\n\r\n", true},
+        {"GET /metrics HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", false},
+        {Get("/metrics", "Connection: close\r\n"), true},
+        {Get("/metrics"), false},
+    };
+    for (const auto &[request, closes] : cases) {
+        Client client(server->port());
+        EXPECT_EQ(client.ask(request).status, 200);
+        EXPECT_EQ(WaitFor([&] { return client.socket.state() == QAbstractSocket::UnconnectedState; }, 300), closes)
+            << request.left(40).toStdString();
+    }
+}
+
 TEST_F(StatusServerTest, HeadGivesTheHeadOfGetWithoutItsBody)
 {
     start();
