@@ -42,6 +42,7 @@ PollRun::PollRun(const PollOptions &options, QObject *parent) : QObject(parent),
     connect(&kiss_, &QTcpServer::newConnection, this, &PollRun::connected);
     connect(&sendTimer_, &QTimer::timeout, this, &PollRun::sendDue);
     connect(&phaseTimer_, &QTimer::timeout, this, &PollRun::nextPhase);
+    connect(&program_, &QProcess::finished, this, [this] { emit done(status_); });
     phaseTimer_.setSingleShot(true);
 }
 
@@ -71,6 +72,7 @@ void PollRun::readOutput()
         const QRegularExpressionMatch m = address.match(QString::fromUtf8(output_));
         if (m.hasMatch())
             pagePort_ = quint16(m.captured(1).toUInt());
+        begin();
     }
     if (output_.size() > 1 << 16)
         output_ = output_.right(1 << 12);
@@ -79,11 +81,14 @@ void PollRun::readOutput()
 void PollRun::connected()
 {
     peer_ = kiss_.nextPendingConnection();
-    if (pagePort_ == 0) {
-        qCritical("bench_statuspage: the program did not name its status page");
-        emit done(2);
+    begin();
+}
+
+// Once the program is connected and serves its page.
+void PollRun::begin()
+{
+    if (!peer_ || pagePort_ == 0 || probe_)
         return;
-    }
     probe_ = std::make_unique<Poller>(pagePort_, "/metrics", ProbeEveryMs);
     sinceStart_.start();
     sincePhase_.start();
@@ -159,8 +164,8 @@ void PollRun::report(qint64 received, qint64 logged)
                         << " ms, with clients " << phases_[1].slowestProbeMs << " ms\n"
                         << "  program CPU: frames only " << QString::number(frames, 'f', 1) << " %, with clients "
                         << QString::number(polled, 'f', 1) << " %; the page's share " << QString::number(polled - frames, 'f', 1)
-                        << " % of a core\n";
-    emit done(received == sent_ && recordsInLog() == sent_ && failures == 0 ? 0 : 1);
+                        << " % of a core" << Qt::endl;
+    status_ = received == sent_ && recordsInLog() == sent_ && failures == 0 ? 0 : 1;
 }
 
 qint64 PollRun::cpuTicks() const

@@ -45,6 +45,7 @@ private:
 
     void readOutput();
     void connected();
+    void begin();
     void sendDue();
     void nextPhase();
     void finish();
@@ -67,4 +68,5 @@ private:
     std::unique_ptr<Poller> probe_;
     std::vector<std::unique_ptr<Poller>> clients_;
     QByteArray output_;
+    int status_ = 2; // what `done` will say: 0 when no frame was lost and every answer came
 };

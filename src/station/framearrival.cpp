@@ -30,6 +30,8 @@ void Station::onFrame(const QByteArray &rxData)
         emit framePaneAppended(piece.text, piece.colour);
     if (displayCase != DisplayCase::HeldBack)
         writeKissLog(displayCase == DisplayCase::Plain);
+    else
+        s.FramesHeldBack += 1;
 
     decodeHeader();
     UnshownLabels &unshown = display_.unshown;

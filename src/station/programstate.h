@@ -55,6 +55,7 @@ struct ProgramState {
     qint64 Packets = 0;    // never reset
     qint64 TotalBytes = 0; // never reset
     qint64 FramesLogged = 0; // records written to the KISS log; never reset
+    qint64 FramesHeldBack = 0; // frames neither logged nor uploaded while the satellite was down; never reset
 
     QString LastRxTime; // "HH:nn:ss" of the latest arrival, the chart's label
     ChartData Chart;

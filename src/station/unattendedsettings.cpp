@@ -23,6 +23,10 @@ UnattendedSettings ReadUnattendedSettings(const QByteArray &confContent)
             s.FollowMinElevation = std::clamp(LeadingNumber(line->value), -90.0, 90.0);
         else if (line->key == QLatin1String("STATUS_MINUTES"))
             s.StatusMinutes = static_cast<int>(std::clamp(LeadingNumber(line->value), 0.0, 24.0 * 60));
+        else if (line->key == QLatin1String("STATUS_HTTP"))
+            s.StatusHttp = line->value;
+        else if (line->key == QLatin1String("STATUS_TOKEN"))
+            s.StatusToken = line->value;
     }
     return s;
 }

@@ -14,7 +14,7 @@ const QString Style = QStringLiteral(
     ":root{color-scheme:light dark;--ok:#1a7f37;--bad:#c62828;--line:#8884}"
     "body{font:15px/1.4 system-ui,sans-serif;margin:0;padding:.5rem}"
     "h1{font-size:1.2rem;margin:.2rem 0}h2{font-size:1rem;margin:.2rem 0 .4rem}"
-    "main{display:grid;gap:.6rem;grid-template-columns:repeat(auto-fit,minmax(18rem,1fr))}"
+    "main{display:grid;gap:.6rem;grid-template-columns:repeat(auto-fit,minmax(18rem,1fr));align-items:start}"
     "section{border:1px solid var(--line);border-radius:6px;padding:.5rem;overflow-x:auto}"
     "section.wide{grid-column:1/-1}"
     "table{border-collapse:collapse;font-size:.9rem}td,th{padding:.1rem .5rem;text-align:left;white-space:nowrap}"
@@ -142,12 +142,6 @@ QString SwitchesSection(const StatusSnapshot &s)
 QString CountersSection(const StatusSnapshot &s)
 {
     const auto n = [](qint64 v) { return QString::number(v); };
-    QString rows;
-    for (const EndpointSummary &e : s.endpoints)
-        rows += Row({QStringLiteral("<span class=\"mono\">%1</span>").arg(E(e.url)), n(e.accepted), n(e.refused),
-                     n(e.retried), n(e.queued),
-                     e.lastStatus.isEmpty() ? QStringLiteral("–") : E(e.lastStatus) + u' ' + UtcText(e.lastWhen),
-                     e.backoffSeconds > 0 ? QString::number(e.backoffSeconds, 'f', 1) + QStringLiteral(" s") : QStringLiteral("–")});
     return Section(QStringLiteral("counters"), QStringLiteral("Counters"),
                    Facts({{QStringLiteral("Received"), n(s.received)},
                           {QStringLiteral("Logged"), n(s.logged)},
@@ -156,12 +150,24 @@ QString CountersSection(const StatusSnapshot &s)
                           {QStringLiteral("Refused"), n(s.refused)},
                           {QStringLiteral("Queued"), n(s.queued)},
                           {QStringLiteral("Last frame"), s.lastFrame ? UtcText(*s.lastFrame) + QStringLiteral(" UTC")
-                                                                     : QStringLiteral("–")}})
-                       + Table(QStringLiteral("endpoints"),
-                               {QStringLiteral("Endpoint"), QStringLiteral("Accepted"), QStringLiteral("Refused"),
-                                QStringLiteral("Retried"), QStringLiteral("Queued"), QStringLiteral("Last answer (UTC)"),
-                                QStringLiteral("Back-off")},
-                               rows),
+                                                                     : QStringLiteral("–")}}));
+}
+
+QString UploadsSection(const StatusSnapshot &s)
+{
+    const auto n = [](qint64 v) { return QString::number(v); };
+    QString rows;
+    for (const EndpointSummary &e : s.endpoints)
+        rows += Row({QStringLiteral("<span class=\"mono\">%1</span>").arg(E(e.url)), n(e.accepted), n(e.refused),
+                     n(e.retried), n(e.queued),
+                     e.lastStatus.isEmpty() ? QStringLiteral("–") : E(e.lastStatus) + u' ' + UtcText(e.lastWhen),
+                     e.backoffSeconds > 0 ? QString::number(e.backoffSeconds, 'f', 1) + QStringLiteral(" s") : QStringLiteral("–")});
+    return Section(QStringLiteral("uploads"), QStringLiteral("Uploads"),
+                   Table(QStringLiteral("endpoints"),
+                         {QStringLiteral("Endpoint"), QStringLiteral("Accepted"), QStringLiteral("Refused"),
+                          QStringLiteral("Retried"), QStringLiteral("Queued"), QStringLiteral("Last answer (UTC)"),
+                          QStringLiteral("Back-off")},
+                         rows),
                    true);
 }
 
@@ -217,8 +223,8 @@ QByteArray StatusPageHtml(const StatusSnapshot &s, const QString &tokenQuery)
         "<p id=\"stale\" hidden>Not updating: the station does not answer.</p></header>")
                        .arg(E(s.callSign), Style, generated, E(s.version));
     html += QStringLiteral("<main id=\"live\" data-generated=\"%1\">").arg(generated);
-    html += LinkSection(s) + SatelliteSection(s) + StationSection(s) + SwitchesSection(s) + CountersSection(s)
-        + PassesSection(s) + FramesSection(s);
+    html += LinkSection(s) + SatelliteSection(s) + CountersSection(s) + StationSection(s) + SwitchesSection(s)
+        + UploadsSection(s) + PassesSection(s) + FramesSection(s);
     html += QStringLiteral("</main><footer><a href=\"/status.json%1\">status.json</a> · "
                            "<a href=\"/metrics%1\">metrics</a></footer><script>%2</script></body></html>\n")
                 .arg(query, Script);
