@@ -19,7 +19,7 @@ const QString Style = QStringLiteral(
     "section.wide{grid-column:1/-1}"
     "table{border-collapse:collapse;font-size:.9rem}td,th{padding:.1rem .5rem;text-align:left;white-space:nowrap}"
     "tbody tr:nth-child(odd){background:#8881}tr.up{font-weight:bold}"
-    "dl{display:grid;grid-template-columns:auto 1fr;gap:.1rem .8rem;margin:0}dd{margin:0}"
+    "dl{display:grid;grid-template-columns:auto 1fr;gap:.1rem .8rem;margin:0}dd{margin:0;overflow-wrap:anywhere}"
     ".ok{color:var(--ok)}.bad{color:var(--bad)}.mono{font-family:ui-monospace,monospace}"
     "#stale{background:var(--bad);color:#fff;padding:.2rem .5rem}"
     "#sky{max-width:16rem;display:block}#sky .grid{fill:none;stroke:#8888;stroke-width:.6}"
