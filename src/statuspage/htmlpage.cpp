@@ -161,12 +161,13 @@ QString UploadsSection(const StatusSnapshot &s)
         rows += Row({QStringLiteral("<span class=\"mono\">%1</span>").arg(E(e.url)), n(e.accepted), n(e.refused),
                      n(e.retried), n(e.queued),
                      e.lastStatus.isEmpty() ? QStringLiteral("–") : E(e.lastStatus) + u' ' + UtcText(e.lastWhen),
-                     e.backoffSeconds > 0 ? QString::number(e.backoffSeconds, 'f', 1) + QStringLiteral(" s") : QStringLiteral("–")});
+                     e.backoffSeconds > 0 ? QString::number(e.backoffSeconds, 'f', 1) + QStringLiteral(" s") : QStringLiteral("–"),
+                     e.held.isEmpty() ? QStringLiteral("–") : QStringLiteral("<span class=\"bad\">%1</span>").arg(E(e.held))});
     return Section(QStringLiteral("uploads"), QStringLiteral("Uploads"),
                    Table(QStringLiteral("endpoints"),
                          {QStringLiteral("Endpoint"), QStringLiteral("Accepted"), QStringLiteral("Refused"),
                           QStringLiteral("Retried"), QStringLiteral("Queued"), QStringLiteral("Last answer (UTC)"),
-                          QStringLiteral("Back-off")},
+                          QStringLiteral("Back-off"), QStringLiteral("Held")},
                          rows),
                    true);
 }

@@ -102,7 +102,7 @@ void StationStatus::addUploads(StatusSnapshot &s) const
     for (qsizetype i = 0; i < endpoints.size(); ++i) {
         const EndpointStatus &e = endpoints[i];
         s.endpoints.append(EndpointSummary{ShownUrl(e.url), e.accepted, e.refused, e.retried, e.queued, e.lastStatus,
-                                           e.lastWhen, double(e.backoffMs) / 1000});
+                                           e.lastWhen, double(e.backoffMs) / 1000, e.held.join(QStringLiteral("; "))});
         // The first is the telemetry server's; the others are the teams' copies.
         if (i == 0) {
             s.uploaded = e.accepted;

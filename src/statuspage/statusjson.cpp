@@ -73,7 +73,8 @@ QByteArray Endpoints(const QList<EndpointSummary> &endpoints)
     for (const EndpointSummary &e : endpoints)
         items << Object({{"url", Text(e.url)}, {"accepted", Whole(e.accepted)}, {"refused", Whole(e.refused)},
                          {"retried", Whole(e.retried)}, {"queued", Whole(e.queued)}, {"lastStatus", Text(e.lastStatus)},
-                         {"lastTime", Time(e.lastWhen)}, {"backoffSeconds", Number(e.backoffSeconds, 1)}});
+                         {"lastTime", Time(e.lastWhen)}, {"backoffSeconds", Number(e.backoffSeconds, 1)},
+                         {"held", Text(e.held)}});
     return Array(items);
 }
 

@@ -25,6 +25,7 @@ struct EndpointSummary {
     QString lastStatus;  // "201", or the failure; empty before the first answer
     QDateTime lastWhen;
     double backoffSeconds = 0; // pause left before the next try
+    QString held;              // why nothing goes out to it now; empty while it is not held
 };
 
 // One row of the coming passes, as the passes window lists them.

@@ -2,8 +2,11 @@
 
 EndpointStatus StatusOf(const EndpointLane &lane, int queued)
 {
-    return {lane.url,       lane.accepted, lane.refused, lane.retried, queued,
-            lane.lastStatus, lane.lastWhen, lane.paused() ? lane.resumeAt.remainingTime() : 0};
+    return {lane.url,        lane.accepted,
+            lane.refused,    lane.retried,
+            queued,          lane.lastStatus,
+            lane.lastWhen,   lane.paused() ? lane.resumeAt.remainingTime() : 0,
+            lane.movedTo.isEmpty() ? QStringList() : QStringList{QStringLiteral("moved to ") + lane.movedTo}};
 }
 
 QString EndpointStatusText(const EndpointStatus &status)
@@ -18,5 +21,7 @@ QString EndpointStatusText(const EndpointStatus &status)
         text += QStringLiteral(", last %1 at %2")
                     .arg(status.lastStatus, status.lastWhen.toUTC().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     text += QStringLiteral(", back-off %1 s").arg(QString::number(double(status.backoffMs) / 1000.0, 'f', 1));
+    for (const QString &why : status.held)
+        text += QStringLiteral(", held: ") + why;
     return text;
 }

@@ -35,7 +35,7 @@ inline StatusSnapshot SnapshotWithText(const QString &text)
     s.refused = 1;
     s.queued = 3;
     s.lastFrame = t0.addSecs(-4);
-    s.endpoints = {EndpointSummary{text, 11, 1, 2, 3, text, t0.addSecs(-10), 4.5},
+    s.endpoints = {EndpointSummary{text, 11, 1, 2, 3, text, t0.addSecs(-10), 4.5, text},
                    EndpointSummary{QStringLiteral("https://team.example/receiver.php"), 5, 0, 0, 0, QStringLiteral("200"),
                                    t0.addSecs(-20), 0}};
     for (int i = 0; i < 3; ++i)

@@ -80,6 +80,7 @@ TEST(StatusRender, HostileTextComesBackWholeFromTheJson)
         EXPECT_EQ(json["kiss"]["state"].toString(), expected);
         EXPECT_EQ(json["frames"][2]["source"].toString(), expected);
         EXPECT_EQ(json["endpoints"][0]["lastStatus"].toString(), expected);
+        EXPECT_EQ(json["endpoints"][0]["held"].toString(), expected);
         EXPECT_EQ(json["passes"][0]["satellite"].toString(), expected);
         EXPECT_EQ(json["sky"]["caption"].toString(), expected);
         EXPECT_EQ(json["equipment"][0]["text"].toString(), expected);
