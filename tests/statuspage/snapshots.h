@@ -37,7 +37,7 @@ inline StatusSnapshot SnapshotWithText(const QString &text)
     s.lastFrame = t0.addSecs(-4);
     s.endpoints = {EndpointSummary{text, 11, 1, 2, 3, text, t0.addSecs(-10), 4.5, text},
                    EndpointSummary{QStringLiteral("https://team.example/receiver.php"), 5, 0, 0, 0, QStringLiteral("200"),
-                                   t0.addSecs(-20), 0}};
+                                   t0.addSecs(-20), 0, {}}};
     for (int i = 0; i < 3; ++i)
         s.frames.append(FrameSummary{t0.addMSecs(-1000 * i), 20 + i, text, text, text});
     s.passes = {PassSummary{text, t0.addSecs(-60), t0.addSecs(540), t0.addSecs(240), 45.25, 10, 200, true}};
