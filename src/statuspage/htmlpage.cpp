@@ -17,7 +17,7 @@ const QString Style = QStringLiteral(
     "main{display:grid;gap:.6rem;grid-template-columns:repeat(auto-fit,minmax(18rem,1fr));align-items:start}"
     "section{border:1px solid var(--line);border-radius:6px;padding:.5rem;overflow-x:auto}"
     "section.wide{grid-column:1/-1}"
-    "table{border-collapse:collapse;font-size:.9rem}td,th{padding:.1rem .5rem;text-align:left;white-space:nowrap}"
+    "table{border-collapse:collapse;font-size:.85rem}td,th{padding:.1rem .35rem;text-align:left;white-space:nowrap}"
     "tbody tr:nth-child(odd){background:#8881}tr.up{font-weight:bold}"
     "dl{display:grid;grid-template-columns:auto 1fr;gap:.1rem .8rem;margin:0}dd{margin:0;overflow-wrap:anywhere}"
     ".ok{color:var(--ok)}.bad{color:var(--bad)}.mono{font-family:ui-monospace,monospace}"
