@@ -219,7 +219,7 @@ int main(int argc, char **argv)
     Station station(clock, program.station);
     EchoLogsToStdout(station);
     Unattended unattended(station, clock);
-    StatusPage page(station, unattended, clock);
+    StatusPage page(station.view(), unattended, clock);
     QObject::connect(&station, &Station::startUpFinished, &unattended, [&] {
         unattended.start(program.station.followPasses);
         StartStatusPage(page, station, unattended, program.statusHttp);

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QByteArray>
 #include <QList>
 #include <QUrl>
 
-// The conf.ini settings of an unattended station. Left out, they change nothing: no download,
-// no automatic choice of satellite, no status line.
+// The conf.ini settings of an unattended station (read with the others by ReadStationConfig). Left
+// out, they change nothing: no download, no automatic choice of satellite, no status line.
 struct UnattendedSettings {
     QList<QUrl> TleUrls;           // TLE_URL: blank-separated addresses
     double TleRefreshHours = 12;   // TLE_REFRESH_HOURS
@@ -15,5 +14,3 @@ struct UnattendedSettings {
     QString StatusHttp;            // STATUS_HTTP = ADDRESS:PORT of the status page; empty: no page
     QString StatusToken;           // STATUS_TOKEN the page asks for
 };
-
-UnattendedSettings ReadUnattendedSettings(const QByteArray &confContent);

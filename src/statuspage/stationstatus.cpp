@@ -1,20 +1,15 @@
 #include "statuspage/stationstatus.h"
 
 #include "statuspage/webtext.h"
-#include "station/programstate.h"
-#include "station/station.h"
+#include "station/stationview.h"
 #include "station/unattended.h"
 #include "common/text.h"
-#include "kiss/ax25header.h"
-#include "kiss/kisslink.h"
 #include "timeutil/clock.h"
-#include "track/trackingcycle.h"
-#include "upload/uploadpipeline.h"
 
-StationStatus::StationStatus(const Station &station, const Unattended &unattended, const Clock &clock, QObject *parent)
-    : QObject(parent), station_(station), unattended_(unattended), clock_(clock), forecast_(unattended)
+StationStatus::StationStatus(const StationView &view, const Unattended &unattended, const Clock &clock, QObject *parent)
+    : QObject(parent), view_(view), unattended_(unattended), clock_(clock), forecast_(unattended)
 {
-    connect(&station_, &Station::frameListAdded, this, &StationStatus::takeFrame);
+    connect(&view_, &StationView::frameTaken, this, &StationStatus::takeFrame);
     connect(&unattended_, &Unattended::elementSetsChanged, &forecast_, &PassForecast::elementSetsChanged);
 }
 
@@ -27,78 +22,70 @@ std::shared_ptr<const StatusSnapshot> StationStatus::snapshot()
     return snapshot_;
 }
 
-// A frame was just taken in: the state still holds it.
-void StationStatus::takeFrame()
+void StationStatus::takeFrame(const TakenFrame &frame)
 {
-    const ProgramState &s = station_.state();
-    const Ax25Header header = DecodeAx25Header(s.RxData);
-    const bool decoded = header.kind == Ax25Header::Kind::Decoded;
-    frames_.prepend(FrameSummary{clock_.now().toUTC(), s.FrameHex.size() / 2, decoded ? TrimBlanks(header.source) : QString(),
-                                 decoded ? TrimBlanks(header.dest) : QString(), s.FrameHex.left(2 * HexStartBytes)});
+    frames_.prepend(FrameSummary{frame.arrivalUtc, frame.frameHex.size() / 2, TrimBlanks(frame.source),
+                                 TrimBlanks(frame.dest), frame.frameHex.left(2 * HexStartBytes)});
     if (frames_.size() > StatusSnapshot::FrameListLength)
         frames_.removeLast();
 }
 
 StatusSnapshot StationStatus::build() const
 {
-    const ProgramState &state = station_.state();
-    const KissLink &link = station_.link();
     const QDateTime now = clock_.now().toUTC();
     StatusSnapshot s;
     s.generated = now;
     s.version = QStringLiteral(TELLWICK_VERSION);
 
-    s.callSign = state.config.MyCall;
-    s.latitude = state.config.QthLat;
-    s.longitude = state.config.QthLong;
-    s.heightMetres = state.config.QthHeight * 1000;
-    s.stationDir = station_.options().stationDir;
+    const StationSite site = view_.site();
+    s.callSign = view_.callSign();
+    s.latitude = site.QthLat;
+    s.longitude = site.QthLong;
+    s.heightMetres = site.QthHeight * 1000;
+    s.stationDir = view_.stationDir();
 
-    s.kissRemote = link.host() + u':' + link.portText();
-    s.kissState = ConnectionStateText(link.state()).text;
-    s.kissConnected = link.state() == KissState::Connected;
-    s.connectionLine = link.connectionLine();
+    s.kissRemote = view_.kissRemote();
+    s.kissState = ConnectionStateText(view_.linkState()).text;
+    s.kissConnected = view_.linkState() == KissState::Connected;
+    s.connectionLine = view_.connectionLine();
 
-    s.holdBackBelowHorizon = state.switches.holdBackBelowHorizon;
-    s.startSoundmodem = state.switches.startSoundmodem;
-    s.suppressFrameDump = state.switches.suppressFrameDump;
-    s.uploadAllowed = state.switches.uploadAllowed;
-    s.keepConnected = state.switches.keepConnected;
+    const OperatorSwitches &switches = view_.switches();
+    s.holdBackBelowHorizon = switches.holdBackBelowHorizon;
+    s.startSoundmodem = switches.startSoundmodem;
+    s.suppressFrameDump = switches.suppressFrameDump;
+    s.uploadAllowed = switches.uploadAllowed;
+    s.keepConnected = switches.keepConnected;
     s.followPasses = unattended_.followsPasses();
 
-    s.received = state.Packets;
-    s.logged = state.FramesLogged;
-    s.heldBack = state.FramesHeldBack;
+    const StationCounters counters = view_.counters();
+    s.received = counters.received;
+    s.logged = counters.logged;
+    s.heldBack = counters.heldBack;
+    s.queued = counters.queued;
     s.frames = frames_;
     if (!frames_.isEmpty())
         s.lastFrame = frames_.first().time;
 
-    addSatellite(s, now);
+    addSatellite(s);
     addUploads(s);
     addPasses(s, now);
     return s;
 }
 
-void StationStatus::addSatellite(StatusSnapshot &s, const QDateTime &now) const
+void StationStatus::addSatellite(StatusSnapshot &s) const
 {
-    const ProgramState &state = station_.state();
-    s.satellite = unattended_.selectedName();
-    s.noradId = state.satellite.NoradId;
-    const OrbitalElements &elements = state.satellite.CurrentElements;
-    if (elements.MeanMotion == 0)
-        return;
-    s.azimuth = state.track.SatAzimuth;
-    s.elevation = state.track.SatElevation;
-    TrackState unused;
-    const CycleResult r = TrackingCycle(elements, unattended_.site(), 0, 0, CycleTimeAt(now.toSecsSinceEpoch()), unused);
-    s.elementAgeDays = r.DayNumber + r.DayFraction - r.EpochDay;
+    s.satellite = view_.selectedName();
+    s.noradId = view_.selectedNorad();
+    if (view_.trackComputed()) {
+        s.azimuth = view_.track().SatAzimuth;
+        s.elevation = view_.track().SatElevation;
+    }
+    s.elementAgeDays = view_.elementSetAgeDays();
 }
 
 void StationStatus::addUploads(StatusSnapshot &s) const
 {
-    const UploadPipeline &uploads = station_.uploads();
-    s.queued = uploads.queued();
-    const QList<EndpointStatus> endpoints = uploads.endpoints();
+    const QList<EndpointStatus> endpoints = view_.uploadEndpoints();
     for (qsizetype i = 0; i < endpoints.size(); ++i) {
         const EndpointStatus &e = endpoints[i];
         s.endpoints.append(EndpointSummary{ShownUrl(e.url), e.accepted, e.refused, e.retried, e.queued, e.lastStatus,

@@ -10,17 +10,18 @@
 #include <memory>
 
 class Clock;
-class Station;
+class StationView;
 class Unattended;
+struct TakenFrame;
 
-// The status page's view of the station: it keeps the last frames as they arrive and builds a
-// snapshot of everything else from the station's read-only views when asked, at most every
-// 250 ms however many clients ask, so a crowd of clients costs the station nearly nothing.
+// What the status page shows of the station: it keeps the last frames as the station takes them
+// and builds a snapshot of everything else from the station's read-only view when asked, at most
+// every 250 ms however many clients ask, so a crowd of clients costs the station nearly nothing.
 class StationStatus : public QObject, public StatusSource {
     Q_OBJECT
 
 public:
-    StationStatus(const Station &station, const Unattended &unattended, const Clock &clock, QObject *parent = nullptr);
+    StationStatus(const StationView &view, const Unattended &unattended, const Clock &clock, QObject *parent = nullptr);
 
     std::shared_ptr<const StatusSnapshot> snapshot() override;
 
@@ -28,13 +29,13 @@ public:
     static constexpr int HexStartBytes = 16;
 
 private:
-    void takeFrame();
+    void takeFrame(const TakenFrame &frame);
     StatusSnapshot build() const;
-    void addSatellite(StatusSnapshot &s, const QDateTime &now) const;
+    void addSatellite(StatusSnapshot &s) const;
     void addUploads(StatusSnapshot &s) const;
     void addPasses(StatusSnapshot &s, const QDateTime &now) const;
 
-    const Station &station_;
+    const StationView &view_;
     const Unattended &unattended_;
     const Clock &clock_;
     PassForecast forecast_;

@@ -18,8 +18,8 @@ StatusPageChoice ChooseStatusPage(const QString &confAddress, const QString &con
     return {read.settings, {}};
 }
 
-StatusPage::StatusPage(const Station &station, const Unattended &unattended, const Clock &clock, QObject *parent)
-    : QObject(parent), station_(station), unattended_(unattended), clock_(clock)
+StatusPage::StatusPage(const StationView &view, const Unattended &unattended, const Clock &clock, QObject *parent)
+    : QObject(parent), view_(view), unattended_(unattended), clock_(clock)
 {
 }
 
@@ -28,7 +28,7 @@ StatusPage::~StatusPage() = default;
 // Called once the station has started: the view then finds its satellites for the pass search.
 QString StatusPage::start(const StatusPageSettings &settings)
 {
-    status_ = std::make_unique<StationStatus>(station_, unattended_, clock_);
+    status_ = std::make_unique<StationStatus>(view_, unattended_, clock_);
     server_ = std::make_unique<StatusServer>(*status_, settings);
     const QString error = server_->start();
     if (!error.isEmpty()) {

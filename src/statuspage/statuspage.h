@@ -8,8 +8,8 @@
 #include <memory>
 
 class Clock;
-class Station;
 class StationStatus;
+class StationView;
 class StatusServer;
 class Unattended;
 
@@ -27,7 +27,7 @@ class StatusPage : public QObject {
     Q_OBJECT
 
 public:
-    StatusPage(const Station &station, const Unattended &unattended, const Clock &clock, QObject *parent = nullptr);
+    StatusPage(const StationView &view, const Unattended &unattended, const Clock &clock, QObject *parent = nullptr);
     ~StatusPage() override;
 
     // Starts serving, once the station has started; an error text saying why it did not.
@@ -36,7 +36,7 @@ public:
     QString url() const;
 
 private:
-    const Station &station_;
+    const StationView &view_;
     const Unattended &unattended_;
     const Clock &clock_;
     std::unique_ptr<StationStatus> status_;

@@ -2,7 +2,7 @@
 #include "metricsreader.h"
 #include "stationfixture.h"
 
-#include "station/programstate.h"
+#include "station/stationview.h"
 #include "station/unattended.h"
 #include "statuspage/statuspage.h"
 
@@ -37,7 +37,7 @@ TEST_F(StationStatusTest, MetricsAndJsonSayWhatTheStationCounted)
     writeConf("SERVER = " + http.url(QStringLiteral("/submit")).toUtf8() + "\r\n");
     start({});
     unattended = std::make_unique<Unattended>(*station, clock);
-    page = std::make_unique<StatusPage>(*station, *unattended, clock);
+    page = std::make_unique<StatusPage>(station->view(), *unattended, clock);
     ASSERT_EQ(page->start({QHostAddress(QHostAddress::LocalHost), 0, {}}), QString());
     station->setKeepConnected(true);
     ASSERT_TRUE(waitConnected());
@@ -45,15 +45,15 @@ TEST_F(StationStatusTest, MetricsAndJsonSayWhatTheStationCounted)
     // No element sets: the satellite counts as below the horizon, so these are held back.
     for (int i = 0; i < 3; ++i)
         sendKiss(SampleFrame);
-    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 3; }));
+    ASSERT_TRUE(WaitFor([&] { return station->view().counters().received == 3; }));
     station->setHoldBackBelowHorizon(false);
     station->setUploadAllowed(true);
     for (int i = 0; i < 4; ++i)
         sendKiss(SampleFrame);
     ASSERT_TRUE(WaitFor([&] { return http.requests().size() == 4 && station->uploads().queued() == 0; }));
 
-    const ProgramState &state = station->state();
-    const EndpointStatus server = station->uploads().endpoints().value(0);
+    const StationCounters counted = station->view().counters();
+    const EndpointStatus server = station->view().uploadEndpoints().value(0);
     MetricsDocument metrics;
     const auto received = [&] { return metrics.value(QStringLiteral("tellwick_frames_received_total")); };
     // The page may show a snapshot up to a quarter of a second old.
@@ -61,21 +61,21 @@ TEST_F(StationStatusTest, MetricsAndJsonSayWhatTheStationCounted)
         metrics = ReadMetrics(get("/metrics"));
         return metrics.error.isEmpty() && received() == 7 && metrics.value(QStringLiteral("tellwick_uploads_accepted_total")) == 4;
     })) << metrics.error.toStdString();
-    EXPECT_EQ(received(), state.Packets);
-    EXPECT_EQ(metrics.value(QStringLiteral("tellwick_frames_logged_total")), state.FramesLogged);
-    EXPECT_EQ(metrics.value(QStringLiteral("tellwick_frames_held_back_total")), state.FramesHeldBack);
-    EXPECT_EQ(state.FramesHeldBack, 3);
+    EXPECT_EQ(received(), counted.received);
+    EXPECT_EQ(metrics.value(QStringLiteral("tellwick_frames_logged_total")), counted.logged);
+    EXPECT_EQ(metrics.value(QStringLiteral("tellwick_frames_held_back_total")), counted.heldBack);
+    EXPECT_EQ(counted.heldBack, 3);
     const QMap<QString, QString> endpoint{{QStringLiteral("endpoint"), server.url}};
     EXPECT_EQ(metrics.value(QStringLiteral("tellwick_uploads_accepted_total"), endpoint), server.accepted);
     EXPECT_EQ(metrics.value(QStringLiteral("tellwick_uploads_refused_total"), endpoint), server.refused);
     EXPECT_EQ(metrics.value(QStringLiteral("tellwick_uploads_retried_total"), endpoint), server.retried);
-    EXPECT_EQ(metrics.value(QStringLiteral("tellwick_upload_queue_length")), station->uploads().queued());
+    EXPECT_EQ(metrics.value(QStringLiteral("tellwick_upload_queue_length")), counted.queued);
     EXPECT_EQ(metrics.value(QStringLiteral("tellwick_kiss_connected")), 1);
     EXPECT_EQ(metrics.value(QStringLiteral("tellwick_last_frame_age_seconds")), 0);
 
     const QJsonObject json = QJsonDocument::fromJson(get("/status.json")).object();
-    EXPECT_EQ(json["counters"]["received"].toInteger(), state.Packets);
-    EXPECT_EQ(json["counters"]["logged"].toInteger(), state.FramesLogged);
+    EXPECT_EQ(json["counters"]["received"].toInteger(), counted.received);
+    EXPECT_EQ(json["counters"]["logged"].toInteger(), counted.logged);
     EXPECT_EQ(json["counters"]["uploaded"].toInteger(), server.accepted);
     EXPECT_EQ(json["kiss"]["state"].toString(), QStringLiteral("Connected"));
     EXPECT_EQ(json["station"]["callSign"].toString(), QStringLiteral("N0CALL"));
