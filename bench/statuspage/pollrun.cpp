@@ -2,6 +2,7 @@
 
 #include "poller.h"
 
+#include "benchstation.h"
 #include "kiss/kisslogreader.h"
 
 #include <QDir>
@@ -50,14 +51,8 @@ PollRun::~PollRun() = default;
 
 bool PollRun::start()
 {
-    if (!dir_.isValid() || !kiss_.listen(QHostAddress::LocalHost, 0) || !QDir(dir_.path()).mkdir("logs"))
+    if (!kiss_.listen(QHostAddress::LocalHost, 0) || !WriteBenchStation(dir_, kiss_.serverPort()))
         return false;
-    QFile conf(dir_.filePath("conf.ini"));
-    if (!conf.open(QIODevice::WriteOnly))
-        return false;
-    conf.write("TCP_SERVER = 127.0.0.1\r\nTCP_PORT = " + QByteArray::number(kiss_.serverPort())
-               + "\r\nMYCALL = N0CALL\r\nFILE_PATH = " + dir_.filePath("logs").toUtf8() + "/\r\n");
-    conf.close();
     program_.start(options_.program, {"--headless", "--station-dir", dir_.path(), "--tcp-client", "--no-filter",
                                       "--status-http", "127.0.0.1:0"});
     return program_.waitForStarted();
