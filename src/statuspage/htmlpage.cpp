@@ -234,7 +234,7 @@ QByteArray StatusPageHtml(const StatusSnapshot &s, const QString &tokenQuery)
 
 QByteArray StatusPageSecurityPolicy()
 {
-    static const QByteArray policy = "default-src 'none'; style-src 'unsafe-inline'; img-src 'self'; connect-src 'self'; "
+    static const QByteArray policy = "default-src 'none'; style-src 'unsafe-inline'; connect-src 'self'; "
                                      "script-src 'sha256-"
         + QCryptographicHash::hash(Script.toUtf8(), QCryptographicHash::Sha256).toBase64()
         + "'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
