@@ -34,18 +34,30 @@ void CheckHtml(const QString &text)
     }
 }
 
+// The text as a JSON reader must get it back: every lone surrogate and noncharacter as U+FFFD.
+QString Faithful(const QString &text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t point = text[i].unicode();
+        qsizetype units = 1;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            point = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            units = 2;
+        }
+        const bool replaced = QChar::isSurrogate(point) || (point >= 0xFDD0 && point <= 0xFDEF) || (point & 0xFFFE) == 0xFFFE;
+        out += replaced ? QString(QChar(0xFFFD)) : text.mid(i, units);
+        i += units - 1;
+    }
+    return out;
+}
+
 void CheckJson(const QString &text)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson('[' + JsonString(text) + ']', &error);
-    if (error.error != QJsonParseError::NoError)
+    if (error.error != QJsonParseError::NoError || document.array().first().toString() != Faithful(text))
         std::abort();
-    const QString back = document.array().first().toString();
-    if (back.size() != text.size())
-        std::abort();
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (back[i] != text[i] && back[i] != QChar(0xFFFD))
-            std::abort();
 }
 
 void CheckLabel(const QString &text)
