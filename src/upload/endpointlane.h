@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+struct HttpAnswer;
+
 // One endpoint the requests go to (the telemetry server or a team's endpoint): its posts in flight,
 // its pause after failures and what it has answered so far.
 struct EndpointLane {
@@ -17,6 +19,9 @@ struct EndpointLane {
     int failuresInRow = 0;
     QDeadlineTimer resumeAt; // expired: not paused
     qint64 pauseMs = 0;
+
+    qint64 outageAttempts = 0; // failed attempts since it last answered
+    QDateTime outageSince;
 
     qint64 accepted = 0;
     qint64 refused = 0;
@@ -35,15 +40,21 @@ struct EndpointStatus {
     qint64 accepted = 0;
     qint64 refused = 0;
     qint64 retried = 0;
-    int queued = 0;
+    qint64 queued = 0;  // in memory and on disk
     QString lastStatus; // empty before the first answer
     QDateTime lastWhen;
     qint64 backoffMs = 0; // pause left
     QStringList held;     // why nothing goes out to it now; empty while it is not held
 };
 
-EndpointStatus StatusOf(const EndpointLane &lane, int queued);
+EndpointStatus StatusOf(const EndpointLane &lane, qint64 queued);
 
 // "<url>: accepted A, refused R, retried T, queued Q, last <status> at <time>, back-off <s> s",
 // then ", held: <why>" for each reason it is held.
 QString EndpointStatusText(const EndpointStatus &status);
+
+// The event-log line as an endpoint's outage starts: it cannot be reached, or it answers that it
+// cannot take requests now.
+QString OutageStartText(const EndpointLane &lane, const HttpAnswer &answer);
+// The event-log line as it answers again, with the requests waiting for it.
+QString OutageEndText(const EndpointLane &lane, qint64 queued);
