@@ -17,5 +17,8 @@ echo
 echo "== bench_backlog (a server outage, a kill -9 with a backlog, a start on a large journal)"
 "$bin/bench_backlog"
 echo
+echo "== bench_statuspage (100 frames/s; then 50 clients polling /status.json every 200 ms)"
+"$bin/bench_statuspage" --seconds "${STATUSPAGE_SECONDS:-15}"
+echo
 echo "== bench_pass (a whole pass against rotctld and rigctld, in real time: about 13 minutes)"
 "$bin/bench_pass" --rate "${PASS_RATE:-1}"

@@ -17,9 +17,9 @@ struct DebugReportSources {
     QStringList antennaAndRadio{}; // the rotator's and the radio's lines, when switched on
 };
 
-// The report: version, event log, frame list, conf.ini, element sets, catalogue and the upload
-// endpoints' status between separator lines, then radio.ini and the antenna's and radio's lines
-// when there are any, every line ending in CR LF.
+// The report: version, event log, frame list, conf.ini (without the value of STATUS_TOKEN),
+// element sets, catalogue and the upload endpoints' status between separator lines, then radio.ini
+// and the antenna's and radio's lines when there are any, every line ending in CR LF.
 QByteArray BuildDebugReport(const DebugReportSources &sources);
 
 // "debug_<call sign>_<ddmmyyyy_hhmm>.txt", the call sign made fit for a file name.

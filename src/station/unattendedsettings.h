@@ -11,4 +11,6 @@ struct UnattendedSettings {
     bool FollowPasses = false;     // FOLLOW_PASSES = ON
     double FollowMinElevation = 0; // FOLLOW_MIN_EL, degrees
     int StatusMinutes = 10;        // STATUS_MINUTES, 0 = no status line (headless only)
+    QString StatusHttp;            // STATUS_HTTP = ADDRESS:PORT of the status page; empty: no page
+    QString StatusToken;           // STATUS_TOKEN the page asks for
 };

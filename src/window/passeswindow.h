@@ -1,10 +1,9 @@
 #pragma once
 
 #include "station/passesinput.h"
+#include "station/passforecast.h"
 #include "track/passtable.h"
 
-#include <QDateTime>
-#include <QFutureWatcher>
 #include <QTimer>
 #include <QWidget>
 
@@ -14,9 +13,8 @@ class QTableWidget;
 class SkyView;
 
 // The coming passes over the next 24 hours and a sky view of the selected satellite's current or
-// next pass. Non-modal; the search runs on a worker thread, again every 10 minutes and whenever
-// the element sets change, so the window never waits for it. The search works on copies of its
-// inputs: a window closed before it ends just drops the result.
+// next pass. Non-modal; its PassForecast searches beside it, so the window never waits, and a
+// window closed before a search ends just drops the result.
 class PassesWindow : public QWidget {
     Q_OBJECT
 public:
@@ -24,8 +22,8 @@ public:
 
     explicit PassesWindow(const PassesInput &input, QWidget *parent = nullptr);
 
-    const std::vector<PassRow> &rows() const { return rows_; }
-    bool isSearching() const { return search_.isRunning(); }
+    const std::vector<PassRow> &rows() const;
+    bool isSearching() const;
 
 public slots:
     // New element sets: search again at once.
@@ -38,7 +36,6 @@ signals:
 
 private:
     void tick();
-    void startSearch();
     void showSearch();
     void fillTable();
     void markPassesInProgress(UtcSeconds now);
@@ -46,11 +43,8 @@ private:
     void chooseRow(int row);
 
     const PassesInput &input_;
+    PassForecast *forecast_;
     QTableWidget *table_;
     SkyView *sky_;
     QTimer tick_;
-    QFutureWatcher<std::vector<PassRow>> search_;
-    std::vector<PassRow> rows_;
-    QDateTime nextSearch_;
-    bool searchAgain_ = false;  // element sets changed while a search ran
 };
