@@ -71,6 +71,7 @@ Station::Station(const Clock &clock, StationOptions options, QObject *parent)
         emit changed();
     });
     connect(radio_, &StationRadio::changed, this, &Station::showAntennaAndRadio);
+    view_->setRadio(*radio_);
     drainTimer_.setInterval(100);
     connect(&drainTimer_, &QTimer::timeout, this, &Station::drainTick);
 }

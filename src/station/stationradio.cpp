@@ -4,6 +4,8 @@
 #include "station/radiocontrol.h"
 #include "station/radiofile.h"
 #include "station/stationview.h"
+#include "hamlib/riglink.h"
+#include "hamlib/rotatorlink.h"
 #include "common/files.h"
 
 #include <QDir>
@@ -91,10 +93,23 @@ QString StationRadio::uplinkLine() const
     return radio_ ? radio_->statusLine(true) : QString();
 }
 
+QList<StationRadio::Device> StationRadio::devices() const
+{
+    QList<Device> out;
+    if (antenna_)
+        out.append({QStringLiteral("Rotator"), antenna_->link().isAnswering(), rotatorLine()});
+    if (radio_)
+        out.append({QStringLiteral("Radio"), radio_->receiver().isAnswering(), radioLine()});
+    if (radio_ && radio_->transmitter())
+        out.append({QStringLiteral("Uplink radio"), radio_->transmitter()->isAnswering(), uplinkLine()});
+    return out;
+}
+
 QStringList StationRadio::lines() const
 {
-    QStringList out{rotatorLine(), radioLine(), uplinkLine()};
-    out.removeAll(QString());
+    QStringList out;
+    for (const Device &device : devices())
+        out.append(device.line);
     return out;
 }
 

@@ -38,6 +38,13 @@ public:
     QString radioLine() const;
     QString uplinkLine() const;
     QStringList lines() const;
+    // The same, each with its name and whether its daemon answers.
+    struct Device {
+        QString name;
+        bool answering = false;
+        QString line;
+    };
+    QList<Device> devices() const;
     // Where the antenna looks as its rotator reports it, on the sky.
     std::optional<AzEl> antennaDirection() const;
 

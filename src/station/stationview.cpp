@@ -2,6 +2,7 @@
 
 #include "station/programstate.h"
 #include "station/selection.h"
+#include "station/stationradio.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "kiss/catalogue.h"
@@ -129,4 +130,19 @@ KissState StationView::linkState() const
 QString StationView::connectionLine() const
 {
     return link_.connectionLine();
+}
+
+QList<std::tuple<QString, bool, QString>> StationView::equipment() const
+{
+    QList<std::tuple<QString, bool, QString>> out;
+    if (radio_) {
+        for (const StationRadio::Device &device : radio_->devices())
+            out.append({device.name, device.answering, device.line});
+    }
+    return out;
+}
+
+std::optional<AzEl> StationView::antennaDirection() const
+{
+    return radio_ ? radio_->antennaDirection() : std::nullopt;
 }

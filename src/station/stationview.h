@@ -5,6 +5,7 @@
 #include "station/stationconfig.h"
 #include "track/elements.h"
 #include "track/lookangles.h"
+#include "track/skydirection.h"
 #include "track/trackingcycle.h"
 #include "upload/uploadpipeline.h"
 
@@ -14,9 +15,11 @@
 #include <QStringList>
 
 #include <optional>
+#include <tuple>
 
 class KissLink;
 class Selection;
+class StationRadio;
 struct ProgramState;
 
 // The station's figures as they stand.
@@ -86,6 +89,12 @@ public:
     // Every upload endpoint used so far, the telemetry server first.
     QList<EndpointStatus> uploadEndpoints() const;
     const OperatorSwitches &switches() const;
+    // The antenna rotator and the radio, when switched on: their lines with whether each answers,
+    // and where the antenna looks.
+    QList<std::tuple<QString, bool, QString>> equipment() const;
+    std::optional<AzEl> antennaDirection() const;
+    void setRadio(const StationRadio &radio) { radio_ = &radio; } // once, by the station
+
     KissState linkState() const;
     QString kissRemote() const;     // "host:port" as configured
     QString connectionLine() const; // "host:port -> state", as the window shows it
@@ -100,4 +109,5 @@ private:
     const KissLink &link_;
     const UploadPipeline &uploads_;
     const Selection &selection_;
+    const StationRadio *radio_ = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "station/unattended.h"
 
 #include "station/station.h"
-#include "station/stationradio.h"
 #include "station/stationview.h"
 #include "station/statusline.h"
 #include "common/text.h"
@@ -126,7 +125,8 @@ void Unattended::writeStatusLine(const QDateTime &now)
             break;
         }
     }
-    f.devices = station_.radio().lines();
+    for (const auto &[name, answering, line] : view_.equipment())
+        f.devices.append(line);
     emit statusLine(StatusLineText(f));
 }
 
@@ -176,5 +176,5 @@ QString Unattended::selectedName() const
 
 std::optional<AzEl> Unattended::antennaDirection() const
 {
-    return station_.radio().antennaDirection();
+    return view_.antennaDirection();
 }

@@ -69,6 +69,8 @@ StatusSnapshot StationStatus::build() const
     addSatellite(s);
     addUploads(s);
     addPasses(s, now);
+    for (const auto &[name, answering, line] : view_.equipment())
+        s.equipment.append(EquipmentLine{name, answering, line});
     return s;
 }
 

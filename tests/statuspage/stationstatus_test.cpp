@@ -3,6 +3,7 @@
 #include "stationfixture.h"
 
 #include "station/stationview.h"
+#include "fakedaemon.h"
 #include "station/unattended.h"
 #include "statuspage/statuspage.h"
 
@@ -85,6 +86,24 @@ TEST_F(StationStatusTest, MetricsAndJsonSayWhatTheStationCounted)
     EXPECT_EQ(frames[0]["destination"].toString(), QStringLiteral("CQ"));
     EXPECT_EQ(frames[0]["length"].toInt(), 17);
     EXPECT_EQ(frames[0]["hex"].toString(), QStringLiteral("86A24040404060") + "9C60868298986303F0"); // the first 16 bytes
+}
+
+// A station with a rotator: its line is the page's equipment, with whether its daemon answers.
+TEST_F(StationStatusTest, EquipmentIsTheRotatorAndTheRadio)
+{
+    FakeDaemon rotator;
+    writeConf("ROTATOR = 127.0.0.1:" + QByteArray::number(rotator.port()) + "\r\n");
+    start({});
+    unattended = std::make_unique<Unattended>(*station, clock);
+    page = std::make_unique<StatusPage>(station->view(), *unattended, clock);
+    ASSERT_EQ(page->start({QHostAddress(QHostAddress::LocalHost), 0, {}}), QString());
+    QJsonArray equipment;
+    ASSERT_TRUE(WaitFor([&] {
+        equipment = QJsonDocument::fromJson(get("/status.json")).object()["equipment"].toArray();
+        return equipment.size() == 1 && equipment[0].toObject()["ok"].toBool();
+    })) << QJsonDocument(equipment).toJson().toStdString();
+    EXPECT_EQ(equipment[0].toObject()["name"].toString(), QStringLiteral("Rotator"));
+    EXPECT_TRUE(equipment[0].toObject()["text"].toString().startsWith("Rotator 127.0.0.1:" + QString::number(rotator.port()) + ": az 10.0 el 20.0"));
 }
 
 TEST_F(StationStatusTest, ChoosesTheSettingsFromConfIniAndTheCommandLine)
