@@ -1,36 +1,38 @@
 #include "window/passeswindow.h"
+
 #include "common/text.h"
+#include "window/passcells.h"
+#include "window/passsky.h"
 
-#include "window/skyview.h"
-#include "track/trackingcycle.h"
-
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
+#include <QShortcut>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableWidget>
-#include <QTimeZone>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
 constexpr int SearchEveryMinutes = 10;
-constexpr UtcSeconds SearchAhead = 24 * 3600;
-// Searching from an hour back finds the real AOS of a pass that is in progress now.
+// Passes that rise within the next 24 hours are listed.
+constexpr UtcSeconds ListAhead = 24 * 3600;
+// Searching from an hour back finds the real AOS of a pass that is in progress now, and on for two
+// more hours the real LOS of a pass that rises near the end.
 constexpr UtcSeconds SearchBehind = 3600;
-constexpr UtcSeconds TrackStep = 10;
-const QString InProgress = QStringLiteral("in progress");
-
-QString TimeText(UtcSeconds t)
-{
-    return QDateTime::fromSecsSinceEpoch(t, QTimeZone::utc()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-QString DurationText(UtcSeconds seconds)
-{
-    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
+constexpr UtcSeconds SearchBeyond = 2 * 3600;
+// Room for the window manager's frame and a panel on a 1024 x 768 screen.
+const QSize LargestFirstSize(1000, 660);
+constexpr int FirstHeight = 480;
+const QString PlaceKey = QStringLiteral("passes/geometry");
+const QColor BelowMinimumColour(150, 150, 150);
 
 QTableWidgetItem *Cell(const QString &text)
 {
@@ -39,45 +41,51 @@ QTableWidgetItem *Cell(const QString &text)
     return item;
 }
 
-QString Degrees(double value, int decimals)
+bool OnSomeScreen(const QRect &place)
 {
-    return QString::number(value, 'f', decimals) + QChar(0x00B0);
-}
-
-TrackState LookAt(const OrbitalElements &elements, const StationSite &site, UtcSeconds t)
-{
-    TrackState state;
-    TrackingCycle(elements, site, 0, 0, CycleTimeAt(t), state);
-    return state;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(),
+                       [&](const QScreen *screen) { return screen->availableGeometry().intersects(place); });
 }
 
 } // namespace
 
-PassesWindow::PassesWindow(const PassesInput &input, QWidget *parent)
-    : QWidget(parent, Qt::Window), input_(input), table_(new QTableWidget(0, Columns)), sky_(new SkyView)
+PassesWindow::PassesWindow(const PassesInput &input, const QString &placeFile, QWidget *parent)
+    : QWidget(parent, Qt::Window), input_(input), placeFile_(placeFile), table_(new QTableWidget(0, Columns)),
+      sky_(new SkyView), satellites_(input.passSatellites())
 {
     setObjectName(QStringLiteral("passesWindow"));
     setWindowTitle(QStringLiteral("Passes"));
     table_->setObjectName(QStringLiteral("passesTable"));
     table_->setHorizontalHeaderLabels({QString(), QStringLiteral("Satellite"), QStringLiteral("AOS (UTC)"),
-                                       QStringLiteral("LOS (UTC)"), QStringLiteral("Duration"), QStringLiteral("Max El"),
-                                       QStringLiteral("Max El at (UTC)"), QStringLiteral("AOS Az"), QStringLiteral("LOS Az")});
+                                       QStringLiteral("LOS"), QStringLiteral("Duration"), QStringLiteral("Max El"),
+                                       QStringLiteral("Max El at"), QStringLiteral("AOS Az"), QStringLiteral("LOS Az")});
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->horizontalHeader()->setStretchLastSection(false);
     connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { chooseRow(row); });
+    connect(table_, &QTableWidget::currentCellChanged, this,
+            [this] { showSky(input_.nowUtc().toSecsSinceEpoch()); });
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *choose = new QShortcut(QKeySequence(key), table_);
+        choose->setContext(Qt::WidgetShortcut);
+        connect(choose, &QShortcut::activated, this, [this] { chooseRow(table_->currentRow()); });
+    }
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 
-    auto *splitter = new QSplitter;
-    splitter->addWidget(table_);
-    splitter->addWidget(sky_);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
+    splitter_ = new QSplitter;
+    splitter_->addWidget(table_);
+    splitter_->addWidget(sky_);
+    splitter_->setStretchFactor(0, 1);
+    splitter_->setStretchFactor(1, 0);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(splitter);
-    resize(1280, 440);
+    layout->addWidget(splitter_);
+    fitColumns();
+    placeWindow();
 
-    connect(&search_, &QFutureWatcher<std::vector<PassRow>>::finished, this, &PassesWindow::showSearch);
+    connect(&search_, &QFutureWatcher<Search>::finished, this, &PassesWindow::showSearch);
     connect(&tick_, &QTimer::timeout, this, &PassesWindow::tick);
     tick_.start(1000);
     tick();
@@ -91,11 +99,37 @@ void PassesWindow::elementSetsChanged()
         startSearch();
 }
 
+void PassesWindow::closeEvent(QCloseEvent *event)
+{
+    if (!placeFile_.isEmpty())
+        QSettings(placeFile_, QSettings::IniFormat).setValue(PlaceKey, geometry());
+    QWidget::closeEvent(event);
+}
+
+// The place kept from the last run, when it is still on a screen; otherwise a size that shows every
+// column and fits a small screen, for the window manager to place.
+void PassesWindow::placeWindow()
+{
+    const QRect kept = placeFile_.isEmpty() ? QRect() : QSettings(placeFile_, QSettings::IniFormat).value(PlaceKey).toRect();
+    if (kept.isValid() && OnSomeScreen(kept)) {
+        setGeometry(kept);
+        return;
+    }
+    int tableWidth = 2 * table_->frameWidth() + table_->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < Columns; ++column)
+        tableWidth += table_->columnWidth(column);
+    const QMargins margins = layout()->contentsMargins();
+    const int width = tableWidth + splitter_->handleWidth() + sky_->sizeHint().width() + margins.left() + margins.right();
+    resize(std::min(width, LargestFirstSize.width()), std::min(FirstHeight, LargestFirstSize.height()));
+    splitter_->setSizes({tableWidth, sky_->sizeHint().width()});
+}
+
 void PassesWindow::tick()
 {
     const QDateTime now = input_.nowUtc();
     if (!search_.isRunning() && (nextSearch_.isNull() || now >= nextSearch_))
         startSearch();
+    dropPassesGone(now.toSecsSinceEpoch());
     markPassesInProgress(now.toSecsSinceEpoch());
     showSky(now.toSecsSinceEpoch());
 }
@@ -105,18 +139,35 @@ void PassesWindow::startSearch()
     const QDateTime now = input_.nowUtc();
     nextSearch_ = now.addSecs(SearchEveryMinutes * 60);
     const UtcSeconds from = now.toSecsSinceEpoch();
-    search_.setFuture(QtConcurrent::run(
-        [satellites = input_.passSatellites(), site = input_.site(), from] {
-            std::vector<PassRow> rows = FindPassesOfAll(satellites, site, from - SearchBehind, from + SearchAhead);
-            std::erase_if(rows, [from](const PassRow &row) { return row.Los < from; });
-            return rows;
-        }));
+    search_.setFuture(QtConcurrent::run([satellites = input_.passSatellites(), site = input_.site(), from] {
+        std::vector<PassRow> rows =
+            FindPassesOfAll(satellites, site, from - SearchBehind, from + ListAhead + SearchBeyond);
+        std::erase_if(rows, [from](const PassRow &row) { return row.Los < from || row.Aos > from + ListAhead; });
+        return Search{satellites, std::move(rows)};
+    }));
 }
 
 void PassesWindow::showSearch()
 {
-    rows_ = search_.result();
-    fillTable();
+    Search found = search_.result();
+    // The highlighted pass stays highlighted when the new search finds it again.
+    const int current = table_->currentRow();
+    const std::optional<std::pair<std::string, UtcSeconds>> highlighted =
+        current >= 0 && current < static_cast<int>(rows_.size())
+            ? std::optional(std::pair(rows_[current].Satellite, rows_[current].Aos))
+            : std::nullopt;
+    satellites_ = std::move(found.satellites);
+    rows_ = std::move(found.rows);
+    skyPasses_.clear();
+    {
+        const QSignalBlocker quiet(table_);
+        fillTable();
+        for (int row = 0; highlighted && row < static_cast<int>(rows_.size()); ++row) {
+            if (rows_[row].Satellite == highlighted->first && rows_[row].Aos == highlighted->second)
+                table_->setCurrentCell(row, Satellite);
+        }
+    }
+    fitColumns();
     const UtcSeconds now = input_.nowUtc().toSecsSinceEpoch();
     markPassesInProgress(now);
     showSky(now);
@@ -131,64 +182,146 @@ void PassesWindow::fillTable()
 {
     table_->setRowCount(0);
     table_->setRowCount(static_cast<int>(rows_.size()));
-    for (int i = 0; i < table_->rowCount(); ++i) {
-        const PassRow &p = rows_[i];
-        table_->setItem(i, Status, Cell(QString()));
-        table_->setItem(i, Satellite, Cell(EightBitText(p.Satellite)));
-        table_->setItem(i, Aos, Cell(TimeText(p.Aos)));
-        table_->setItem(i, Los, Cell(TimeText(p.Los)));
-        table_->setItem(i, Duration, Cell(DurationText(p.DurationSeconds())));
-        table_->setItem(i, MaxElevation, Cell(Degrees(p.MaxElevation, 1)));
-        table_->setItem(i, MaxElevationTime, Cell(TimeText(p.MaxElevationTime)));
-        table_->setItem(i, AosAzimuth, Cell(Degrees(p.AosAzimuth, 0)));
-        table_->setItem(i, LosAzimuth, Cell(Degrees(p.LosAzimuth, 0)));
+    for (int row = 0; row < table_->rowCount(); ++row)
+        fillRow(row);
+}
+
+// A pass that does not climb above the minimum elevation is listed in grey: it is not followed.
+void PassesWindow::fillRow(int row)
+{
+    const PassRow &p = rows_[row];
+    const std::array<QString, Columns> texts = {
+        p.UpThroughout() ? UpAllDay : QString(), EightBitText(p.Satellite), AosText(p), LosText(p),
+        PassDurationText(p), ElevationText(p.MaxElevation), MaxElevationTimeText(p), AosAzimuthText(p),
+        LosAzimuthText(p)};
+    const bool belowMinimum = p.MaxElevation <= input_.minElevation();
+    for (int column = 0; column < Columns; ++column) {
+        QTableWidgetItem *item = Cell(texts[column]);
+        if (belowMinimum) {
+            item->setForeground(BelowMinimumColour);
+            item->setToolTip(QStringLiteral("below FOLLOW_MIN_EL (%1): not followed").arg(ElevationText(input_.minElevation())));
+        }
+        table_->setItem(row, column, item);
+    }
+    if (!p.UpThroughout()) {
+        table_->item(row, Los)->setToolTip(DateTimeText(p.Los) + QStringLiteral(" UTC"));
+        table_->item(row, MaxElevationTime)->setToolTip(DateTimeText(p.MaxElevationTime) + QStringLiteral(" UTC"));
+    }
+}
+
+void PassesWindow::dropPassesGone(UtcSeconds now)
+{
+    for (int row = static_cast<int>(rows_.size()) - 1; row >= 0; --row) {
+        if (rows_[row].Los < now) {
+            rows_.erase(rows_.begin() + row);
+            table_->removeRow(row);
+        }
     }
 }
 
 void PassesWindow::markPassesInProgress(UtcSeconds now)
 {
-    for (int i = 0; i < table_->rowCount(); ++i) {
-        const bool up = rows_[i].Aos <= now && now <= rows_[i].Los;
-        QTableWidgetItem *status = table_->item(i, Status);
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        const PassRow &p = rows_[row];
+        if (p.UpThroughout())
+            continue;
+        const bool up = p.Aos <= now && now <= p.Los;
+        QTableWidgetItem *status = table_->item(row, Status);
         if ((status->text() == InProgress) == up)
             continue;
         status->setText(up ? InProgress : QString());
         for (int column = 0; column < Columns; ++column) {
-            QFont font = table_->item(i, column)->font();
+            QFont font = table_->item(row, column)->font();
             font.setBold(up);
-            table_->item(i, column)->setFont(font);
+            table_->item(row, column)->setFont(font);
         }
     }
 }
 
-// The selected satellite's pass in progress or its next one, and where it stands now.
+// Every column as wide as its widest text in bold, so a row that goes in progress never widens it.
+void PassesWindow::fitColumns()
+{
+    QFont bold = table_->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int padding = 2 * (table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1) + 8;
+    std::array<QStringList, Columns> texts = {QStringList{InProgress, UpAllDay}, {}, {DateTimeText(0)},
+                                              {ClockText(0)}, {DurationText(59 * 60 + 59)}, {ElevationText(90)},
+                                              {ClockText(0)}, {AzimuthText(359)}, {AzimuthText(359)}};
+    for (const NamedElements &satellite : satellites_)
+        texts[Satellite].append(EightBitText(satellite.Name));
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        for (int column = 0; column < Columns; ++column)
+            texts[column].append(table_->item(row, column)->text());
+    }
+    for (int column = 0; column < Columns; ++column) {
+        int width = table_->horizontalHeader()->sectionSizeHint(column);
+        for (const QString &text : texts[column])
+            width = std::max(width, metrics.horizontalAdvance(text) + padding);
+        table_->setColumnWidth(column, width);
+    }
+}
+
+// The highlighted row's pass, or else the selected satellite's current or next one; the selected
+// satellite's live position and pass stay marked either way.
 void PassesWindow::showSky(UtcSeconds now)
 {
-    const std::string name = EightBitString(input_.selectedName());
-    const std::vector<NamedElements> satellites = input_.passSatellites();
-    const auto satellite = std::find_if(satellites.begin(), satellites.end(),
-                                        [&](const NamedElements &s) { return s.Name == name; });
-    const auto pass = std::find_if(rows_.begin(), rows_.end(),
-                                   [&](const PassRow &row) { return row.Satellite == name && row.Los >= now; });
-    if (satellite == satellites.end() || pass == rows_.end()) {
-        sky_->setTrack({});
-        sky_->setPosition(std::nullopt);
-        sky_->setCaption(QStringLiteral("%1: no pass in the next 24 h").arg(input_.selectedName()));
+    const QString selectedName = input_.selectedName();
+    const std::string selected = EightBitString(selectedName);
+    const auto live = std::find_if(rows_.begin(), rows_.end(),
+                                   [&](const PassRow &row) { return row.Satellite == selected && row.Los >= now; });
+    const int current = table_->currentRow();
+    const PassRow *highlighted = current >= 0 && current < static_cast<int>(rows_.size()) ? &rows_[current] : nullptr;
+    const PassRow *livePass = live == rows_.end() ? nullptr : &*live;
+    const PassRow *shown = highlighted ? highlighted : livePass;
+
+    std::optional<QPointF> here;
+    if (const NamedElements *s = satellite(selected); s && s->Elements.MeanMotion != 0) {
+        const QPointF position = SkyPositionAt(s->Elements, input_.site(), now);
+        if (position.y() > 0)
+            here = position;
+    }
+    sky_->setPosition(here);
+    if (!shown) {
+        sky_->setPass({});
+        sky_->setLivePass({});
+        sky_->setCaption(QStringLiteral("%1: no pass in the next 24 h").arg(selectedName));
         return;
     }
-    QList<QPointF> track;
-    for (UtcSeconds t = pass->Aos; t < pass->Los; t += TrackStep) {
-        const TrackState s = LookAt(satellite->Elements, input_.site(), t);
-        track << QPointF(s.SatAzimuth, s.SatElevation);
+    sky_->setPass(skyPassOf(*shown));
+    sky_->setLivePass(livePass && livePass != shown ? skyPassOf(*livePass) : SkyPass{});
+    if (shown != livePass) {
+        const QString name = EightBitText(shown->Satellite);
+        sky_->setCaption(shown->UpThroughout()
+                             ? QStringLiteral("%1  up all day  max El %2").arg(name, ElevationText(shown->MaxElevation))
+                             : QStringLiteral("%1  AOS %2 UTC  max El %3")
+                                   .arg(name, AosText(*shown), ElevationText(shown->MaxElevation)));
+    } else if (here) {
+        sky_->setCaption(QStringLiteral("%1%2  El %3  Az %4")
+                             .arg(selectedName, shown->UpThroughout() ? QStringLiteral("  ") + UpAllDay : QString(),
+                                  ElevationText(here->y()), AzimuthText(here->x())));
+    } else {
+        sky_->setCaption(QStringLiteral("%1  next AOS %2 UTC").arg(selectedName, AosText(*shown)));
     }
-    track << QPointF(pass->LosAzimuth, 0);
-    sky_->setTrack(track);
-    const TrackState here = LookAt(satellite->Elements, input_.site(), now);
-    const bool up = here.SatElevation > 0;
-    sky_->setPosition(up ? std::optional<QPointF>(QPointF(here.SatAzimuth, here.SatElevation)) : std::nullopt);
-    sky_->setCaption(up ? QStringLiteral("%1  El %2  Az %3").arg(input_.selectedName(), Degrees(here.SatElevation, 1),
-                                                                 Degrees(here.SatAzimuth, 0))
-                        : QStringLiteral("%1  next AOS %2 UTC").arg(input_.selectedName(), TimeText(pass->Aos)));
+}
+
+const SkyPass &PassesWindow::skyPassOf(const PassRow &row)
+{
+    static const SkyPass none;
+    const auto key = std::tuple(row.Satellite, row.Aos, row.Los);
+    if (const auto kept = skyPasses_.find(key); kept != skyPasses_.end())
+        return kept->second;
+    const NamedElements *s = satellite(row.Satellite);
+    if (!s)
+        return none;
+    return skyPasses_.emplace(key, SkyPassOf(row, s->Elements, input_.site())).first->second;
+}
+
+const NamedElements *PassesWindow::satellite(const std::string &name) const
+{
+    const auto found = std::find_if(satellites_.begin(), satellites_.end(),
+                                    [&](const NamedElements &s) { return s.Name == name; });
+    return found == satellites_.end() ? nullptr : &*found;
 }
 
 void PassesWindow::chooseRow(int row)

@@ -2,27 +2,32 @@
 
 #include "station/passesinput.h"
 #include "track/passtable.h"
+#include "window/skyview.h"
 
 #include <QDateTime>
 #include <QFutureWatcher>
 #include <QTimer>
 #include <QWidget>
 
+#include <map>
+#include <tuple>
 #include <vector>
 
+class QSplitter;
 class QTableWidget;
-class SkyView;
 
-// The coming passes over the next 24 hours and a sky view of the selected satellite's current or
-// next pass. Non-modal; the search runs on a worker thread, again every 10 minutes and whenever
-// the element sets change, so the window never waits for it. The search works on copies of its
-// inputs: a window closed before it ends just drops the result.
+// The coming passes over the next 24 hours and a sky view of one pass: the highlighted row's, or
+// else the selected satellite's current or next one, whose live position stays marked. Non-modal;
+// the search runs on a worker thread, again every 10 minutes and whenever the element sets change,
+// so the window never waits for it. The search works on copies of its inputs: a window closed
+// before it ends just drops the result. A pass leaves the table at its LOS.
 class PassesWindow : public QWidget {
     Q_OBJECT
 public:
     enum Column { Status, Satellite, Aos, Los, Duration, MaxElevation, MaxElevationTime, AosAzimuth, LosAzimuth, Columns };
 
-    explicit PassesWindow(const PassesInput &input, QWidget *parent = nullptr);
+    // `placeFile`: where the window keeps its size and place between runs; empty: nowhere.
+    explicit PassesWindow(const PassesInput &input, const QString &placeFile = {}, QWidget *parent = nullptr);
 
     const std::vector<PassRow> &rows() const { return rows_; }
     bool isSearching() const { return search_.isRunning(); }
@@ -36,21 +41,39 @@ signals:
     // A search ended and the table shows its rows.
     void passesShown();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    struct Search {
+        std::vector<NamedElements> satellites;
+        std::vector<PassRow> rows;
+    };
+
     void tick();
     void startSearch();
     void showSearch();
     void fillTable();
+    void fillRow(int row);
+    void dropPassesGone(UtcSeconds now);
     void markPassesInProgress(UtcSeconds now);
+    void fitColumns();
     void showSky(UtcSeconds now);
+    const SkyPass &skyPassOf(const PassRow &row);
+    const NamedElements *satellite(const std::string &name) const;
     void chooseRow(int row);
+    void placeWindow();
 
     const PassesInput &input_;
+    QString placeFile_;
     QTableWidget *table_;
     SkyView *sky_;
+    QSplitter *splitter_;
     QTimer tick_;
-    QFutureWatcher<std::vector<PassRow>> search_;
+    QFutureWatcher<Search> search_;
+    std::vector<NamedElements> satellites_; // those of the rows shown
     std::vector<PassRow> rows_;
+    std::map<std::tuple<std::string, UtcSeconds, UtcSeconds>, SkyPass> skyPasses_;
     QDateTime nextSearch_;
     bool searchAgain_ = false;  // element sets changed while a search ran
 };
