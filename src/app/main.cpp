@@ -9,11 +9,13 @@
 #include "app/signalwatch.h"
 #include "station/station.h"
 #include "station/stationdir.h"
+#include "station/stationlock.h"
 #include "station/unattended.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTextStream>
 
@@ -104,8 +106,29 @@ int InitStation(const QString &dir)
     return 0;
 }
 
-int RunHeadless(QCoreApplication &app, Station &station, Unattended &unattended, const StationLocation &location)
+// Takes the station directory's lock before anything there is touched. False when another program
+// holds it: `inUse` says which. A directory that cannot hold a lock file is used all the same.
+bool LockStation(StationLock &lock, QString &inUse)
 {
+    if (!QFileInfo(QFileInfo(lock.path()).path()).isDir())
+        return true; // nothing there yet to guard; the new station's lock is taken once it is written
+    const StationLock::Result result = lock.take();
+    if (result.outcome == StationLock::Outcome::NotPossible)
+        QTextStream(stderr) << "tellwick: the station directory is not locked: " << result.text << Qt::endl;
+    if (result.outcome != StationLock::Outcome::HeldByAnother)
+        return true;
+    inUse = result.text;
+    return false;
+}
+
+int RunHeadless(QCoreApplication &app, Station &station, Unattended &unattended, const StationLocation &location,
+                StationLock &lock)
+{
+    QString inUse;
+    if (!LockStation(lock, inUse)) {
+        QTextStream(stderr) << "tellwick: " << inUse << Qt::endl;
+        return 1;
+    }
     Headless headless(station);
     unattended.enableStatusLine();
     QObject::connect(&unattended, &Unattended::statusLine, &app, [](const QString &line) {
@@ -123,13 +146,26 @@ int RunHeadless(QCoreApplication &app, Station &station, Unattended &unattended,
     return app.exec();
 }
 
-void ShowFileError(const QString &text)
+// A message the program ends with, status 1, once the operator has read it.
+void ShowFinalMessage(QMessageBox *box)
 {
-    auto *box = new QMessageBox(QMessageBox::Critical, QStringLiteral("File Error"), text,
-                                QMessageBox::Ok | QMessageBox::Cancel);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(box, &QMessageBox::finished, [] { QCoreApplication::exit(1); });
     box->open();
+}
+
+void ShowStationInUse(const QString &inUse)
+{
+    QTextStream(stderr) << "tellwick: " << inUse << Qt::endl;
+    ShowFinalMessage(new QMessageBox(QMessageBox::Warning, QStringLiteral("Tellwick: station in use"),
+                                     QStringLiteral("Tellwick is already running on this station: %1.").arg(inUse),
+                                     QMessageBox::Ok));
+}
+
+void ShowFileError(const QString &text)
+{
+    ShowFinalMessage(new QMessageBox(QMessageBox::Critical, QStringLiteral("File Error"), text,
+                                     QMessageBox::Ok | QMessageBox::Cancel));
 }
 
 // Without conf.ini the window offers to write one and then starts the station on it with `start`.
@@ -148,7 +184,8 @@ void OfferNewStation(const QString &dir, const std::function<bool()> &start)
     dialog->open();
 }
 
-int RunWindow(QApplication &app, Station &station, Unattended &unattended, const StationLocation &location)
+int RunWindow(QApplication &app, Station &station, Unattended &unattended, const StationLocation &location,
+              StationLock &lock)
 {
     MainWindow window(station);
     window.addUnattendedItems(unattended);
@@ -163,7 +200,15 @@ int RunWindow(QApplication &app, Station &station, Unattended &unattended, const
         else
             QCoreApplication::exit(1);
     });
-    const auto start = [&started, &station] { return started = station.startUp(); };
+    // False only when conf.ini is missing; a station in use is told, and the program ends once it is read.
+    const auto start = [&started, &station, &lock] {
+        QString inUse;
+        if (!LockStation(lock, inUse)) {
+            ShowStationInUse(inUse);
+            return true;
+        }
+        return started = station.startUp();
+    };
     if (!start())
         OfferNewStation(location.dir, start);
     return app.exec();
@@ -191,12 +236,13 @@ int main(int argc, char **argv)
     if (location.userConfig)
         QTextStream(stdout) << "Station directory: " << location.dir << " (the user's configuration directory)"
                             << Qt::endl;
+    StationLock lock(location.dir); // released last, after the station has closed its files
     SystemClock clock;
     Station station(clock, program.station);
     EchoLogsToStdout(station);
     Unattended unattended(station, clock);
     QObject::connect(&station, &Station::startUpFinished, &unattended,
                      [&unattended, &program] { unattended.start(program.station.followPasses); });
-    return program.headless ? RunHeadless(*app, station, unattended, location)
-                            : RunWindow(static_cast<QApplication &>(*app), station, unattended, location);
+    return program.headless ? RunHeadless(*app, station, unattended, location, lock)
+                            : RunWindow(static_cast<QApplication &>(*app), station, unattended, location, lock);
 }
