@@ -36,6 +36,9 @@ struct ProgramOptions {
     QString initDir; // write a new conf.ini there and end
 };
 
+// How a start of the station with the window went.
+enum class Start { Started, NoConf, InUse };
+
 // Whether the program can do without a display: then it must not open a connection to one.
 bool NeedsNoWindow(int argc, char **argv)
 {
@@ -169,17 +172,28 @@ void ShowFileError(const QString &text)
 }
 
 // Without conf.ini the window offers to write one and then starts the station on it with `start`.
-void OfferNewStation(const QString &dir, const std::function<bool()> &start)
+// Turned down, it says that nothing was written, and the program ends.
+void OfferNewStation(const QString &dir, const std::function<Start()> &start, Station &station)
 {
     auto *dialog = new NewStationDialog(dir);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QDialog::rejected, [] { QCoreApplication::exit(1); });
-    QObject::connect(dialog, &QDialog::accepted, [dialog, dir, start] {
-        const QString error = WriteNewConf(dir, dialog->answers());
+    QObject::connect(dialog, &QDialog::rejected, [dir] {
+        const QString text = QStringLiteral("No conf.ini was written: %1 is left as it was. To set up the station, "
+                                            "start Tellwick again, or write a commented conf.ini with: tellwick --init %1")
+                                 .arg(QDir::toNativeSeparators(dir));
+        QTextStream(stderr) << "tellwick: " << text << Qt::endl;
+        ShowFinalMessage(new QMessageBox(QMessageBox::Information, QStringLiteral("conf.ini not written"), text,
+                                         QMessageBox::Ok));
+    });
+    QObject::connect(dialog, &QDialog::accepted, [dialog, dir, start, &station] {
+        const NewStation answers = dialog->answers();
+        const QString error = WriteNewConf(dir, answers);
         if (!error.isEmpty())
             ShowFileError(NoConfText + u'\n' + error);
-        else if (!start())
+        else if (const Start started = start(); started == Start::NoConf)
             ShowFileError(NoConfText);
+        else if (started == Start::Started && answers.elementSets.isEmpty())
+            station.logEvent(NoElementSetsYetLine());
     });
     dialog->open();
 }
@@ -200,17 +214,18 @@ int RunWindow(QApplication &app, Station &station, Unattended &unattended, const
         else
             QCoreApplication::exit(1);
     });
-    // False only when conf.ini is missing; a station in use is told, and the program ends once it is read.
+    // A station in use is told, and the program ends once that is read.
     const auto start = [&started, &station, &lock] {
         QString inUse;
         if (!LockStation(lock, inUse)) {
             ShowStationInUse(inUse);
-            return true;
+            return Start::InUse;
         }
-        return started = station.startUp();
+        started = station.startUp();
+        return started ? Start::Started : Start::NoConf;
     };
-    if (!start())
-        OfferNewStation(location.dir, start);
+    if (start() == Start::NoConf)
+        OfferNewStation(location.dir, start, station);
     return app.exec();
 }
 

@@ -32,7 +32,8 @@ QByteArray NewConfText(const NewStation &station)
         "TCP_SERVER = 127.0.0.1",
         "TCP_PORT = 8100",
         "# The two-line element sets of the satellites to choose from, relative to this folder or absolute.",
-        "# TLEFILE = amateur.tle",
+        station.elementSets.trimmed().isEmpty() ? QByteArray("# TLEFILE = amateur.tle")
+                                                : "TLEFILE = " + OneLine(station.elementSets),
         "# The station: call sign, position in degrees (S after the latitude, W after the longitude",
         "# for south and west), height above sea level in metres.",
         "MYCALL = " + OneLine(station.callSign),

@@ -50,6 +50,11 @@ protected:
         }
     }
 
+    QByteArray title(const QByteArray &window) const
+    {
+        return x.run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::fromLatin1(window), QStringLiteral("_NET_WM_NAME")});
+    }
+
     QString setting(const char *key) const
     {
         const QRegularExpression line(QStringLiteral("(?:^|\\n)%1 = ([^\\r]*)\\r").arg(QLatin1String(key)));
@@ -91,22 +96,57 @@ TEST_F(UnderWindowManager, WithoutServerTheCaptionIsEmpty)
 }
 
 // Without conf.ini the window program says so ("conf.ini not found") and waits; turning the
-// question down ends it with status 1.
+// question down says that nothing was written and ends it with status 1.
 TEST_F(UnderWindowManager, WithoutConfIniTheWindowSaysSoAndDecliningEndsTheProgram)
 {
     if (!HasXdotool())
         GTEST_SKIP() << "no xdotool to answer";
     const QByteArray asked = startProgram();
     ASSERT_FALSE(asked.isEmpty());
-    EXPECT_TRUE(x.run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::fromLatin1(asked), QStringLiteral("_NET_WM_NAME")})
-                    .contains("conf.ini not found"));
+    EXPECT_TRUE(title(asked).contains("conf.ini not found"));
     RunEventsFor(500);
     EXPECT_EQ(program.state(), QProcess::Running) << "the program waits for the answer";
-    x.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::fromLatin1(asked),
-                                      QStringLiteral("key"), QStringLiteral("Escape")});
+    press(asked, {QStringLiteral("Escape")});
+    QByteArray told;
+    ASSERT_TRUE(WaitFor([&] {
+        const QList<QByteArray> shown = x.viewableWindows("tellwick");
+        told = shown.value(0);
+        return shown.size() == 1 && told != asked;
+    }, 5000)) << "a message says what was not written";
+    EXPECT_TRUE(title(told).contains("conf.ini not written"));
+    EXPECT_EQ(program.state(), QProcess::Running) << "the message waits to be read";
+    press(told, {QStringLiteral("Return")});
     ASSERT_TRUE(WaitFor([this] { return program.state() == QProcess::NotRunning; }, 5000));
     EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(program.readAllStandardError().contains("No conf.ini was written: " + dir.path().toUtf8() + " is left as it was"));
     EXPECT_FALSE(dir.exists(QStringLiteral("conf.ini")));
+}
+
+// The new-station question answered from the keyboard: the call sign in capitals, the position as
+// signed degrees, the element sets left for later, which the event log then says.
+TEST_F(UnderWindowManager, AnsweringTheNewStationQuestionStartsTheStation)
+{
+    if (!HasXdotool())
+        GTEST_SKIP() << "no xdotool to type";
+    const QByteArray asked = startProgram();
+    ASSERT_FALSE(asked.isEmpty());
+    for (const QString &answer : {QStringLiteral("dl0abc"), QStringLiteral("33.9S"), QStringLiteral("70.6W")}) {
+        press(asked, {QStringLiteral("ctrl+a")});
+        x.run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), answer});
+        press(asked, {QStringLiteral("Tab")});
+    }
+    press(asked, {QStringLiteral("Return")});
+    QByteArray output;
+    ASSERT_TRUE(WaitFor([&] { return (output += program.readAllStandardOutput()).contains("without an element-set file"); }, 5000))
+        << output.toStdString();
+    EXPECT_TRUE(output.contains("TLEFILE in conf.ini names one"));
+    const QString conf = QString::fromLatin1(dir.read(QStringLiteral("conf.ini")));
+    EXPECT_EQ(setting("MYCALL"), QStringLiteral("DL0ABC"));
+    EXPECT_EQ(setting("QTH_LAT"), QStringLiteral("-33.9"));
+    EXPECT_EQ(setting("QTH_LONG"), QStringLiteral("-70.6"));
+    EXPECT_TRUE(conf.contains(QStringLiteral("# TLEFILE = ")));
+    closeProgram();
+    EXPECT_EQ(program.exitCode(), 0);
 }
 
 // From the keyboard alone: Alt+O and "p" open the passes window, Alt+F and "x" close the main window,
@@ -142,8 +182,7 @@ TEST_F(UnderWindowManager, ASecondProgramOnAStationInUseSaysWhoHoldsItAndEnds)
 
     const QByteArray message = startProgram();
     ASSERT_FALSE(message.isEmpty());
-    EXPECT_TRUE(x.run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::fromLatin1(message), QStringLiteral("_NET_WM_NAME")})
-                    .contains("station in use"));
+    EXPECT_TRUE(title(message).contains("station in use"));
     RunEventsFor(300);
     EXPECT_EQ(program.state(), QProcess::Running) << "the message waits to be read";
     press(message, {QStringLiteral("Return")});

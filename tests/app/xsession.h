@@ -38,7 +38,7 @@ public:
                                                QStringLiteral("0"), QStringLiteral("1600x1000x24"),
                                                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         QByteArray number;
-        if (!WaitFor([&] { number += server_.readAllStandardOutput(); return number.contains('\n'); }, 5000))
+        if (!WaitFor([&] { number += server_.readAllStandardOutput(); return number.contains('\n'); }, 10000))
             return false;
         display_ = u':' + QString::fromLatin1(number.trimmed());
         windowManager_.setProcessEnvironment(environment());
