@@ -31,6 +31,8 @@ Headless::Headless(Station &station, QObject *parent) : QObject(parent), station
     connect(watch, &SignalWatch::terminateRequested, &station_, &Station::closeUnattended);
     connect(watch, &SignalWatch::reportRequested, this, &Headless::writeReport);
     connect(&station_, &Station::closed, this, &Headless::finish);
+    // Without a window to look at, what start-up holds back is said where an operator sees errors.
+    connect(&station_, &Station::startUpProblem, this, [](const QString &text) { WriteLine(stderr, text); });
 }
 
 void Headless::finish(int unsentRequests)

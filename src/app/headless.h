@@ -9,7 +9,8 @@ class Station;
 void EchoLogsToStdout(Station &station);
 
 // Runs the station without a window: SIGINT/SIGTERM close the station (queued requests get a few
-// seconds instead of a question), SIGUSR1 writes the debug report and prints its path.
+// seconds instead of a question), SIGUSR1 writes the debug report and prints its path; a setting
+// named at start as holding something back is also written to standard error.
 class Headless : public QObject {
     Q_OBJECT
 

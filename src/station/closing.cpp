@@ -32,8 +32,8 @@ void Station::closeUnattended()
         return;
     }
     closingUnattended_ = true;
-    // Without a server nothing could go out while waiting.
-    if (requestClose() == CloseDecision::Close || uploads_->serverUrl().isEmpty()) {
+    // Without a server, or with uploads held, nothing could go out while waiting.
+    if (requestClose() == CloseDecision::Close || uploads_->serverUrl().isEmpty() || !uploads_->heldBecause().isEmpty()) {
         finishUnattendedClose();
         return;
     }

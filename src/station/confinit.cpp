@@ -34,8 +34,8 @@ QByteArray NewConfText(const NewStation &station)
         "# The two-line element sets of the satellites to choose from, relative to this folder or absolute.",
         station.elementSets.trimmed().isEmpty() ? QByteArray("# TLEFILE = amateur.tle")
                                                 : "TLEFILE = " + OneLine(station.elementSets),
-        "# The station: call sign, position in degrees (S after the latitude, W after the longitude",
-        "# for south and west), height above sea level in metres.",
+        "# The station: call sign (1 to 45 characters), position in degrees (-33.87, 33.87S, S 33.87",
+        "# or 33 52.2 S; west and south negative), height above sea level in metres.",
         "MYCALL = " + OneLine(station.callSign),
         "QTH_LAT = " + OneLine(station.latitude),
         "QTH_LONG = " + OneLine(station.longitude),

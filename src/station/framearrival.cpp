@@ -2,6 +2,7 @@
 #include "station/station.h"
 
 #include "station/programstate.h"
+#include "station/uploadidentity.h"
 #include "kiss/ax25header.h"
 #include "kiss/framedisplay.h"
 #include "kiss/kissframe.h"
@@ -9,6 +10,21 @@
 #include "timeutil/timestamps.h"
 #include "upload/requestbody.h"
 #include "upload/uploadpipeline.h"
+
+namespace {
+
+// A track that was not computed says nothing: the satellite counts as not visible.
+bool IsAboveHorizon(const TrackState &track)
+{
+    return track.Computed && track.SatElevation > 0;
+}
+
+bool IsNotBelowHorizon(const TrackState &track)
+{
+    return track.Computed && track.SatElevation >= 0;
+}
+
+} // namespace
 
 void Station::onFrame(const QByteArray &rxData)
 {
@@ -21,9 +37,8 @@ void Station::onFrame(const QByteArray &rxData)
     s.KissLogPath = KissLogPath(s.config.FilePath, s.satellite.SatName, s.config.MyCall,
                                 TimestampText(clock_));
 
-    const double elevation = s.track.SatElevation;
     const DisplayCase displayCase = !switches.holdBackBelowHorizon ? DisplayCase::Plain
-        : elevation > 0                                             ? DisplayCase::Visible
+        : IsAboveHorizon(s.track)                                   ? DisplayCase::Visible
                                                                     : DisplayCase::HeldBack;
     for (const ColouredText &piece :
          FrameBlock(displayCase, hexDump, s.Packets, switches.suppressFrameDump, TimestampText(clock_)))
@@ -50,7 +65,7 @@ void Station::onFrame(const QByteArray &rxData)
     // Only data frames with a frame inside go to the telemetry server; the horizon itself counts
     // as visible here.
     const bool uploadable = IsKissDataFrame(rxData) && !s.FrameHex.isEmpty();
-    if (switches.uploadAllowed && (!switches.holdBackBelowHorizon || elevation >= 0) && uploadable)
+    if (switches.uploadAllowed && (!switches.holdBackBelowHorizon || IsNotBelowHorizon(s.track)) && uploadable)
         enqueueUpload();
     refreshStatusLine();
     updateChart();
@@ -99,8 +114,8 @@ void Station::decodeHeader()
 void Station::enqueueUpload()
 {
     ProgramState &s = *state_;
-    const UploadFields fields{s.satellite.NoradId, s.config.MyCall, s.config.QthLongText,
-                              s.config.QthLatText, s.FrameHex};
+    const UploadIdentity identity = UploadIdentityOf(s.config);
+    const UploadFields fields{s.satellite.NoradId, identity.source, identity.longitude, identity.latitude, s.FrameHex};
     s.RequestBody = BuildRequestBody(fields, IsoTimestampOf(TimestampText(clock_)));
     // A very long frame is shown shortened; the queue and the server get it whole.
     const QString shownFrame = ShortenedHex(s.FrameHex, 2);

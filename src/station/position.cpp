@@ -97,9 +97,14 @@ PositionReading ReadPosition(const QString &written, PositionAxis axis)
     return {degrees, QString()};
 }
 
+bool IsPlainSignedDecimal(const QString &text)
+{
+    return PlainDecimal().match(text).hasMatch();
+}
+
 QString PositionUploadText(const QString &text, double degrees)
 {
-    if (PlainDecimal().match(text).hasMatch())
+    if (IsPlainSignedDecimal(text))
         return text;
     QString number = QString::number(degrees, 'f', 6);
     while (number.endsWith(u'0'))

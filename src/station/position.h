@@ -18,6 +18,9 @@ struct PositionReading {
 
 PositionReading ReadPosition(const QString &text, PositionAxis axis);
 
+// Whether `text` is a plain signed decimal ("-33.87", "52", "+13.40").
+bool IsPlainSignedDecimal(const QString &text);
+
 // The position as the upload carries it: a signed decimal. A text that already is one goes out
 // exactly as written, so the bodies of plainly written stations stay the same byte for byte.
 QString PositionUploadText(const QString &text, double degrees);

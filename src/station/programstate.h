@@ -19,6 +19,8 @@ struct SettingsInUse {
     QString QthLongText;
     double QthLat = 0;
     double QthLong = 0;
+    QString QthLatProblem;         // why QthLat is not the position; empty when it is
+    QString QthLongProblem;
     double QthHeight = 0;          // kilometres
     QString ConfPath;
     QString SatAppPath;

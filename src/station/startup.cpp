@@ -5,6 +5,7 @@
 
 #include "station/programstate.h"
 #include "station/stationconfig.h"
+#include "station/uploadidentity.h"
 #include "station/version.h"
 #include "common/files.h"
 #include "common/text.h"
@@ -24,25 +25,18 @@ QString StationPath(const QString &stationDir, const QString &path)
     return path.isEmpty() || QDir::isAbsolutePath(path) ? path : QDir(stationDir).filePath(path);
 }
 
-QString ElementReadProblem(const ElementReadResult &result, const QString &path)
+// One line per set the reader skipped, and one when the table was full.
+QStringList ElementReadProblems(const ElementReadResult &result, const QString &path)
 {
-    switch (result.Stop) {
-    case ElementReadStop::TableFull:
-        return QStringLiteral("%1: only the first %2 element sets were read; the rest of the file was ignored")
-            .arg(path)
-            .arg(result.SetsRead);
-    case ElementReadStop::ElementLineBeforeName:
-        return QStringLiteral("%1: line %2 is an element line before any name line; no satellites listed")
-            .arg(path)
-            .arg(result.StopLine);
-    case ElementReadStop::BadElementNumber:
-        return QStringLiteral("%1: line %2 has no element set number; reading stopped, no satellites listed")
-            .arg(path)
-            .arg(result.StopLine);
-    case ElementReadStop::None:
-        break;
-    }
-    return {};
+    QStringList lines;
+    for (const SkippedElementSet &skipped : result.Skipped)
+        lines << path + QStringLiteral(" ") + EightBitText(SkippedSetText(skipped));
+    if (result.FirstIgnoredLine > 0)
+        lines << QStringLiteral("%1: only the first %2 element sets were read; line %3 and the rest of the file were ignored")
+                     .arg(path)
+                     .arg(result.SetsRead)
+                     .arg(result.FirstIgnoredLine);
+    return lines;
 }
 
 void SortNames(QStringList &names)
@@ -73,6 +67,7 @@ bool Station::startUp()
         addTimestampedEventLog(QStringLiteral("conf.ini not read, running on defaults: ") + conf.error);
     applySettings(conf.bytes);
     uploads_->keepQueueIn(QDir(programDir_).filePath(QLatin1String(UploadJournal::FileName)));
+    checkUploadIdentity();
     s.AttitudeLon = 0;
     s.AttitudeLat = 0;
     readElementSets();
@@ -109,6 +104,8 @@ void Station::applySettings(const QByteArray &confContent)
     c.QthLongText = settings.QthLongText.value_or(QString());
     c.QthLat = settings.QthLat;
     c.QthLong = settings.QthLong;
+    c.QthLatProblem = settings.QthLatProblem;
+    c.QthLongProblem = settings.QthLongProblem;
     c.QthHeight = settings.QthHeight;
     if (settings.SoundmodemAuto) {
         state_->switches.startSoundmodem = *settings.SoundmodemAuto;
@@ -120,6 +117,24 @@ void Station::applySettings(const QByteArray &confContent)
     uploads_->setParallel(settings.UploadParallel.value_or(4));
     if (settings.UploadFirstPauseMs)
         uploads_->setFirstPauseMs(*settings.UploadFirstPauseMs);
+}
+
+// A call sign or position that no server takes holds the uploads (named here); a good one mends
+// the requests queued while it was at fault.
+void Station::checkUploadIdentity()
+{
+    const QStringList problems = UploadIdentityProblems(state_->config);
+    for (const QString &problem : problems) {
+        addTimestampedEventLog(problem);
+        emit startUpProblem(problem);
+    }
+    uploads_->hold(problems.join(QStringLiteral("; ")));
+    if (!problems.isEmpty())
+        return;
+    const UploadIdentity identity = UploadIdentityOf(state_->config);
+    if (const int mended = uploads_->mendQueued([&identity](const QString &body) { return MendedBody(body, identity); }))
+        addTimestampedEventLog(QStringLiteral("%1 queued upload(s) now carry the call sign and position of conf.ini")
+                                   .arg(mended));
 }
 
 bool Station::readElementSets()
@@ -136,10 +151,8 @@ bool Station::readElementSets()
         content = file.bytes;
     }
     const ElementReadResult result = ReadElementSets(content.toStdString(), state_->elementTable);
-    if (result.Stop != ElementReadStop::None)
-        addTimestampedEventLog(ElementReadProblem(result, path));
-    if (!result.FillList)
-        return false;
+    for (const QString &line : ElementReadProblems(result, path))
+        addTimestampedEventLog(line);
     QStringList names;
     for (const std::string &name : result.Names)
         names.append(EightBitText(name));

@@ -116,6 +116,7 @@ signals:
     void chartReset();                    // CLR resets the chart
     void chartUpdated();                  // the chart's values were written again
     void startUpFinished();
+    void startUpProblem(const QString &text); // a setting named at start that holds something back
     void secondTick();                    // the tracking cycle of this second has run
     void closeOtherWindows();             // the About window goes with a full close
     void closed(int unsentRequests);      // closeUnattended() has finished
@@ -128,6 +129,7 @@ private:
 
     // Start-up (startup.cpp).
     void applySettings(const QByteArray &confContent);
+    void checkUploadIdentity();
     bool readElementSets(); // false when the list was left as it was
     void continueStartUp();
     void prepareChart();

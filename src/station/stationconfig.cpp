@@ -1,6 +1,7 @@
 #include "station/stationconfig.h"
 
 #include "common/text.h"
+#include "station/position.h"
 
 #include <QDir>
 
@@ -22,16 +23,17 @@ QString LogRootOf(const QString &value)
     return collapsed;
 }
 
-// Latitude or longitude: the text with decimal commas as points; the number read from that text,
-// negated by a capital hemisphere letter anywhere in it.
-void ReadCoordinate(const QString &value, QChar negative, std::optional<QString> &text, double &number)
+// Latitude or longitude: the text with decimal commas as points; the degrees as ReadPosition reads
+// them (0, with the problem named, when it cannot).
+void ReadCoordinate(const QString &value, PositionAxis axis, std::optional<QString> &text, double &number,
+                    QString &problem)
 {
     QString converted = value;
     converted.replace(u',', u'.');
     text = converted;
-    number = LeadingNumber(converted);
-    if (converted.contains(negative))
-        number = -number;
+    const PositionReading reading = ReadPosition(value, axis);
+    number = reading.degrees.value_or(0);
+    problem = reading.problem;
 }
 
 int WindowEdge(const QString &value)
@@ -55,9 +57,9 @@ void ApplySetting(SettingsFromFile &s, const QString &key, const QString &value)
     else if (key == u"MYCALL")
         s.MyCall = value;
     else if (key == u"QTH_LAT")
-        ReadCoordinate(value, u'S', s.QthLatText, s.QthLat);
+        ReadCoordinate(value, PositionAxis::Latitude, s.QthLatText, s.QthLat, s.QthLatProblem);
     else if (key == u"QTH_LONG")
-        ReadCoordinate(value, u'W', s.QthLongText, s.QthLong);
+        ReadCoordinate(value, PositionAxis::Longitude, s.QthLongText, s.QthLong, s.QthLongProblem);
     else if (key == u"QTH_HEIGHT")
         s.QthHeight = LeadingNumber(value) / 1000;
     else if (key == u"SOUNDMODEM")

@@ -17,8 +17,10 @@ struct SettingsFromFile {
     std::optional<QString> MyCall;
     std::optional<QString> QthLatText;
     double QthLat = 0;
+    QString QthLatProblem = QStringLiteral("missing"); // why QthLat is not the position; empty when it is
     std::optional<QString> QthLongText;
     double QthLong = 0;
+    QString QthLongProblem = QStringLiteral("missing");
     double QthHeight = 0;              // kilometres
     std::optional<bool> SoundmodemAuto; // the tick of "start soundmodem automatically"
     std::optional<int> WindowLeft;     // twips, at least 1
@@ -38,5 +40,6 @@ struct SettingLine {
 std::optional<SettingLine> SplitSettingLine(const QByteArray &line);
 
 // Reads conf.ini's content. Lines end at CR, CR LF or LF; "#" in the first column starts a comment;
-// keys are matched exactly; numbers are read by the leading-number rule.
+// keys are matched exactly; numbers are read by the leading-number rule, positions as ReadPosition
+// reads them.
 SettingsFromFile ReadStationConfig(const QByteArray &content);

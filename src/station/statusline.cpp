@@ -2,13 +2,14 @@
 
 QString StatusLineText(const StationFigures &f)
 {
-    QString line = QStringLiteral("status: frames received %1, logged %2, queued %3, uploaded %4; %5 at %6%7")
+    const QString elevation = f.elevation ? QString::number(*f.elevation, 'f', 1) + QChar(0x00B0) : QStringLiteral("\u2013");
+    QString line = QStringLiteral("status: frames received %1, logged %2, queued %3, uploaded %4; %5 at %6")
                        .arg(f.received)
                        .arg(f.logged)
                        .arg(f.queued)
                        .arg(f.uploaded)
                        .arg(f.satellite.isEmpty() ? QStringLiteral("no satellite") : f.satellite,
-                            QString::number(f.elevation, 'f', 1), QChar(0x00B0));
+                            elevation);
     line += QStringLiteral("; next pass ") + (f.nextPass.isEmpty() ? QStringLiteral("unknown") : f.nextPass);
     return line;
 }

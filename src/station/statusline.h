@@ -11,7 +11,7 @@ struct StationFigures {
     qint64 queued = 0;
     qint64 uploaded = 0;
     QString satellite;
-    double elevation = 0;
+    std::optional<double> elevation; // none when the track is not computed
     QString nextPass;  // "NAME at TIME UTC", empty when none is known
 };
 

@@ -46,6 +46,12 @@ LookAngleLine LookAngleLineOf(const TrackState &track, const QLocale &locale)
 {
     const QString separator = QStringLiteral(" | ");
     LookAngleLine look;
+    // No track computed: no figure to show, and nothing above the horizon.
+    if (!track.Computed) {
+        look.text = QStringLiteral("Az: \u2013 | El: \u2013 | Sun: \u2013 | \u2013 | \u2013");
+        look.colour = BelowHorizonColour;
+        return look;
+    }
     look.text = QStringLiteral("Az: ") + Degrees(track.SatAzimuth, 1, locale) + separator
         + QStringLiteral("El: ") + Degrees(track.SatElevation, 1, locale) + separator
         + QStringLiteral("Sun: ") + WholePercent(track.Illumination) + separator

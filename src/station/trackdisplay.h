@@ -18,7 +18,8 @@ struct LookAngleLine {
     quint32 colour = 0x000000;  // 0xRRGGBB
 };
 
-// "Az: 123.4° | El: 12.3° | Sun: 87% | 12.34°E | 51.23°N", bold dark green while above the horizon.
+// "Az: 123.4° | El: 12.3° | Sun: 87% | 12.34°E | 51.23°N", bold dark green while above the horizon;
+// "Az: – | El: – | Sun: – | – | –" while no track is computed.
 LookAngleLine LookAngleLineOf(const TrackState &track, const QLocale &locale);
 
 // The element-set age in days: "TLE's are 3.2 days old", or "TLE's are too old" beyond 60 days.

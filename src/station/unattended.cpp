@@ -71,6 +71,7 @@ void Unattended::refreshNow()
         return;
     }
     schedule_.attempted(nowUtc());
+    refresh_->setListedNames(station_.display().Combo1Items);
     refresh_->start();
 }
 
@@ -129,7 +130,7 @@ void Unattended::writeStatusLine(const QDateTime &now)
     f.queued = station_.uploads().queued();
     f.uploaded = station_.uploads().counters().HttpPostOk;
     f.satellite = selectedName();
-    f.elevation = s.track.SatElevation;
+    f.elevation = s.track.Computed ? std::optional(s.track.SatElevation) : std::nullopt;
     std::vector<NamedElements> watched = follower_.candidates();
     if (watched.empty())
         watched.push_back(selected());

@@ -21,7 +21,7 @@ QString FaultText(ElementCheckFault fault)
     case ElementCheckFault::Truncated:
         return QStringLiteral("the answer is cut off");
     case ElementCheckFault::NoValidSet:
-        return QStringLiteral("no complete element set with correct checksums");
+        return QStringLiteral("no usable element set (complete, correct checksums, numbers in range)");
     case ElementCheckFault::None:
         break;
     }
@@ -39,7 +39,8 @@ QString UrlList(const QList<QUrl> &urls)
 QByteArray FileText(const std::vector<CheckedElementSet> &sets)
 {
     QByteArray text;
-    for (const CheckedElementSet &set : sets) {
+    for (const CheckedElementSet &checked : sets) {
+        const ElementSet &set = checked.Set;
         for (const std::string *line : {&set.Name, &set.Line1, &set.Line2})
             text += QByteArray::fromStdString(*line) + "\r\n";
     }
@@ -61,7 +62,7 @@ void ElementSetRefresh::start()
     if (isRunning())
         return;
     sets_.clear();
-    rejected_ = 0;
+    skipped_ = 0;
     if (urls_.isEmpty()) {
         refuse(QStringLiteral("no address in TLE_URL"));
         return;
@@ -89,8 +90,11 @@ void ElementSetRefresh::collect(int index, const QByteArray &body, const QString
         conclude(QStringLiteral("%1 (%2)").arg(why, urls_.at(index).toDisplayString()));
         return;
     }
+    for (const SkippedElementSet &skipped : check.Skipped)
+        emit eventLine(urls_.at(index).toDisplayString() + QStringLiteral(" ")
+                       + QString::fromLatin1(SkippedSetText(skipped)));
     sets_.insert(sets_.end(), check.Valid.begin(), check.Valid.end());
-    rejected_ += check.Rejected;
+    skipped_ += int(check.Skipped.size());
     if (index + 1 < urls_.size())
         startDownload(index + 1);
     else
@@ -114,8 +118,12 @@ void ElementSetRefresh::conclude(const QString &failure)
     std::set<std::string> names;
     std::vector<CheckedElementSet> unique;
     for (const CheckedElementSet &set : sets_) {
-        if (names.insert(set.Name).second)
+        if (names.insert(set.Set.Name).second)
             unique.push_back(set);
+    }
+    if (const QStringList lost = lostNames(unique); !lost.isEmpty()) {
+        refuse(QStringLiteral("the answer lacks usable sets of %1, listed now").arg(lost.join(QStringLiteral(", "))));
+        return;
     }
     QString error;
     if (!replaceFile(unique, error)) {
@@ -123,8 +131,8 @@ void ElementSetRefresh::conclude(const QString &failure)
         return;
     }
     QString line = QStringLiteral("element sets updated: %1 sets from %2").arg(unique.size()).arg(UrlList(urls_));
-    if (rejected_ > 0)
-        line += QStringLiteral(" (%1 broken sets skipped)").arg(rejected_);
+    if (skipped_ > 0)
+        line += QStringLiteral(" (%1 sets skipped)").arg(skipped_);
     emit eventLine(line);
     emit finished(true);
 }
@@ -137,6 +145,19 @@ bool ElementSetRefresh::replaceFile(const std::vector<CheckedElementSet> &sets, 
         return false;
     }
     return true;
+}
+
+QStringList ElementSetRefresh::lostNames(const std::vector<CheckedElementSet> &sets) const
+{
+    std::set<QString> offered;
+    for (const CheckedElementSet &set : sets)
+        offered.insert(QString::fromLatin1(set.Set.Name));
+    QStringList lost;
+    for (const QString &name : listed_) {
+        if (!offered.contains(name))
+            lost << name;
+    }
+    return lost;
 }
 
 void ElementSetRefresh::refuse(const QString &why)

@@ -13,8 +13,9 @@
 class ElementSetDownload;
 
 // Fetches the element sets from every address, checks them, and replaces the element-set file
-// (atomically) only when every address gave at least one valid set and none was cut off: a
-// partial file would silently drop satellites. One event-log line tells each outcome.
+// (atomically) only when every address gave at least one usable set, none was cut off, and no
+// satellite listed now would be lost. A bad set is skipped with one event-log line naming the
+// address, its line and the reason; one more line tells the outcome.
 class ElementSetRefresh : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +27,8 @@ public:
     void setDeadlineMs(int ms) { deadline_.setInterval(ms); }
     bool isRunning() const { return download_ != nullptr; }
     const QList<QUrl> &urls() const { return urls_; }
+    // The satellites the station lists: a refresh that would lose one of them is refused.
+    void setListedNames(const QStringList &names) { listed_ = names; }
 
 public slots:
     // Does nothing while a refresh is running.
@@ -44,6 +47,7 @@ private:
     void conclude(const QString &failure);
     bool replaceFile(const std::vector<CheckedElementSet> &sets, QString &error) const;
     void refuse(const QString &why);
+    QStringList lostNames(const std::vector<CheckedElementSet> &sets) const;
 
     QList<QUrl> urls_;
     QString tleFilePath_;
@@ -51,7 +55,8 @@ private:
     QTimer deadline_;
     ElementSetDownload *download_ = nullptr;
     std::vector<CheckedElementSet> sets_;
-    int rejected_ = 0;
+    int skipped_ = 0;
+    QStringList listed_;
 };
 
 // The addresses of a TLE_URL value: blank-separated, each a valid http or https URL.

@@ -2,95 +2,133 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <set>
+#include <span>
+#include <string_view>
 
 namespace {
 
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t ElementLineLength = 69;
 
-std::string Trimmed(const std::string &s)
+struct TextLine {
+    std::string_view text; // without the line end and trailing blanks and tabs
+    int number = 0;        // from 1
+};
+
+bool IsBlankOrTab(char c)
 {
-    const auto notBlank = [](unsigned char c) { return !std::isspace(c); };
-    const auto first = std::find_if(s.begin(), s.end(), notBlank);
-    const auto last = std::find_if(s.rbegin(), s.rend(), notBlank).base();
-    return first < last ? std::string(first, last) : std::string();
+    return c == ' ' || c == '\t';
 }
 
-std::vector<std::string> NonBlankLines(const std::string &text)
+std::string_view TrimmedEnd(std::string_view s)
 {
-    std::vector<std::string> lines;
+    while (!s.empty() && IsBlankOrTab(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string_view Trimmed(std::string_view s)
+{
+    while (!s.empty() && IsBlankOrTab(s.front()))
+        s.remove_prefix(1);
+    return TrimmedEnd(s);
+}
+
+// The lines that hold more than blanks and tabs, numbered as the file's lines.
+std::vector<TextLine> NonBlankLines(std::string_view text)
+{
+    if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark)
+        text.remove_prefix(ByteOrderMark.size());
+    std::vector<TextLine> lines;
     std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        // Element lines end at column 69; trailing blanks and carriage returns are transport.
-        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
-            line.pop_back();
+    for (int number = 1;; ++number) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        const std::string_view line = TrimmedEnd(text.substr(start, end - start));
         if (!Trimmed(line).empty())
-            lines.push_back(line);
-        start = end + 1;
+            lines.push_back({line, number});
+        if (end == text.size())
+            break;
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
     return lines;
 }
 
-bool IsElementLine(const std::string &line, char kind)
+bool IsElementLine(std::string_view line)
 {
-    return line.size() >= 2 && line[0] == kind && line[1] == ' ';
+    return line.size() >= 2 && (line[0] == '1' || line[0] == '2') && line[1] == ' ';
 }
 
-bool IsAnyElementLine(const std::string &line)
+bool LooksLikeHtml(std::string_view text)
 {
-    return IsElementLine(line, '1') || IsElementLine(line, '2');
-}
-
-bool LooksLikeHtml(const std::string &text)
-{
-    std::string head = Trimmed(text.substr(0, 512));
+    std::string head(Trimmed(text.substr(0, 512)));
     std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
-    return head.rfind("<!doctype", 0) == 0 || head.rfind("<html", 0) == 0 || head.rfind("<?xml", 0) == 0
+    return head.starts_with("<!doctype") || head.starts_with("<html") || head.starts_with("<?xml")
            || head.find("<html") != std::string::npos || head.find("<body") != std::string::npos;
 }
 
-bool HasCorrectChecksum(const std::string &line)
+// A name line and the element lines below it, or element lines without a name line.
+struct Group {
+    const TextLine *name = nullptr;
+    std::span<const TextLine> elements;
+};
+
+// Why the group is no usable set (with `set` filled when it is one).
+std::optional<SkippedElementSet> Judge(const Group &g, ElementSet &set)
 {
-    return line.size() == ElementLineLength && std::isdigit(static_cast<unsigned char>(line[68]))
-           && line[68] - '0' == ElementLineChecksum(line);
+    const auto skipped = [&g](int line, std::string reason) {
+        return SkippedElementSet{line, g.name ? std::string(Trimmed(g.name->text)) : std::string(), std::move(reason)};
+    };
+    if (!g.name)
+        return skipped(g.elements[0].number, "element lines without a name line above them");
+    if (g.elements.empty())
+        return skipped(g.name->number, "no element lines follow the name");
+    if (g.elements.size() > 2)
+        return skipped(g.elements[2].number, "more than two element lines");
+    if (g.elements[0].text[0] != '1')
+        return skipped(g.elements[0].number, "the first element line is missing");
+    if (g.elements.size() < 2)
+        return skipped(g.elements[0].number, "the second element line is missing");
+    if (g.elements[1].text[0] != '2')
+        return skipped(g.elements[1].number, "the second element line is missing");
+    set.Name = Trimmed(g.name->text);
+    if (const auto fault = ReadElementLines(g.elements[0].text, g.elements[1].text, set))
+        return skipped(g.elements[fault->line - 1].number, fault->reason);
+    return std::nullopt;
 }
 
-bool IsValidSet(const std::string &line1, const std::string &line2)
+std::vector<Group> GroupsOf(const std::vector<TextLine> &lines)
 {
-    return HasCorrectChecksum(line1) && HasCorrectChecksum(line2)
-           && line1.compare(2, 5, line2, 2, 5) == 0;
+    std::vector<Group> groups;
+    std::size_t i = 0;
+    while (i < lines.size()) {
+        Group g;
+        if (!IsElementLine(lines[i].text))
+            g.name = &lines[i++];
+        const std::size_t first = i;
+        while (i < lines.size() && IsElementLine(lines[i].text))
+            ++i;
+        g.elements = std::span<const TextLine>(lines.data() + first, i - first);
+        groups.push_back(g);
+    }
+    return groups;
 }
 
 // The last set lacks lines, or its last element line was cut short.
-bool EndsInsideSet(const std::vector<std::string> &lines)
+bool EndsInsideSet(const std::vector<Group> &groups)
 {
-    if (IsAnyElementLine(lines.back()) && lines.back().size() < ElementLineLength)
-        return true;
-    const auto lastName = std::find_if_not(lines.rbegin(), lines.rend(), IsAnyElementLine);
-    return lastName != lines.rend() && lastName - lines.rbegin() < 2;
+    const Group &last = groups.back();
+    return (!last.elements.empty() && last.elements.back().text.size() < ElementLineLength)
+           || (last.name && last.elements.size() < 2);
 }
 
 } // namespace
 
-int ElementLineChecksum(const std::string &line)
-{
-    int sum = 0;
-    for (std::size_t i = 0; i < std::min<std::size_t>(line.size(), ElementLineLength - 1); ++i) {
-        if (std::isdigit(static_cast<unsigned char>(line[i])))
-            sum += line[i] - '0';
-        else if (line[i] == '-')
-            sum += 1;
-    }
-    return sum % 10;
-}
-
 ElementCheckResult CheckElementSets(const std::string &text)
 {
     ElementCheckResult result;
-    const std::vector<std::string> lines = NonBlankLines(text);
+    const std::vector<TextLine> lines = NonBlankLines(text);
     if (lines.empty()) {
         result.Fault = ElementCheckFault::Empty;
         return result;
@@ -99,31 +137,35 @@ ElementCheckResult CheckElementSets(const std::string &text)
         result.Fault = ElementCheckFault::HtmlPage;
         return result;
     }
-    if (std::none_of(lines.begin(), lines.end(), IsAnyElementLine)) {
-        result.Fault = ElementCheckFault::NoElementLines;
-        return result;
-    }
-    if (EndsInsideSet(lines)) {
-        result.Fault = ElementCheckFault::Truncated;
-        return result;
-    }
-    std::size_t i = 0;
-    while (i < lines.size()) {
-        const bool atName = !IsAnyElementLine(lines[i]);
-        // Every name line up to the last has two more lines after it (checked above).
-        if (atName && IsElementLine(lines[i + 1], '1') && IsElementLine(lines[i + 2], '2')
-            && IsValidSet(lines[i + 1], lines[i + 2])) {
-            result.Valid.push_back({Trimmed(lines[i]), lines[i + 1], lines[i + 2]});
-            i += 3;
+    const std::vector<Group> groups = GroupsOf(lines);
+    std::map<std::string, int> firstLineOf; // name -> line of its set in use
+    std::set<std::string> toldTwice;
+    for (const Group &g : groups) {
+        ElementSet set;
+        if (auto skipped = Judge(g, set)) {
+            result.Skipped.push_back(std::move(*skipped));
             continue;
         }
-        // A broken set, or element lines without a name line: go on at the next name line.
-        ++result.Rejected;
-        ++i;
-        while (i < lines.size() && IsAnyElementLine(lines[i]))
-            ++i;
+        const auto [first, isNew] = firstLineOf.emplace(set.Name, g.name->number);
+        if (isNew) {
+            result.Valid.push_back({std::move(set), g.name->number});
+        } else if (toldTwice.insert(set.Name).second) {
+            result.Skipped.push_back({g.name->number, set.Name,
+                                      "a second set of this name; the first (line " + std::to_string(first->second)
+                                          + ") is used"});
+        }
     }
-    if (result.Valid.empty())
+    if (std::none_of(lines.begin(), lines.end(), [](const TextLine &l) { return IsElementLine(l.text); }))
+        result.Fault = ElementCheckFault::NoElementLines;
+    else if (EndsInsideSet(groups))
+        result.Fault = ElementCheckFault::Truncated;
+    else if (result.Valid.empty())
         result.Fault = ElementCheckFault::NoValidSet;
     return result;
+}
+
+std::string SkippedSetText(const SkippedElementSet &skipped)
+{
+    const std::string what = skipped.Name.empty() ? std::string("element lines") : '"' + skipped.Name + '"';
+    return "line " + std::to_string(skipped.Line) + ": " + what + " skipped: " + skipped.Reason;
 }

@@ -1,36 +1,46 @@
 #pragma once
 
+#include "track/elementlines.h"
+
 #include <string>
 #include <vector>
 
-// One three-line element set whose element lines passed every check.
+// The one check of element-set texts, shared by the file reader, the download refresh and
+// tellwick-track.
+
+// A set in three-line form whose element lines passed every check.
 struct CheckedElementSet {
-    std::string Name;  // trimmed name line
-    std::string Line1;
-    std::string Line2;
+    ElementSet Set; // trimmed name, both lines and the fields read from them
+    int Line = 0;   // the name line's number in the text, from 1
 };
 
-// Why a text offers no usable element sets.
+// A set that cannot be used, or a name met again.
+struct SkippedElementSet {
+    int Line = 0;       // the line at fault, from 1
+    std::string Name;   // empty for element lines without a name line
+    std::string Reason;
+};
+
+// Why a text offers no usable element sets at all.
 enum class ElementCheckFault {
     None,
-    Empty,            // nothing but blanks
-    HtmlPage,         // a web page instead of element sets
-    NoElementLines,   // text without element lines, such as an error message
-    Truncated,        // the text ends inside a set or inside an element line
-    NoValidSet,       // element lines, but not one complete set with correct checksums
+    Empty,          // nothing but blanks
+    HtmlPage,       // a web page instead of element sets
+    NoElementLines, // text without element lines, such as an error message
+    Truncated,      // the text ends inside a set or inside an element line
+    NoValidSet,     // element lines, but not one usable set
 };
 
 struct ElementCheckResult {
-    std::vector<CheckedElementSet> Valid;  // in text order; empty unless Fault is None
-    int Rejected = 0;                      // sets skipped for a bad checksum or a broken layout
+    std::vector<CheckedElementSet> Valid;   // in text order; of sets with one name only the first
+    std::vector<SkippedElementSet> Skipped; // in text order; a repeated name once
     ElementCheckFault Fault = ElementCheckFault::None;
 };
 
-// The checksum digit an element line should carry in its 69th column: the sum of its first 68
-// digits, each '-' counting 1, modulo 10.
-int ElementLineChecksum(const std::string &line);
-
-// Sorts the text of a downloaded element-set file into complete three-line sets whose two element
-// lines carry correct checksums and the same catalogue number. A text that was cut off is refused
-// as a whole, since a cut transfer says nothing about the rest of it.
+// Sorts a text into sets: a name line, then the "1 " and "2 " element lines. A UTF-8 byte-order
+// mark at the start is dropped; CR, LF and CR LF all end a line; blanks and tabs around a name are
+// trimmed and trailing ones after an element line dropped. A bad set is skipped and the rest used.
 ElementCheckResult CheckElementSets(const std::string &text);
+
+// "line 12: \"ISS (ZARYA)\" skipped: checksum of ..." for the event log; the caller names the file.
+std::string SkippedSetText(const SkippedElementSet &skipped);

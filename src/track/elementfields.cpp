@@ -54,6 +54,24 @@ double ReadDecimal(std::string_view text)
     return negative ? -value : value;
 }
 
+bool IsCompleteNumber(std::string_view field)
+{
+    field = TrimBlanks(field);
+    if (!field.empty() && (field.front() == '+' || field.front() == '-'))
+        field.remove_prefix(1);
+    bool point = false;
+    bool digits = false;
+    for (const char c : field) {
+        if (IsDigit(c))
+            digits = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
 std::optional<int> ReadWholeNumber(std::string_view text)
 {
     text = TrimBlanks(text);

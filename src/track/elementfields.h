@@ -13,5 +13,9 @@ std::string_view Columns(std::string_view line, int first, int last);
 // first character that does not fit; 0 when there is no number.
 double ReadDecimal(std::string_view text);
 
+// Whether `field` holds one complete decimal and nothing else: blanks around it, an optional sign,
+// digits with at most one "." and at least one digit.
+bool IsCompleteNumber(std::string_view field);
+
 // A whole number and nothing else, blanks around it allowed; nothing when the text holds none.
 std::optional<int> ReadWholeNumber(std::string_view text);

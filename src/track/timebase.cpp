@@ -34,7 +34,9 @@ TimeBase TimeBaseOf(const CycleTime &time, double epoch)
     base.DayFraction = (time.Hour + time.Minute / 60.0 + time.Second / 3600.0) / 24;
     const double yy = WholePart(epoch / 1000);
     const double ddd = WholePart(epoch) - 1000 * yy;
-    base.EpochDay = DayCount(0, 1, 2000 + yy) + ddd + FractionPart(epoch);
+    // Element sets began in 1957: years 57 to 99 are 1957 to 1999, the rest 2000 onwards.
+    const double century = yy >= 57 && yy <= 99 ? 1900 : 2000;
+    base.EpochDay = DayCount(0, 1, century + yy) + ddd + FractionPart(epoch);
     return base;
 }
 

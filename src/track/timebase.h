@@ -21,7 +21,7 @@ struct TimeBase {
 // Julian date of 0 h UT minus 2443509.5. A day of 0 is the day before the first of the month.
 int DayNumberOf(int day, int month, int year);
 
-// `epoch` is the element set's YYDDD.ddddd epoch; its year is always 2000 + YY.
+// `epoch` is the element set's YYDDD.ddddd epoch; YY 57 to 99 are 1957 to 1999, the others 2000 to 2056.
 TimeBase TimeBaseOf(const CycleTime &time, double epoch);
 
 // Days from the epoch to the cycle; negative when the epoch lies ahead.

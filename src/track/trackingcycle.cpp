@@ -3,6 +3,8 @@
 #include "track/orbit.h"
 #include "track/sun.h"
 
+#include <cmath>
+
 CycleResult TrackingCycle(const OrbitalElements &current, const StationSite &site,
                           double attitudeLon, double attitudeLat, const CycleTime &time,
                           TrackState &state)
@@ -13,8 +15,10 @@ CycleResult TrackingCycle(const OrbitalElements &current, const StationSite &sit
     result.DayFraction = base.DayFraction;
     result.EpochDay = base.EpochDay;
     // The orbit divides by the mean motion.
-    if (current.MeanMotion == 0)
+    if (current.MeanMotion == 0) {
+        state = TrackState{};
         return result;
+    }
 
     const OrbitConstants constants = OrbitConstantsOf(current);
     result.ElapsedDays = ElapsedDaysOf(base);
@@ -35,6 +39,10 @@ CycleResult TrackingCycle(const OrbitalElements &current, const StationSite &sit
     state.Eclipsed = IsEclipsed(sun, orbit.SatCelestial, orbit.SatDistance);
     state.Illumination = IlluminationOf(attitudeLon, attitudeLat, orbit.OrbitMatrix, sun,
                                         state.Eclipsed);
-    result.Computed = true;
+    // Elements outside any orbit give no numbers at all: that is no track either.
+    result.Computed = std::isfinite(state.SatElevation) && std::isfinite(state.SatAzimuth);
+    state.Computed = result.Computed;
+    if (!result.Computed)
+        state = TrackState{};
     return result;
 }

@@ -5,8 +5,9 @@
 #include "track/timebase.h"
 
 // Where the selected satellite stands, as the program shows it and as the frame intake reads it.
-// Every field keeps the value of the last cycle that computed it.
+// A cycle that cannot compute the track clears it: nothing computed means not visible.
 struct TrackState {
+    bool Computed = false;    // the fields below hold a computed track
     double SatAzimuth = 0;
     double SatElevation = 0;
     double SubSatLat = 0;
@@ -29,7 +30,7 @@ struct CycleResult {
 
 // One tracking cycle: time base, orbit, look angles and sub-satellite point, Sun, eclipse and
 // illumination, in that order. With a MeanMotion of 0 only the time base is worked out and
-// `state` is left as it was.
+// `state` is cleared, so that no earlier satellite's angles stay behind.
 CycleResult TrackingCycle(const OrbitalElements &current, const StationSite &site,
                           double attitudeLon, double attitudeLat, const CycleTime &time,
                           TrackState &state);

@@ -13,5 +13,7 @@ QString LaneStatusText(const EndpointLane &lane, int queued)
                     .arg(lane.lastStatus, lane.lastWhen.toUTC().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     const qint64 left = lane.paused() ? lane.resumeAt.remainingTime() : 0;
     text += QStringLiteral(", back-off %1 s").arg(QString::number(double(left) / 1000.0, 'f', 1));
+    if (!lane.movedTo.isEmpty())
+        text += QStringLiteral(", held: moved to ") + lane.movedTo;
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QSet>
 #include <QString>
 
 // One endpoint the requests go to (the telemetry server or a team's endpoint): its posts in flight,
@@ -21,9 +22,12 @@ struct EndpointLane {
     qint64 retried = 0;
     QString lastStatus; // "201", or the failure code and text
     QDateTime lastWhen;
+    QString movedTo;    // a redirect not followed: nothing goes here until the address is changed
+    QSet<QString> toldReasons; // refusal reasons already in the event log
 
     bool paused() const { return !resumeAt.hasExpired(); }
 };
 
-// "<url>: accepted A, refused R, retried T, queued Q, last <status> at <time>, back-off <s> s".
+// "<url>: accepted A, refused R, retried T, queued Q, last <status> at <time>, back-off <s> s",
+// then ", held: <why>" while it is held.
 QString LaneStatusText(const EndpointLane &lane, int queued);

@@ -1,5 +1,21 @@
 #include "upload/httpanswer.h"
 
+QString AnswerReasonText(const QByteArray &body)
+{
+    QString text;
+    for (const QChar c : QString::fromUtf8(body.left(4 * MaxReasonLength)).trimmed()) {
+        if (c == u'\n' || c == u'\r' || c == u'\t') {
+            if (!text.endsWith(u' '))
+                text += u' ';
+        } else if (c.category() != QChar::Other_Control) {
+            text += c;
+        }
+        if (text.size() >= MaxReasonLength)
+            break;
+    }
+    return text.left(MaxReasonLength);
+}
+
 UploadVerdict VerdictOf(int status)
 {
     if (status >= 200 && status <= 299)

@@ -17,7 +17,19 @@ struct HttpAnswer {
     QString headers;
     int status = 0;
     QString retryAfter;
+    // The start of the answer's body as a line of text (see AnswerReasonText): a refusal's reason.
+    QString reason;
+    // A redirect: where it points (absolute), and why it was not followed when it could have been.
+    QString location;
+    QString notFollowed;
 };
+
+// The longest reason kept from an answer's body.
+constexpr int MaxReasonLength = 200;
+
+// The start of an answer's body as one line: decoded as UTF-8, control characters removed (line
+// breaks and tabs become one blank), at most MaxReasonLength characters.
+QString AnswerReasonText(const QByteArray &body);
 
 enum class UploadVerdict { Ok, Fail, Neither };
 

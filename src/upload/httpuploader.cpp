@@ -17,6 +17,12 @@ namespace {
 
 const char *const TimedOutProperty = "tellwickTimedOut";
 const char *const TagProperty = "tellwickTag";
+const char *const BodyProperty = "tellwickBody";
+const char *const HeaderBlockProperty = "tellwickHeaderBlock";
+const char *const HopsProperty = "tellwickHops";
+
+// A 307 or 308 keeps the method and the body, so the post goes on to the new address; this often.
+constexpr int MaxRedirects = 3;
 
 // A request body that can be read once only. When a kept-alive connection drops before the answer,
 // the network stack rewinds the body to send it again on its own; a POST must not arrive twice, so
@@ -114,12 +120,30 @@ QString HeaderTextOf(const QNetworkReply &reply, int status)
     return lines.join(QStringLiteral("\r\n"));
 }
 
-HttpAnswer AnswerOf(const QNetworkReply &reply, int timeoutMs)
+// Why a 307 or 308 from `from` to `to` is not followed; empty when it is.
+QString RedirectRefusal(const QUrl &from, const QUrl &to, int hops)
+{
+    if (!to.isValid() || to.host().isEmpty())
+        return QStringLiteral("no valid Location");
+    const QString scheme = to.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return QStringLiteral("not an http address");
+    if (from.scheme().toLower() == QLatin1String("https") && scheme == QLatin1String("http"))
+        return QStringLiteral("from https to plain http");
+    if (hops >= MaxRedirects)
+        return QStringLiteral("more than %1 redirects").arg(MaxRedirects);
+    return {};
+}
+
+HttpAnswer AnswerOf(QNetworkReply &reply, int timeoutMs)
 {
     if (reply.property(TimedOutProperty).toBool())
         return Failed(QNetworkReply::TimeoutError,
                       QStringLiteral("no complete answer within %1 ms, request aborted").arg(timeoutMs));
-    if (reply.error() == QNetworkReply::ContentReSendError)
+    // Before a 307 or 308 the network stack rewinds the body to post it again itself, which the
+    // one-shot body refuses; that answer is whole all the same, and followed here.
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply.error() == QNetworkReply::ContentReSendError && status != 307 && status != 308)
         return Failed(reply.error(), QStringLiteral("connection closed before the answer; not sent again on it"));
     if (!IsCompleteAnswer(reply))
         return Failed(reply.error(), reply.errorString());
@@ -127,9 +151,12 @@ HttpAnswer AnswerOf(const QNetworkReply &reply, int timeoutMs)
         return Failed(QNetworkReply::RemoteHostClosedError, *cut);
     HttpAnswer answer;
     answer.state = HttpAnswer::State::Complete;
-    answer.status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    answer.status = status;
     answer.headers = HeaderTextOf(reply, answer.status);
     answer.retryAfter = QString::fromLatin1(reply.rawHeader("Retry-After")).trimmed();
+    answer.reason = AnswerReasonText(reply.read(4 * MaxReasonLength));
+    if (reply.hasRawHeader("Location"))
+        answer.location = reply.url().resolved(QUrl(QString::fromUtf8(reply.rawHeader("Location")))).toString();
     return answer;
 }
 
@@ -156,10 +183,18 @@ void HttpUploader::post(const QString &url, const QByteArray &body, const QStrin
         answerLater(*refusal);
         return;
     }
+    send(target, body, headerBlock, tag, 0);
+}
+
+void HttpUploader::send(const QUrl &target, const QByteArray &body, const QString &headerBlock, quint64 tag, int hops)
+{
     auto *device = new OneShotBody(body, this);
     QNetworkReply *reply = manager_.post(RequestOf(target, headerBlock, body.size()), device);
     device->setParent(reply);
     reply->setProperty(TagProperty, tag);
+    reply->setProperty(BodyProperty, body);
+    reply->setProperty(HeaderBlockProperty, headerBlock);
+    reply->setProperty(HopsProperty, hops);
     auto *deadline = new QTimer(reply);
     deadline->setSingleShot(true);
     deadline->setTimerType(Qt::PreciseTimer); // a coarse timer may fire a little early
@@ -186,9 +221,19 @@ void HttpUploader::answerLater(const HttpAnswer &answer)
 void HttpUploader::onFinished(QNetworkReply *reply)
 {
     reply->deleteLater();
-    --unanswered_;
     HttpAnswer answer = AnswerOf(*reply, timeoutMs_);
     answer.tag = reply->property(TagProperty).toULongLong();
+    if (answer.state == HttpAnswer::State::Complete && (answer.status == 307 || answer.status == 308)) {
+        const int hops = reply->property(HopsProperty).toInt();
+        answer.notFollowed = RedirectRefusal(reply->url(), QUrl(answer.location), hops);
+        if (answer.notFollowed.isEmpty()) {
+            qCDebug(lcUpload) << "post" << answer.tag << "redirected with" << answer.status << "to" << answer.location;
+            send(QUrl(answer.location), reply->property(BodyProperty).toByteArray(),
+                 reply->property(HeaderBlockProperty).toString(), answer.tag, hops + 1);
+            return;
+        }
+    }
+    --unanswered_;
     if (answer.state == HttpAnswer::State::Failed)
         qCDebug(lcUpload) << "post" << answer.tag << "failed:" << answer.responseCode << answer.responseInfo;
     emit answered(answer);

@@ -8,12 +8,15 @@
 #include <QString>
 
 class QNetworkReply;
+class QUrl;
 
 // Posts request bodies over one network manager, so connections to a server are kept alive and
 // reused, several posts at a time. Every post ends in exactly one answered() signal carrying the
 // post's tag, emitted after post() has returned: a URL that cannot be posted to, a request without
 // a complete answer in time and an answer cut short end as failed. A post is sent once: a dropped
-// connection fails it rather than sending it again behind the caller's back.
+// connection fails it rather than sending it again behind the caller's back. A 307 or 308 is
+// followed with the same body, at most 3 times and never from https to plain http; other redirects
+// are answers like any other.
 class HttpUploader : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +34,7 @@ signals:
     void answered(const HttpAnswer &answer);
 
 private:
+    void send(const QUrl &target, const QByteArray &body, const QString &headerBlock, quint64 tag, int hops);
     void answerLater(const HttpAnswer &answer);
     void onFinished(QNetworkReply *reply);
 

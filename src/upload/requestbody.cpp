@@ -26,3 +26,24 @@ QString BuildRequestBody(const UploadFields &fields, const QString &isoTimestamp
         + QStringLiteral("&latitude=") + FormValue(fields.latitude)
         + QStringLiteral("&version=") + QStringLiteral(TELLWICK_VERSION);
 }
+
+std::optional<QString> FormFieldOf(const QString &body, const QString &key)
+{
+    const QString prefix = key + u'=';
+    for (const QString &part : body.split(u'&')) {
+        if (part.startsWith(prefix))
+            return QUrl::fromPercentEncoding(part.mid(prefix.size()).replace(u'+', u' ').toLatin1());
+    }
+    return std::nullopt;
+}
+
+QString WithFormField(const QString &body, const QString &key, const QString &value)
+{
+    const QString prefix = key + u'=';
+    QStringList parts = body.split(u'&');
+    for (QString &part : parts) {
+        if (part.startsWith(prefix))
+            part = prefix + FormValue(value);
+    }
+    return parts.join(u'&');
+}

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The values of one upload request, as the station holds them.
 struct UploadFields {
     QString noradId, source, longitude, latitude, frameHex;
@@ -14,3 +16,9 @@ QString IsoTimestampOf(const QString &timestampText);
 // order. Each value is percent-encoded (UTF-8) except A-Z a-z 0-9 - . _ ~ :, so a call sign holding
 // "&", "=", "+" or a blank cannot change the form while ordinary values go out unchanged.
 QString BuildRequestBody(const UploadFields &fields, const QString &isoTimestamp);
+
+// The decoded value of `key` in a form body; nothing when the body has no such field.
+std::optional<QString> FormFieldOf(const QString &body, const QString &key);
+
+// The body with the value of `key` replaced by `value`, encoded as BuildRequestBody encodes it.
+QString WithFormField(const QString &body, const QString &key, const QString &value);

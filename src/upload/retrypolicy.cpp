@@ -20,6 +20,8 @@ DeliveryOutcome OutcomeOf(const HttpAnswer &answer)
         return DeliveryOutcome::Delivered;
     if (answer.status == 429 || (answer.status >= 500 && answer.status <= 599))
         return DeliveryOutcome::Transient;
+    if (answer.status >= 300 && answer.status <= 399)
+        return DeliveryOutcome::Moved;
     return DeliveryOutcome::Refused;
 }
 

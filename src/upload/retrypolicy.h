@@ -13,6 +13,7 @@ enum class DeliveryOutcome {
     Delivered, // 2xx
     Transient, // no connection, time-out, reset, answer cut short, 429, 5xx: send it again later
     Refused,   // any other status: the server will not take this request, sending it again cannot help
+    Moved,     // 3xx not followed: the address in SERVER is outdated; requests wait until it is changed
 };
 
 DeliveryOutcome OutcomeOf(const HttpAnswer &answer);

@@ -87,9 +87,21 @@ int UploadDispatcher::enqueue(const QString &body, const QString &noradId)
     return int(pushed.dropped.size());
 }
 
+int UploadDispatcher::mendBodies(const std::function<std::optional<QString>(const QString &body)> &mend)
+{
+    int mended = 0;
+    for (const UploadQueue::Entry &entry : QList<UploadQueue::Entry>(queue_.entries())) {
+        if (const std::optional<QString> body = mend(entry.body))
+            mended += queue_.setBody(entry.id, *body);
+    }
+    if (mended > 0 && journal_)
+        journal_->rewrite(queue_.entries());
+    return mended;
+}
+
 void UploadDispatcher::pump()
 {
-    if (settings_.serverUrl.isEmpty())
+    if (settings_.serverUrl.isEmpty() || !held_.isEmpty())
         return;
     startPosts(lanes_[0], Route::Server);
     for (qsizetype i = 1; i < lanes_.size(); ++i)
@@ -98,7 +110,7 @@ void UploadDispatcher::pump()
 
 void UploadDispatcher::startPosts(EndpointLane &lane, Route route)
 {
-    if (lane.paused())
+    if (lane.paused() || !lane.movedTo.isEmpty())
         return;
     const auto forLane = [&lane, route](const UploadQueue::Entry &e) {
         return route == Route::Server || e.teamUrl == lane.url;
@@ -144,7 +156,7 @@ QStringList UploadDispatcher::statusLines() const
         const auto queued = std::count_if(queue_.entries().cbegin(), queue_.entries().cend(), [&](const UploadQueue::Entry &e) {
             return e.goesTo(route) && (route == Route::Server || e.teamUrl == lane.url) && !Settled(e.delivery(route));
         });
-        lines.append(LaneStatusText(lane, int(queued)));
+        lines.append(LaneStatusText(lane, int(queued)) + (held_.isEmpty() ? QString() : QStringLiteral(", held: ") + held_));
     }
     return lines;
 }
@@ -198,9 +210,11 @@ void UploadDispatcher::onAnswer(const HttpAnswer &answer)
     case DeliveryOutcome::Refused:
         lane.refused += 1;
         settle(post, Delivery::GivenUp);
-        emit eventLine(QStringLiteral("upload given up: %1 refused it with status %2; it is not sent again")
-                           .arg(lane.url)
-                           .arg(answer.status));
+        noteRefusal(lane, answer);
+        break;
+    case DeliveryOutcome::Moved:
+        queue_.setDelivery(post.entryId, post.route, Delivery::Pending);
+        noteMove(lane, post.route, answer);
         break;
     case DeliveryOutcome::Transient:
         lane.retried += 1;
@@ -220,6 +234,38 @@ void UploadDispatcher::noteFailure(EndpointLane &lane, const HttpAnswer &answer)
     lane.pauseMs = policy_.pauseMs(lane.failuresInRow, answer.retryAfter, clock_.now().toUTC());
     lane.resumeAt = QDeadlineTimer(lane.pauseMs);
     qCDebug(lcUpload) << lane.url << "pauses for" << lane.pauseMs << "ms after" << lane.failuresInRow << "failure(s)";
+}
+
+// Every request given up is told; the server's reason the first time it gives it.
+void UploadDispatcher::noteRefusal(EndpointLane &lane, const HttpAnswer &answer)
+{
+    constexpr int MaxToldReasons = 100;
+    QString reason;
+    if (!answer.reason.isEmpty() && !lane.toldReasons.contains(answer.reason)) {
+        if (lane.toldReasons.size() >= MaxToldReasons)
+            lane.toldReasons.clear();
+        lane.toldReasons.insert(answer.reason);
+        reason = QStringLiteral(": ") + answer.reason;
+    }
+    emit eventLine(QStringLiteral("upload given up: %1 refused it with status %2%3; it is not sent again")
+                       .arg(lane.url)
+                       .arg(answer.status)
+                       .arg(reason));
+}
+
+// The endpoint's requests wait, and the new address is told once.
+void UploadDispatcher::noteMove(EndpointLane &lane, Route route, const HttpAnswer &answer)
+{
+    if (!lane.movedTo.isEmpty())
+        return;
+    lane.movedTo = answer.location.isEmpty() ? QStringLiteral("an address it did not give") : answer.location;
+    const QString who = route == Route::Server ? QStringLiteral("the server") : lane.url;
+    const QString setting = route == Route::Server ? QStringLiteral("SERVER") : QStringLiteral("its REPORT_URL_ line");
+    QString line = answer.notFollowed.isEmpty()
+        ? QStringLiteral("%1 moved to %2: set %3 to it").arg(who, lane.movedTo, setting)
+        : QStringLiteral("%1 redirects to %2, which is not followed (%3): set %4 to the address that takes the posts")
+              .arg(who, lane.movedTo, answer.notFollowed, setting);
+    emit eventLine(line + QStringLiteral("; its uploads wait in the queue"));
 }
 
 void UploadDispatcher::settle(const Post &post, Delivery delivery)

@@ -11,7 +11,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class Clock;
 class HttpUploader;
@@ -27,7 +29,8 @@ struct DispatchSettings {
 // Sends the queued requests: newest first, up to `parallel` posts in flight per endpoint, the
 // team copy alongside the server's post. A request leaves the queue when every endpoint it goes
 // to has taken it or refused it; a transient failure puts it back and pauses that endpoint for a
-// growing back-off. With a journal, the queue outlives the program.
+// growing back-off. A redirect that is not followed holds that endpoint: its requests wait until
+// the address is changed. With a journal, the queue outlives the program.
 class UploadDispatcher : public QObject {
     Q_OBJECT
 public:
@@ -41,12 +44,17 @@ public:
     const ReportUrlOverrides &reportUrls() const { return settings_.reportUrls; }
     void setParallel(int parallel) { settings_.parallel = std::max(1, parallel); }
     void setPolicy(const RetryPolicy &policy) { policy_ = policy; }
+    // Sends nothing anywhere while `why` is not empty; the requests wait in the queue.
+    void hold(const QString &why) { held_ = why; }
+    const QString &heldBecause() const { return held_; }
 
     // Keeps the queue in the journal at `path`, loading what it kept from the last run; emits a
     // line for anything worth telling.
     void restore(const QString &path);
     // True while queued requests are kept on disk for the next start.
     bool journalled() const;
+    // Replaces the body of each queued request for which `mend` gives a new one; returns how many.
+    int mendBodies(const std::function<std::optional<QString>(const QString &body)> &mend);
     // Queues a body for the satellite `noradId`; returns how many old requests were dropped.
     int enqueue(const QString &body, const QString &noradId);
     // Starts posts while endpoints have free slots and are not paused. The answer to a post starts
@@ -82,6 +90,8 @@ private:
     void onAnswer(const HttpAnswer &answer);
     void settle(const Post &post, Delivery delivery);
     void noteFailure(EndpointLane &lane, const HttpAnswer &answer);
+    void noteRefusal(EndpointLane &lane, const HttpAnswer &answer);
+    void noteMove(EndpointLane &lane, Route route, const HttpAnswer &answer);
     void journalNews();
 
     const Clock &clock_;
@@ -93,4 +103,5 @@ private:
     QList<EndpointLane> lanes_; // the server's first
     QHash<quint64, Post> posts_;
     quint64 nextTag_ = 1;
+    QString held_;
 };

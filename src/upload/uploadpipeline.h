@@ -43,6 +43,16 @@ public:
     void keepQueueIn(const QString &path) { dispatcher_->restore(path); }
     bool queueKeptForNextStart() const { return dispatcher_->journalled(); }
 
+    // Nothing is sent while `why` is not empty (a station whose uploads the server would refuse);
+    // the requests wait in the queue and its file.
+    void hold(const QString &why) { dispatcher_->hold(why); }
+    const QString &heldBecause() const { return dispatcher_->heldBecause(); }
+    // Replaces the body of each queued request for which `mend` gives a new one; returns how many.
+    int mendQueued(const std::function<std::optional<QString>(const QString &body)> &mend)
+    {
+        return dispatcher_->mendBodies(mend);
+    }
+
     void start(); // the send timer runs
     void stop();
 

@@ -68,6 +68,16 @@ qsizetype UploadQueue::indexOf(quint64 id) const
     return it == entries_.cend() ? -1 : it - entries_.cbegin();
 }
 
+bool UploadQueue::setBody(quint64 id, const QString &body)
+{
+    const qsizetype i = indexOf(id);
+    if (i < 0)
+        return false;
+    bytes_ += body.size() - entries_.at(i).body.size();
+    entries_[i].body = body;
+    return true;
+}
+
 bool UploadQueue::removeId(quint64 id)
 {
     const qsizetype i = indexOf(id);

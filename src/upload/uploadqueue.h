@@ -50,6 +50,8 @@ public:
     const Entry &slot(int k) const;
     const Entry &top() const;
     const QList<Entry> &entries() const { return entries_; }
+    // Gives the entry with this id another body; false when it is no longer queued.
+    bool setBody(quint64 id, const QString &body);
     // Removes the entry with this id; false when it is no longer queued.
     bool removeId(quint64 id);
 

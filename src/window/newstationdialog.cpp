@@ -2,6 +2,7 @@
 
 #include "common/files.h"
 #include "station/position.h"
+#include "station/uploadidentity.h"
 #include "track/elementcheck.h"
 #include "window/pictures.h"
 
@@ -43,6 +44,8 @@ QString CallSignProblem(const QString &callSign)
         return QStringLiteral("Call sign: missing");
     if (!valid.match(callSign.trimmed()).hasMatch())
         return QStringLiteral("Call sign: letters, digits, \"/\" and \"-\" only");
+    if (callSign.trimmed().size() > MaxCallSignLength)
+        return QStringLiteral("Call sign: at most %1 characters").arg(MaxCallSignLength);
     return {};
 }
 

@@ -28,7 +28,7 @@ protected:
     {
         ASSERT_TRUE(kiss.listen(QHostAddress::LocalHost));
         dir.write(QStringLiteral("conf.ini"), "TCP_SERVER = 127.0.0.1\r\nTCP_PORT = " + QByteArray::number(kiss.serverPort())
-                                                  + "\r\nMYCALL = N0CALL\r\n");
+                                                  + "\r\nMYCALL = N0CALL\r\nQTH_LAT = 52.52\r\nQTH_LONG = 13.40\r\n");
     }
 
     void TearDown() override
@@ -133,6 +133,23 @@ TEST_F(Headless, OneProgramPerStationDirectoryAndAKilledOnesLockIsTakenOver)
     EXPECT_TRUE(waitForOutput("Winsock RemotePort"));
 }
 
+// What holds the uploads back is said where a service's errors go, as well as in the event log.
+TEST_F(Headless, NamesASettingThatHoldsUploadsOnStandardError)
+{
+    dir.write(QStringLiteral("conf.ini"), "TCP_SERVER = 127.0.0.1\r\nTCP_PORT = " + QByteArray::number(kiss.serverPort())
+                                              + "\r\nMYCALL = N0CALL\r\nQTH_LAT = S 33.87\r\nQTH_LONG = 151.2 X\r\n");
+    start();
+    const QByteArray named = "QTH_LONG \"151.2 X\" cannot be used: cannot be read: the telemetry server would refuse "
+                             "every upload; they wait in the queue until conf.ini is fixed and Tellwick started again\n";
+    QByteArray errors;
+    ASSERT_TRUE(WaitFor([&] {
+        errors += program.readAllStandardError();
+        return errors.contains(named);
+    })) << errors.toStdString();
+    EXPECT_EQ(errors, named) << "QTH_LAT is read";
+    EXPECT_TRUE(waitForOutput(named.trimmed()));
+}
+
 // Without a server nothing could go out, so the close does not wait; the queue is kept, and said so.
 TEST_F(Headless, ClosesAtOnceWithoutAServerKeepingTheQueueForTheNextStart)
 {
@@ -160,11 +177,11 @@ TEST_F(Headless, QueuedRequestsSurviveAKillAndGoOutOnceAfterTheRestart)
     constexpr int Frames = 300;
     const quint16 sinkPort = HttpTestServer::ClosedPort();
     dir.write(QStringLiteral("tle.txt"), "FUNCUBE-1 (AO-73)\r\n"
-        "1 39444U 13066AE  22262.50000000  .00000874  00000+0  11249-3 0  9991\r\n"
-        "2 39444  97.5479 249.4513 0057151 116.3164 244.3829 14.83145237475152\r\n");
+        "1 39444U 13066AE  22262.50000000  .00000874  00000+0  11249-3 0  9997\r\n"
+        "2 39444  97.5479 249.4513 0057151 116.3164 244.3829 14.83145237475158\r\n");
     dir.write(QStringLiteral("conf.ini"), "TCP_SERVER = 127.0.0.1\r\nTCP_PORT = " + QByteArray::number(kiss.serverPort())
         + "\r\nMYCALL = N0CALL\r\nQTH_LAT = 52,52\r\nQTH_LONG = 13,40\r\nTLEFILE = tle.txt\r\nUPLOAD_BACKOFF_MS = 100\r\n"
-        "SERVER = http://127.0.0.1:" + QByteArray::number(sinkPort) + "/submit\r\n");
+        "SERVER = http://127.0.0.1:" + QByteArray::number(sinkPort) + "/api/telemetry/\r\n");
     const QStringList args{QStringLiteral("--headless"), QStringLiteral("--station-dir"), dir.path(),
                            QStringLiteral("--tcp-client"), QStringLiteral("--no-filter"), QStringLiteral("--allow-upload"),
                            QStringLiteral("--satellite"), QStringLiteral("FUNCUBE-1 (AO-73)")};

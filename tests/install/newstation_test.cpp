@@ -102,6 +102,7 @@ TEST(NewStationDialogTest, ChecksEachAnswerAsTheStationWillReadIt)
         {"callSign", "", "Call sign: missing"},
         {"callSign", "N0 CALL", "Call sign: letters"},
         {"callSign", "dl0abc", ""},
+        {"callSign", "DL0ABC-12345678901234567890123456789012345678901", "Call sign: at most 45 characters"},
         {"server", "telemetry", "Telemetry server: an address"},
         {"server", "ftp://example.org/", "Telemetry server: an address"},
         {"server", "https://telemetry.example/submit", ""},
@@ -131,8 +132,8 @@ TEST(NewStationDialogTest, WritesCapitalsSignedDegreesAndTheElementSets)
 {
     TempStation dir;
     dir.write(QStringLiteral("sets.tle"), "ISS (ZARYA)\r\n"
-        "1 25544U 98067A   22262.51782528  .00007029  00000+0  13051-3 0  9994\r\n"
-        "2 25544  51.6431 212.1793 0002539 261.9870 206.7233 15.50096916359707\r\n");
+        "1 25544U 98067A   22262.51782528  .00007029  00000+0  13051-3 0  9992\r\n"
+        "2 25544  51.6431 212.1793 0002539 261.9870 206.7233 15.50096916359708\r\n");
     NewStationDialog dialog(dir.path());
     dialog.findChild<QLineEdit *>(QStringLiteral("callSign"))->setText(QStringLiteral("dl0abc"));
     dialog.findChild<QLineEdit *>(QStringLiteral("latitude"))->setText(QStringLiteral("33\u00B052'30\"S"));

@@ -92,6 +92,29 @@ TEST_F(StartUp, UnreadableFilesAreNamedInTheEventLog)
     }
 }
 
+// A bad set in the element-set file costs that satellite only: it is named with its line and
+// reason, and the others are listed and selected as before.
+TEST_F(StartUp, ABadElementSetIsNamedAndTheOthersListed)
+{
+    dir.write(QStringLiteral("tle.txt"),
+              "\xEF\xBB\xBFISS (ZARYA)\t\r\n"
+              "1 25544U 98067A   22262.51782528  .00007029  00000+0  13051-3 0  9992\r\n"
+              "2 25544  51.6431 212.1793 0002539 261.9870 206.7233 15.50096916359708\r\n"
+              "AO-7\r\n"
+              "1 07530U 74089B   22262.50000000 -.00000030  00000+0  10000-3 0  99\r\n"
+              "2 07530 101.9000 230.0000 0012000 200.0000 160.0000 12.53600000 10003\r\n"
+              "ZETA\r\n"
+              "1 25544U 98067A   22262.51782528  .00007029  00000+0  13051-3 0  9992\r\n"
+              "2 25544  51.6431 212.1793 0002539 261.9870 206.7233 15.50096916359708\r\n");
+    writeConf("TLEFILE = tle.txt\r\n");
+    start();
+    EXPECT_EQ(station->display().Combo1Items, (QStringList{QStringLiteral("ISS (ZARYA)"), QStringLiteral("ZETA")}));
+    EXPECT_EQ(station->state().satellite.NoradId, QStringLiteral("25544"));
+    EXPECT_TRUE(eventLogHas(QStringLiteral("2022-09-19 12:34:56.789: ") + dir.file(QStringLiteral("tle.txt"))
+                            + QStringLiteral(" line 5: \"AO-7\" skipped: first element line is cut short (67 of 69 columns)")))
+        << eventLog.join(u'\n').toStdString();
+}
+
 using Supervision = StationFixture;
 
 TEST_F(Supervision, ReconnectsAfterThePeerClosesWhenTcpClientIsTicked)

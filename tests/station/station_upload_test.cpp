@@ -10,11 +10,11 @@
 namespace {
 
 const QByteArray FuncubeElements = "FUNCUBE-1 (AO-73)\r\n"
-    "1 39444U 13066AE  22262.50000000  .00000874  00000+0  11249-3 0  9991\r\n"
-    "2 39444  97.5479 249.4513 0057151 116.3164 244.3829 14.83145237475152\r\n"
+    "1 39444U 13066AE  22262.50000000  .00000874  00000+0  11249-3 0  9997\r\n"
+    "2 39444  97.5479 249.4513 0057151 116.3164 244.3829 14.83145237475158\r\n"
     "BSUSAT\r\n"
-    "1 43666U 18099BM  22262.50000000  .00001000  00000+0  90000-4 0  9999\r\n"
-    "2 43666  97.7000 300.0000 0010000 100.0000 260.0000 14.95000000200000\r\n";
+    "1 43666U 18099BM  22262.50000000  .00001000  00000+0  90000-4 0  9994\r\n"
+    "2 43666  97.7000 300.0000 0010000 100.0000 260.0000 14.95000000200004\r\n";
 
 // A three-byte frame whose hex is the one in the example body.
 QByteArray FrameOf(const QByteArray &payloadHex)
@@ -196,16 +196,17 @@ TEST_F(Upload, ClrKeepsTheQueuedRequestsInTheStatusLine)
     EXPECT_EQ(station->display().Label7, QStringLiteral("RX packets: 0 | HTTP POST: 0 | HTTP POST OK: 0 | Buffer: 3"));
 }
 
-// At an elevation of exactly 0 the display holds a frame back (it asks for above the horizon)
-// while the upload takes it (it asks for not below).
-TEST_F(Upload, AtElevationZeroAFrameIsHeldBackButQueued)
+// Without a computed track the satellite is not visible: with the filter on a frame is held back
+// from the log and from the upload alike, and the tracking line shows no figures.
+TEST_F(Upload, WithoutATrackAFrameIsHeldBackFromLogAndUpload)
 {
-    dir.write(QStringLiteral("tle.txt"), ""); // no orbit: the elevation stays exactly 0
+    dir.write(QStringLiteral("tle.txt"), ""); // no element set: nothing to compute
     QDir(dir.path()).mkpath(QStringLiteral("logs"));
     writeConf(serverLine().toUtf8() + "FILE_PATH = logs\r\nTLEFILE = tle.txt\r\n");
     start(StationOptions{.allowUpload = true}); // filter on
     ASSERT_TRUE(waitConnected());
-    ASSERT_EQ(station->state().track.SatElevation, 0.0);
+    EXPECT_FALSE(station->state().track.Computed);
+    EXPECT_EQ(station->display().Label10, QStringLiteral("Az: \u2013 | El: \u2013 | Sun: \u2013 | \u2013 | \u2013"));
     QList<Rgb> colours;
     QObject::connect(station.get(), &Station::framePaneAppended,
                      [&](const QString &, Rgb colour) { colours.append(colour); });
@@ -213,8 +214,9 @@ TEST_F(Upload, AtElevationZeroAFrameIsHeldBackButQueued)
     ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 1; }));
     EXPECT_EQ(colours.value(0), 0xC0C0C0u); // shown held back
     EXPECT_TRUE(QDir(dir.file(QStringLiteral("logs"))).isEmpty()) << "nothing logged";
-    EXPECT_EQ(station->uploads().counters().HttpPosts, 1);
-    EXPECT_TRUE(WaitFor([&] { return http.requests().size() == 1; }));
+    EXPECT_EQ(station->uploads().counters().HttpPosts, 0) << "nothing queued";
+    RunEventsFor(200);
+    EXPECT_TRUE(http.requests().isEmpty());
 }
 
 // Label9 says "waiting" while the telemetry server has the request, then the team's text while the

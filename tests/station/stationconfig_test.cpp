@@ -89,8 +89,22 @@ TEST(ReadStationConfig, ConvertsValuesAsTheStationExpects)
              EXPECT_DOUBLE_EQ(s.QthLat, -48.25);
              EXPECT_EQ(s.QthLatText, QStringLiteral("48.25S"));
          }},
-        {"QTH_LAT = S48.25", [](auto &s) { EXPECT_DOUBLE_EQ(s.QthLat, 0); }},
-        {"QTH_LAT = 48.25s", [](auto &s) { EXPECT_DOUBLE_EQ(s.QthLat, 48.25); }},
+        // The hemisphere letter first, or in lower case, is read as well.
+        {"QTH_LAT = S48.25", [](auto &s) {
+             EXPECT_DOUBLE_EQ(s.QthLat, -48.25);
+             EXPECT_TRUE(s.QthLatProblem.isEmpty());
+         }},
+        {"QTH_LAT = 48.25s", [](auto &s) { EXPECT_DOUBLE_EQ(s.QthLat, -48.25); }},
+        {"QTH_LONG = W 71.06", [](auto &s) { EXPECT_DOUBLE_EQ(s.QthLong, -71.06); }},
+        // What cannot be read is 0 for the tracking, with the reason kept for start-up to name.
+        {"QTH_LAT = 91", [](auto &s) {
+             EXPECT_DOUBLE_EQ(s.QthLat, 0);
+             EXPECT_TRUE(s.QthLatProblem.startsWith(QStringLiteral("out of range"))) << s.QthLatProblem.toStdString();
+         }},
+        {"QTH_HEIGHT = 35", [](auto &s) {
+             EXPECT_EQ(s.QthLatProblem, QStringLiteral("missing"));
+             EXPECT_EQ(s.QthLongProblem, QStringLiteral("missing"));
+         }},
         {"QTH_LAT = 48,5", [](auto &s) {
              EXPECT_DOUBLE_EQ(s.QthLat, 48.5);
              EXPECT_EQ(s.QthLatText, QStringLiteral("48.5"));

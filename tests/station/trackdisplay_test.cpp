@@ -19,6 +19,7 @@ QDateTime Utc(int y, int mo, int d, int h, int mi, int s)
 TrackState Track(double az, double el, double sun, double lon, double lat)
 {
     TrackState t;
+    t.Computed = true;
     t.SatAzimuth = az;
     t.SatElevation = el;
     t.Illumination = sun;
@@ -56,8 +57,8 @@ TEST(LookAngleLineOf, TextWeightAndColour)
         quint32 colour;
     };
     const Case cases[] = {
-        // Nothing computed yet (an empty element-set file).
-        {TrackState{}, "Az: 0.0° | El: 0.0° | Sun: 0% | 0.00°E | 0.00°N", false, 0x000000},
+        // Nothing computed (an empty element-set file): no figures, not 0.0.
+        {TrackState{}, "Az: – | El: – | Sun: – | – | –", false, 0x000000},
         // On the horizon is not above it.
         {Track(123.44, 0, 87.4, 12.344, 51.226), "Az: 123.4° | El: 0.0° | Sun: 87% | 12.34°E | 51.23°N",
          false, 0x000000},

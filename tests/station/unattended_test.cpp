@@ -13,7 +13,7 @@ const QByteArray NewSets = QByteArray::fromStdString(ThreeLineSet("ISS (ZARYA)",
                                                      + ThreeLineSet("AO-7", CheckedAo7_1, CheckedAo7_2));
 // The ISS with another mean motion, as an older file would hold it.
 const QByteArray OldSets = QByteArray::fromStdString(
-    ThreeLineSet("ISS (ZARYA)", CheckedIss1, "2 25544  51.6416 191.3609 0006703 325.0288 140.3279 15.40000000359813"));
+    ThreeLineSet("ISS (ZARYA)", CheckedIss1, "2 25544  51.6416 191.3609 0006703 325.0288 140.3279 15.40000000359810"));
 
 class UnattendedStation : public StationFixture {
 protected:

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 
 namespace {
 
@@ -103,10 +105,40 @@ TEST_F(ElementSetRefreshTest, GoodFilesFromEveryAddressReplaceTheFileTogether)
 
     EXPECT_TRUE(refresh(urls));
     EXPECT_EQ(file(), Iss + Ao7);
-    ASSERT_EQ(lines.size(), 1);
-    EXPECT_EQ(lines[0].toStdString(), QStringLiteral("element sets updated: 2 sets from %1, %2 (1 broken sets skipped)")
-                                          .arg(urls[0].toString(), urls[1].toString())
-                                          .toStdString());
+    EXPECT_EQ(lines, (QStringList{urls[0].toString() + QStringLiteral(" line 3: \"AO-7 BROKEN\" skipped: second element line "
+                                                                        "is cut short (8 of 69 columns)"),
+                                  QStringLiteral("element sets updated: 2 sets from %1, %2 (1 sets skipped)")
+                                      .arg(urls[0].toString(), urls[1].toString())}));
+}
+
+// A bad set is skipped, unless the station lists that satellite: then the old file stays.
+TEST_F(ElementSetRefreshTest, RefusedOnlyWhenAListedSatelliteWouldBeLost)
+{
+    const QByteArray badAo7 = Ao7.left(Ao7.size() - 3) + "0\r\n"; // a wrong checksum
+    const QUrl url(server.url(QStringLiteral("/a.txt")));
+    server.setReply(Body(Iss + badAo7));
+    const auto refreshListing = [&](const QStringList &listed) {
+        ElementSetRefresh refresh({url}, station.file(QStringLiteral("sets.tle")));
+        refresh.setListedNames(listed);
+        std::optional<bool> replaced;
+        QObject::connect(&refresh, &ElementSetRefresh::finished, [&](bool r) { replaced = r; });
+        QObject::connect(&refresh, &ElementSetRefresh::eventLine, [this](const QString &l) { lines << l; });
+        refresh.start();
+        EXPECT_TRUE(WaitFor([&] { return replaced.has_value(); }));
+        return replaced.value_or(false);
+    };
+
+    EXPECT_FALSE(refreshListing({QStringLiteral("ISS (ZARYA)"), QStringLiteral("AO-7")}));
+    EXPECT_EQ(file(), OldFile);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("line 6: \"AO-7\" skipped: checksum of the second element line is wrong")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("element sets not updated: the answer lacks usable sets of AO-7, listed now")))
+        << lines[1].toStdString();
+
+    lines.clear();
+    EXPECT_TRUE(refreshListing({QStringLiteral("ISS (ZARYA)")}));
+    EXPECT_EQ(file(), Iss);
 }
 
 TEST_F(ElementSetRefreshTest, OneBadAddressRefusesAll)

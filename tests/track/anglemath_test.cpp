@@ -110,6 +110,24 @@ TEST(TimeBase, DayFractionEpochDayAndElapsedDays)
     EXPECT_EQ(TimeBaseOf({}, 22262).EpochDay, 16332.0);
 }
 
+// Element sets began in 1957: epoch years 57 to 99 are the twentieth century, 00 to 56 this one.
+TEST(TimeBase, EpochYearsFiftySevenToNinetyNineAreNineteenHundreds)
+{
+    const struct {
+        double epoch;
+        double epochDay;
+    } cases[] = {
+        {99001, 7670},    // 1999-01-01
+        {99365.5, 8034.5}, // 1999-12-31 12:00
+        {57001, -7670},   // 1957-01-01
+        {80230.29629788, 959.29629788}, // 1980-08-17
+        {0, 8034},        // an empty set: 1999-12-31, day 0 of 2000
+        {56001, 28489},   // 2056-01-01
+    };
+    for (const auto &c : cases)
+        EXPECT_NEAR(TimeBaseOf({}, c.epoch).EpochDay, c.epochDay, 1e-8) << c.epoch;
+}
+
 TEST(SiderealAngle, KnownValues)
 {
     // Greenwich mean sidereal time at 2000 January 1, 12 h UT is 280.46061837 degrees.

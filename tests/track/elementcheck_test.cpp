@@ -51,9 +51,9 @@ TEST_P(CheckElementSetsTable, ValidSetsAndFault)
     EXPECT_EQ(r.Fault, c.fault) << c.what;
     std::vector<std::string> names;
     for (const CheckedElementSet &set : r.Valid)
-        names.push_back(set.Name);
+        names.push_back(set.Set.Name);
     EXPECT_EQ(names, c.names) << c.what;
-    EXPECT_EQ(r.Rejected, c.rejected) << c.what;
+    EXPECT_EQ(r.Skipped.size(), std::size_t(c.rejected)) << c.what;
 }
 
 const std::string Two = Set("ISS (ZARYA)", Iss1, Iss2) + Set("AO-7", Ao7_1, Ao7_2);
@@ -80,19 +80,22 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"blanks only", " \r\n\r\n\t\n", F::Empty, {}, 0},
         CheckCase{"html page", "<!DOCTYPE html>\n<html><body>" + Two + "</body></html>", F::HtmlPage, {}, 0},
         CheckCase{"html without doctype", "\n<HTML>\n<head><title>404</title></head></HTML>\n", F::HtmlPage, {}, 0},
-        CheckCase{"error text", "Error: no GP data found\r\n", F::NoElementLines, {}, 0},
-        CheckCase{"cut inside the last element line", Two.substr(0, Two.size() - 20), F::Truncated, {}, 0},
-        CheckCase{"cut after a name line", Two + "FO-29\r\n", F::Truncated, {}, 0},
-        CheckCase{"cut after a first element line", Two + "FO-29\r\n" + Iss1 + "\r\n", F::Truncated, {}, 0}),
+        CheckCase{"error text", "Error: no GP data found\r\n", F::NoElementLines, {}, 1},
+        // A cut text is refused as a download, yet its complete sets are sets.
+        CheckCase{"cut inside the last element line", Two.substr(0, Two.size() - 20), F::Truncated, {"ISS (ZARYA)"}, 1},
+        CheckCase{"cut after a name line", Two + "FO-29\r\n", F::Truncated, {"ISS (ZARYA)", "AO-7"}, 1},
+        CheckCase{"cut after a first element line", Two + "FO-29\r\n" + Iss1 + "\r\n", F::Truncated,
+                  {"ISS (ZARYA)", "AO-7"}, 1}),
     [](const ::testing::TestParamInfo<CheckCase> &info) { return "case" + std::to_string(info.index); });
 
 TEST(CheckElementSets, KeepsTheLinesAsTheyStand)
 {
     const ElementCheckResult r = CheckElementSets("  ISS (ZARYA) \r\n" + Iss1 + " \r\n" + Iss2 + "\r\n");
     ASSERT_EQ(r.Valid.size(), 1u);
-    EXPECT_EQ(r.Valid[0].Name, "ISS (ZARYA)");
-    EXPECT_EQ(r.Valid[0].Line1, Iss1);
-    EXPECT_EQ(r.Valid[0].Line2, Iss2);
+    EXPECT_EQ(r.Valid[0].Set.Name, "ISS (ZARYA)");
+    EXPECT_EQ(r.Valid[0].Set.Line1, Iss1);
+    EXPECT_EQ(r.Valid[0].Set.Line2, Iss2);
+    EXPECT_EQ(r.Valid[0].Line, 1);
 }
 
 } // namespace

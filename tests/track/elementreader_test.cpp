@@ -1,5 +1,6 @@
 // Reading element-set files into the table, the field columns, and selecting a satellite.
 #include "track/elementfields.h"
+#include "track/elementlines.h"
 #include "track/elementreader.h"
 #include "track/elementselect.h"
 #include "samplesets.h"
@@ -9,8 +10,8 @@
 namespace {
 
 const std::string AoName = "AO-7";
-const std::string AoLine1 = "1 07530U 74089B   22262.12345678 -.00000041  00000-0  11455-3 0  9991";
-const std::string AoLine2 = "2 07530 101.8426 240.5516 0012094  98.2417 325.0288 12.53687404189710";
+const std::string AoLine1 = "1 07530U 74089B   22262.12345678 -.00000041  00000-0  11455-3 0  9998";
+const std::string AoLine2 = "2 07530 101.8426 240.5516 0012094  98.2417 325.0288 12.53687404189713";
 
 // Three sets in three-line form, each line ended by `eol`.
 std::string ThreeSets(const std::string &eol)
@@ -37,10 +38,9 @@ TEST(ReadElementSets, SameTableForEveryLayout)
 {
     const Read reference = ReadText(ThreeSets("\n"));
     const std::vector<std::string> names = {IssName, AoName, "ZETA SAT"};
-    ASSERT_TRUE(reference.result.FillList);
     EXPECT_EQ(reference.result.Names, names);
     EXPECT_EQ(reference.result.SetsRead, 3);
-    EXPECT_EQ(reference.result.Stop, ElementReadStop::None);
+    EXPECT_TRUE(reference.result.Skipped.empty());
 
     std::string missingLastBreak = ThreeSets("\n");
     missingLastBreak.pop_back();
@@ -55,10 +55,12 @@ TEST(ReadElementSets, SameTableForEveryLayout)
         ThreeSets("\n\n\n"),
         ThreeSets("\r\n\r\n"),
         "  " + ThreeSets("\n") + "   \n",
+        ThreeSets("\r"),               // carriage returns alone
+        "\xEF\xBB\xBF" + ThreeSets("\r\n"), // a UTF-8 byte-order mark
     };
     for (const std::string &content : cases) {
         const Read r = ReadText(content);
-        EXPECT_TRUE(r.result.FillList);
+        EXPECT_TRUE(r.result.Skipped.empty()) << content;
         EXPECT_EQ(r.result.Names, names);
         for (int n = 1; n <= 4; ++n)
             EXPECT_EQ(r.table.Record(n), reference.table.Record(n)) << "record " << n << " of\n" << content;
@@ -107,59 +109,110 @@ TEST(ReadElementSets, NameLines)
         // Some sources put "0 " before the name: it stays part of the name.
         {"0 ISS (ZARYA)\n" + IssLine1 + "\n" + IssLine2 + "\n", "0 ISS (ZARYA)", true},
         {"   ISS (ZARYA)  \n" + IssLine1 + "\n" + IssLine2, "ISS (ZARYA)", true},
-        // A stray carriage return is not part of the name.
-        {"ISS\r (ZARYA)\r\r\n" + IssLine1, "ISS (ZARYA)", true},
-        // Element lines go to the record of the last name line above them.
-        {"FIRST\nSECOND\n" + IssLine1, "FIRST", false},
+        // Blanks and tabs around a name are not part of it.
+        {"\t ISS (ZARYA)\t\n" + IssLine1 + "\t\n" + IssLine2, "ISS (ZARYA)", true},
+        // A name line without element lines is no set: the set is the last name line's.
+        {"FIRST\nSECOND\n" + IssLine1 + "\n" + IssLine2, "SECOND", true},
     };
     for (const Case &c : cases) {
         const Read r = ReadText(c.content);
-        ASSERT_TRUE(r.result.FillList) << c.content;
+        ASSERT_EQ(r.result.Names.size(), 1u) << c.content;
         EXPECT_EQ(r.table.Record(1).Name, c.name);
         EXPECT_EQ(r.table.Record(1).Line1.empty(), !c.hasElements) << c.content;
     }
 }
 
-TEST(ReadElementSets, LaterElementLineOverwritesEarlier)
+// `line` with columns from `first` (counted from 1) replaced by `text` and its checksum made right
+// again, so that only the change itself is at fault.
+std::string Changed(std::string line, int first, const std::string &text)
 {
-    const Read r = ReadText(IssName + "\n" + IssLine1 + "\n" + IssLine2 + "\n" + AoLine2 + "\n");
-    EXPECT_EQ(r.table.Record(1).Line2, AoLine2);
-    EXPECT_EQ(r.table.Record(1).Elements.Inclination, 101.8426);
-    EXPECT_EQ(r.table.Record(1).NoradNumber, "25544");
+    line.replace(static_cast<std::size_t>(first - 1), text.size(), text);
+    line[68] = static_cast<char>('0' + ElementLineChecksum(line));
+    return line;
 }
 
-TEST(ReadElementSets, EarlyStops)
+// One bad set between good ones is skipped with its line and reason; the others are listed.
+TEST(ReadElementSets, BadSetIsSkippedAndTheRestUsed)
 {
-    std::string cutFirstLine = ThreeSets("\n");
-    cutFirstLine.replace(cutFirstLine.find(AoLine1), AoLine1.size(), AoLine1.substr(0, 64));
+    struct Case {
+        const char *what;
+        std::string first, second; // AO-7's element lines, or "" to leave one out
+        int line;                  // the line named
+        const char *reason;
+    };
+    std::string badChecksum = AoLine1;
+    badChecksum[68] = '0';
+    const Case cases[] = {
+        {"element number cut off", AoLine1.substr(0, 66), AoLine2, 5, "first element line is cut short (66 of 69 columns)"},
+        {"wrong checksum", badChecksum, AoLine2, 5, "checksum of the first element line is wrong (it says 0, its digits give 8)"},
+        {"no second element line", AoLine1, "", 5, "the second element line is missing"},
+        {"no first element line", "", AoLine2, 5, "the first element line is missing"},
+        {"mean motion 0", AoLine1, Changed(AoLine2, 53, " 0.00000000"), 6, "mean motion is 0"},
+        {"mean motion 99.99", AoLine1, Changed(AoLine2, 53, "99.99000000"), 6, "mean motion 99.99000000 is out of range"},
+        {"garbled mean motion", AoLine1, Changed(AoLine2, 53, "12.5368740O"), 6, "mean motion \"12.5368740O\" is not a number"},
+        {"eccentricity 0.999", AoLine1, Changed(Changed(AoLine2, 27, "9990000"), 53, " 1.00273791"), 6,
+         "perigee 6336 km below the Earth's surface"},
+        {"inclination 181", AoLine1, Changed(AoLine2, 9, "181.0000"), 6, "inclination 181.0000 is out of range"},
+        {"catalogue numbers differ", AoLine1, Changed(AoLine2, 3, "07531"), 6, "catalogue number 07531 differs"},
+        {"epoch day 0", Changed(AoLine1, 19, "22000.12345678"), AoLine2, 5, "epoch day 000.12345678 is out of range"},
+        {"fields run together", Changed(AoLine1, 33, "1"), AoLine2, 5, "no blank in column 33"},
+    };
+    for (const Case &c : cases) {
+        std::string content = IssName + "\n" + IssLine1 + "\n" + IssLine2 + "\n" + AoName + "\n";
+        for (const std::string *line : {&c.first, &c.second})
+            content += line->empty() ? "" : *line + "\n";
+        content += "ZETA SAT\n" + IssLine1 + "\n" + IssLine2 + "\n";
+        const Read r = ReadText(content);
+        EXPECT_EQ(r.result.Names, (std::vector<std::string>{IssName, "ZETA SAT"})) << c.what;
+        ASSERT_EQ(r.result.Skipped.size(), 1u) << c.what;
+        const SkippedElementSet &skipped = r.result.Skipped[0];
+        EXPECT_EQ(skipped.Line, c.line) << c.what;
+        EXPECT_EQ(skipped.Name, AoName) << c.what;
+        EXPECT_NE(skipped.Reason.find(c.reason), std::string::npos) << c.what << ": " << skipped.Reason;
+        EXPECT_EQ(r.table.Record(2).Name, "ZETA SAT") << c.what;
+    }
+}
+
+TEST(ReadElementSets, LinesThatAreNoSet)
+{
     struct Case {
         const char *what;
         std::string content;
-        ElementReadStop stop;
-        int line;
-        int setsRead;
+        std::vector<std::string> names;
+        std::string skipped; // SkippedSetText of the one line skipped
     };
+    const std::string iss = IssName + "\n" + IssLine1 + "\n" + IssLine2 + "\n";
     const Case cases[] = {
-        {"bare two-line sets", IssLine1 + "\n" + IssLine2 + "\n", ElementReadStop::ElementLineBeforeName, 1, 0},
-        {"second line first", "\n\n" + IssLine2 + "\n", ElementReadStop::ElementLineBeforeName, 3, 0},
-        {"name beginning \"1 \"", "1 SAT\n" + IssLine1, ElementReadStop::ElementLineBeforeName, 1, 0},
-        {"first line cut before column 66", cutFirstLine, ElementReadStop::BadElementNumber, 5, 2},
-        {"no number in columns 66-68", IssName + "\n" + IssLine1.substr(0, 65) + "x99",
-         ElementReadStop::BadElementNumber, 2, 1},
+        {"bare two-line sets", "\n" + IssLine1 + "\n" + IssLine2 + "\n" + iss, {IssName},
+         "line 2: element lines skipped: element lines without a name line above them"},
+        {"an element line too many", iss + AoLine2 + "\n" + AoName + "\n" + AoLine1 + "\n" + AoLine2, {AoName},
+         "line 4: \"ISS (ZARYA)\" skipped: more than two element lines"},
+        {"a name beginning \"1 \"", "1 SAT\n" + iss, {IssName},
+         "line 1: element lines skipped: element lines without a name line above them"},
+        {"a name without element lines", "HEADER\n" + iss, {IssName},
+         "line 1: \"HEADER\" skipped: no element lines follow the name"},
+        // Of two sets with one name the first is used, and the second is told once however often it comes.
+        {"a duplicate name", iss + iss + IssName + "\n" + AoLine1 + "\n" + AoLine2 + "\n", {IssName},
+         "line 4: \"ISS (ZARYA)\" skipped: a second set of this name; the first (line 1) is used"},
     };
     for (const Case &c : cases) {
         const Read r = ReadText(c.content);
-        EXPECT_FALSE(r.result.FillList) << c.what;
-        EXPECT_TRUE(r.result.Names.empty()) << c.what;
-        EXPECT_EQ(r.result.Stop, c.stop) << c.what;
-        EXPECT_EQ(r.result.StopLine, c.line) << c.what;
-        EXPECT_EQ(r.result.SetsRead, c.setsRead) << c.what;
+        EXPECT_EQ(r.result.Names, c.names) << c.what;
+        ASSERT_EQ(r.result.Skipped.size(), 1u) << c.what;
+        EXPECT_EQ(SkippedSetText(r.result.Skipped[0]), c.skipped) << c.what;
     }
-    // What was read before the stop stays in the table, the cut line's leading fields included.
-    const Read cut = ReadText(cutFirstLine);
-    EXPECT_EQ(cut.table.Record(1).Name, IssName);
-    EXPECT_EQ(cut.table.Record(2).NoradNumber, "07530");
-    EXPECT_EQ(cut.table.Record(2).Line2, "");
+    // The duplicate's first set is the one in the table.
+    const Read twice = ReadText(iss + IssName + "\n" + AoLine1 + "\n" + AoLine2 + "\n");
+    EXPECT_EQ(twice.table.Record(1).NoradNumber, "25544");
+    EXPECT_EQ(twice.table.Record(2), ElementSet{});
+}
+
+// A set whose element number is blank is still a set; the number reads as 0.
+TEST(ReadElementSets, BlankElementNumberIsUsed)
+{
+    const Read r = ReadText(AoName + "\n" + Changed(AoLine1, 65, "    ") + "\n" + AoLine2 + "\n");
+    ASSERT_EQ(r.result.Names, std::vector<std::string>{AoName});
+    EXPECT_EQ(r.table.Record(1).ElementNumber, 0);
 }
 
 TEST(ReadElementSets, FullTableStillListsItsSets)
@@ -168,10 +221,8 @@ TEST(ReadElementSets, FullTableStillListsItsSets)
     for (int n = 1; n <= ElementTable::Capacity + 1; ++n)
         content += "SAT " + std::to_string(n) + "\r\n" + IssLine1 + "\r\n" + IssLine2 + "\r\n";
     const Read r = ReadText(content);
-    EXPECT_EQ(r.result.Stop, ElementReadStop::TableFull);
-    EXPECT_EQ(r.result.StopLine, 3 * ElementTable::Capacity + 1);
+    EXPECT_EQ(r.result.FirstIgnoredLine, 3 * ElementTable::Capacity + 1);
     EXPECT_EQ(r.result.SetsRead, ElementTable::Capacity);
-    ASSERT_TRUE(r.result.FillList);
     ASSERT_EQ(r.result.Names.size(), static_cast<std::size_t>(ElementTable::Capacity));
     EXPECT_EQ(r.result.Names.back(), "SAT 1000");
     EXPECT_EQ(r.table.Record(ElementTable::Capacity).Line2, IssLine2);
@@ -181,8 +232,8 @@ TEST(ReadElementSets, FullTableStillListsItsSets)
 TEST(ReadElementSets, EmptyFileGivesEmptyList)
 {
     const Read r = ReadText("");
-    EXPECT_TRUE(r.result.FillList);
     EXPECT_TRUE(r.result.Names.empty());
+    EXPECT_TRUE(r.result.Skipped.empty());
     EXPECT_EQ(r.result.SetsRead, 0);
 }
 

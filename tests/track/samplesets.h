@@ -8,9 +8,9 @@
 
 inline const std::string IssName = "ISS (ZARYA)";
 inline const std::string IssLine1 =
-    "1 25544U 98067A   22262.51782528  .00002182  00000-0  46269-4 0  9993";
+    "1 25544U 98067A   22262.51782528  .00002182  00000-0  46269-4 0  9996";
 inline const std::string IssLine2 =
-    "2 25544  51.6416 191.3609 0006703 325.0288 140.3279 15.50120801359815";
+    "2 25544  51.6416 191.3609 0006703 325.0288 140.3279 15.50120801359813";
 
 // The ISS set above as the reader gives it.
 inline OrbitalElements IssElements()

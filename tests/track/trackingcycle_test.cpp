@@ -9,27 +9,29 @@ namespace {
 
 const StationSite Munich{48.15, 11.58, 0.52};
 
-TEST(TrackingCycle, WithoutElementSetKeepsTheTrack)
+// Nothing computed means nothing to show and not visible: no angles of an earlier satellite stay.
+TEST(TrackingCycle, WithoutElementSetClearsTheTrack)
 {
     TrackState state;
+    state.Computed = true;
     state.SatAzimuth = 12;
     state.SatElevation = 3.5;
     state.SubSatLat = -4;
     state.SubSatLon = 5;
     state.Illumination = 66;
     state.Eclipsed = true;
-    const TrackState before = state;
     const CycleResult r = TrackingCycle(OrbitalElements{}, Munich, 0, 0, {19, 9, 2022, 8, 5, 9}, state);
     EXPECT_FALSE(r.Computed);
     EXPECT_EQ(r.DayNumber, 16332);
     EXPECT_DOUBLE_EQ(r.DayFraction, (8 + 5 / 60.0 + 9 / 3600.0) / 24);
     EXPECT_EQ(r.EpochDay, 8034);  // an empty set's epoch: 1999-12-31
-    EXPECT_EQ(state.SatAzimuth, before.SatAzimuth);
-    EXPECT_EQ(state.SatElevation, before.SatElevation);
-    EXPECT_EQ(state.SubSatLat, before.SubSatLat);
-    EXPECT_EQ(state.SubSatLon, before.SubSatLon);
-    EXPECT_EQ(state.Illumination, before.Illumination);
-    EXPECT_EQ(state.Eclipsed, before.Eclipsed);
+    EXPECT_FALSE(state.Computed);
+    EXPECT_EQ(state.SatAzimuth, 0);
+    EXPECT_EQ(state.SatElevation, 0);
+    EXPECT_EQ(state.SubSatLat, 0);
+    EXPECT_EQ(state.SubSatLon, 0);
+    EXPECT_EQ(state.Illumination, 0);
+    EXPECT_FALSE(state.Eclipsed);
 }
 
 // Two hours of a low orbit, second by second: the track stays in its ranges, the range agrees with
@@ -43,6 +45,7 @@ TEST(TrackingCycle, LowOrbitOverTwoOrbits)
         TrackState s;
         const CycleResult r = TrackingCycle(iss, Munich, 0, 0, CycleTimeAt(t), s);
         ASSERT_TRUE(r.Computed);
+        EXPECT_TRUE(s.Computed);
         EXPECT_NEAR(r.ElapsedDays, r.DayNumber + r.DayFraction - r.EpochDay, 1e-9);
         EXPECT_GE(s.SatAzimuth, 0);
         EXPECT_LT(s.SatAzimuth, 360);

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -34,7 +37,7 @@ protected:
     TrackTool()
     {
         station.write(QStringLiteral("sets.tle"),
-                      QByteArray::fromStdString("AO-7\r\n" + IssName + "\r\n" + IssLine1 + "\r\n" + IssLine2 + "\r\n"));
+                      QByteArray::fromStdString(IssName + "\r\n" + IssLine1 + "\r\n" + IssLine2 + "\r\n"));
     }
 
     ToolRun track(QStringList arguments) const
@@ -164,20 +167,71 @@ TEST_F(TrackTool, UnreadableFiles)
 {
     station.write(QStringLiteral("bare.tle"), QByteArray::fromStdString(IssLine1 + "\n" + IssLine2 + "\n"));
     const QString at = QStringLiteral("2022-09-19T08:05:09Z");
-    const std::pair<QString, const char *> cases[] = {
-        {station.file(QStringLiteral("missing.tle")), "no such file"},
-        {station.path(), "not a file"},
-        {station.file(QStringLiteral("bare.tle")), "line 1"},
+    const struct {
+        QString path;
+        const char *reason;
+        int lines;
+    } cases[] = {
+        {station.file(QStringLiteral("missing.tle")), "no such file", 1},
+        {station.path(), "not a file", 1},
+        // The skipped lines are named, then the satellite that is not there.
+        {station.file(QStringLiteral("bare.tle")), "line 1: element lines skipped", 2},
     };
-    for (const auto &[path, reason] : cases) {
+    for (const auto &[path, reason, lines] : cases) {
         const ToolRun run = runTool({QStringLiteral("--tle"), path, QStringLiteral("--sat"), QString::fromStdString(IssName),
                                  QStringLiteral("--lat"), QStringLiteral("0"), QStringLiteral("--lon"),
                                  QStringLiteral("0"), QStringLiteral("--height"), QStringLiteral("0"),
                                  QStringLiteral("--at"), at});
         EXPECT_EQ(run.exitCode, 2) << reason;
-        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_EQ(run.err.count('\n'), lines) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(reason)) << run.err.toStdString();
     }
+}
+
+// The verification sets propagators are checked against: the good ones are read and tracked, the
+// bad ones named (each once, with its line and reason), and the 1980 sets placed in 1980.
+TEST_F(TrackTool, ReadsTheVerificationSetsAndNamesTheBadOnes)
+{
+    const QString file = QStringLiteral(TELLWICK_VERIFICATION_TLE);
+    const QByteArray skipped = QFile::encodeName(file) + ": line 21: \"MINOTAUR R/B\" skipped: perigee 49 km below the Earth's surface\n"
+        + QFile::encodeName(file) + ": line 26: \"ERROR CODE 4\" skipped: checksum of the first element line is wrong (it says 4, its digits give 2)\n"
+        + QFile::encodeName(file) + ": line 29: \"ERROR CODE 2\" skipped: checksum of the first element line is wrong (it says 9, its digits give 6)\n"
+        + QFile::encodeName(file) + ": line 32: \"ERROR CODE 3\" skipped: checksum of the first element line is wrong (it says 0, its digits give 3)\n";
+    const struct {
+        const char *name;
+        const char *at;
+        double epochDay; // days from 1978-01-01
+    } good[] = {
+        {"TEME EXAMPLE", "2000-06-27T18:50:00Z", 8034 + 179.78495062},
+        {"DELTA 1 DEB", "2006-06-25T19:47:00Z", 10226 + 176.82412014},
+        {"SDP4 TEST 1980", "1980-08-17T12:00:00Z", 729 + 230.29629788},
+        {"SL-12 R/B", "2005-12-29T19:00:00Z", 9861 + 363.79166667},
+        {"WIND", "1994-11-01T12:00:00Z", 5843 + 305.49999999},
+        {"COSMOS 2405", "2006-06-16T05:00:00Z", 10226 + 167.21788666},
+        {"SGP4 TEST 1980", "1980-10-02T00:00:00Z", 729 + 275.98708465},
+    };
+    for (const auto &g : good) {
+        const ToolRun run = runTool({QStringLiteral("--tle"), file, QStringLiteral("--sat"), QLatin1String(g.name),
+                                     QStringLiteral("--lat"), QStringLiteral("48.15"), QStringLiteral("--lon"),
+                                     QStringLiteral("11.58"), QStringLiteral("--height"), QStringLiteral("520"),
+                                     QStringLiteral("--at"), QLatin1String(g.at)});
+        ASSERT_EQ(run.exitCode, 0) << g.name << ": " << run.err.toStdString();
+        EXPECT_EQ(run.err, skipped) << g.name;
+        ASSERT_EQ(run.lines().size(), 1) << g.name;
+        const QJsonObject line = run.lines().first();
+        EXPECT_TRUE(line.value(QStringLiteral("Computed")).toBool()) << g.name;
+        EXPECT_NEAR(line.value(QStringLiteral("EpochDay")).toDouble(), g.epochDay, 1e-6) << g.name;
+        // Near its epoch a set is in its own orbit: the elapsed time is under a day.
+        EXPECT_LT(std::abs(line.value(QStringLiteral("ElapsedDays")).toDouble()), 1) << g.name;
+    }
+    const ToolRun bad = runTool({QStringLiteral("--tle"), file, QStringLiteral("--sat"), QStringLiteral("ERROR CODE 2"),
+                                 QStringLiteral("--lat"), QStringLiteral("0"), QStringLiteral("--lon"), QStringLiteral("0"),
+                                 QStringLiteral("--height"), QStringLiteral("0"), QStringLiteral("--at"),
+                                 QStringLiteral("2006-06-23T00:00:00Z")});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.err.endsWith("tellwick-track: \"ERROR CODE 2\" in " + QFile::encodeName(file)
+                                 + " cannot be used: checksum of the first element line is wrong (it says 9, its digits give 6)\n"))
+        << bad.err.toStdString();
 }
 
 // Element-set files are 8-bit text: a name byte outside ASCII is the character the shell passes.

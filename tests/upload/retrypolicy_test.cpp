@@ -27,7 +27,9 @@ TEST(RetryPolicy, OutcomeOfEachKindOfAnswer)
                  {500, DeliveryOutcome::Transient}, {503, DeliveryOutcome::Transient},
                  {599, DeliveryOutcome::Transient}, {400, DeliveryOutcome::Refused},
                  {404, DeliveryOutcome::Refused},   {413, DeliveryOutcome::Refused},
-                 {302, DeliveryOutcome::Refused}};
+                 // A redirect the uploader did not follow: the address must change, nothing is given up.
+                 {301, DeliveryOutcome::Moved},     {302, DeliveryOutcome::Moved},
+                 {303, DeliveryOutcome::Moved},     {308, DeliveryOutcome::Moved}};
     for (const auto &c : cases)
         EXPECT_EQ(OutcomeOf(Complete(c.status)), c.outcome) << c.status;
 }

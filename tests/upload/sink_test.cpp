@@ -1,15 +1,17 @@
-// The tellwick-sink tool, run as built, answering real posts from the uploader.
+// The tellwick-sink tool, run as built, answering real posts from the uploader as strictly as a
+// telemetry database does.
 #include "upload/headerblocks.h"
 #include "upload/httpuploader.h"
 #include "upload/requestbody.h"
+#include "sinkprocess.h"
 #include "tempstation.h"
 #include "waitfor.h"
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 namespace {
 
@@ -33,24 +35,7 @@ QByteArray ExampleWith(const QByteArray &key, const char *value)
 
 class SinkTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        sink.kill();
-        WaitFor([this] { return sink.state() == QProcess::NotRunning; });
-    }
-
-    void start(const QStringList &options = {})
-    {
-        const QString bin = qEnvironmentVariable("TELLWICK_BIN");
-        ASSERT_FALSE(bin.isEmpty()) << "TELLWICK_BIN must name the folder of the built tools";
-        sink.start(bin + "/tellwick-sink", QStringList{"--port", "0", "--out", outPath} + options);
-        ASSERT_TRUE(WaitFor([this] { return sink.canReadLine() || sink.state() == QProcess::NotRunning; }));
-        const QString first = QString::fromUtf8(sink.readLine()).trimmed();
-        ASSERT_TRUE(first.startsWith("tellwick-sink listening on 127.0.0.1:")) << first.toStdString();
-        url = "http://127.0.0.1:" + first.section(u':', -1) + "/ham/telemetry/send?";
-    }
-
-    int post(const QByteArray &body, const QString &headerBlock = TelemetryServerHeaders)
+    HttpAnswer post(const QByteArray &body, const QString &url, const QString &headerBlock = TelemetryServerHeaders)
     {
         HttpAnswer answer;
         bool answered = false;
@@ -62,90 +47,122 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return answered; }));
         QObject::disconnect(connection);
         EXPECT_EQ(answer.state, HttpAnswer::State::Complete) << answer.responseInfo.toStdString();
-        return answer.status;
+        return answer;
     }
 
-    QList<QJsonObject> records() const
+    int statusOf(const QByteArray &body, const QString &headerBlock = TelemetryServerHeaders)
     {
-        QList<QJsonObject> out;
-        for (const QByteArray &line : station.read("posts.jsonl").split('\n')) {
-            if (!line.isEmpty())
-                out.append(QJsonDocument::fromJson(line).object());
-        }
-        return out;
+        return post(body, sink.url(), headerBlock).status;
     }
 
     TempStation station;
-    QString outPath = station.file("posts.jsonl");
-    QProcess sink;
+    SinkProcess sink{station.file(QStringLiteral("posts.jsonl"))};
     HttpUploader uploader;
-    QString url;
 };
 
 TEST_F(SinkTest, AcceptsTheUploadsTellwickSends)
 {
-    start();
-    const QString encoded = BuildRequestBody({"A1234", "N0 CALL&X", "13.40", "52.52", "C0FFEE"},
+    ASSERT_TRUE(sink.start());
+    const QString encoded = BuildRequestBody({"07530", "N0 CALL&X", "-71.06", "-33.87", "C0FFEE"},
                                              IsoTimestampOf("2022-09-19 23:59:59.999"));
-    EXPECT_EQ(post(ExampleWith({}, nullptr)), 201);
-    EXPECT_EQ(post(encoded.toUtf8()), 201);
+    EXPECT_EQ(statusOf(ExampleWith({}, nullptr)), 201);
+    EXPECT_EQ(statusOf(encoded.toUtf8()), 201);
+    // What older stations send: a hemisphere letter after the number.
+    EXPECT_EQ(statusOf(ExampleWith("latitude", "33.87S")), 201);
 
-    const QList<QJsonObject> lines = records();
-    ASSERT_EQ(lines.size(), 2);
+    const QList<QJsonObject> lines = sink.records();
+    ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0]["status"].toInt(), 201);
     EXPECT_EQ(lines[0]["fields"].toObject()["frame"].toString(), "9C94A6");
     EXPECT_EQ(lines[1]["fields"].toObject()["source"].toString(), "N0 CALL&X");
-    EXPECT_EQ(lines[1]["fields"].toObject()["noradID"].toString(), "A1234");
+    EXPECT_EQ(lines[1]["fields"].toObject()["noradID"].toString(), "07530");
     EXPECT_EQ(lines[1]["connection"].toInt(), lines[0]["connection"].toInt()) << "connection kept alive";
     EXPECT_FALSE(lines[0].contains("error"));
 
     // One line per request on standard output as well.
     QByteArray printed;
     EXPECT_TRUE(WaitFor([&] {
-        printed += sink.readAllStandardOutput();
-        return printed.count("-> 201 noradID=") == 2;
+        printed += sink.takeOutput();
+        return printed.count("-> 201 noradID=") == 3;
     })) << printed.toStdString();
 }
 
-TEST_F(SinkTest, RejectsEachKindOfBadFieldWithItsReason)
+// Each refusal answers 400 with a JSON body naming the field at fault, as the real server does.
+TEST_F(SinkTest, RefusesWhatARealServerRefusesNamingTheField)
 {
+    const QByteArray callOf46 = QByteArray(46, 'A');
+    const QByteArray versionOf46 = QByteArray(46, '1');
     const struct {
         QByteArray body;
-        const char *reason;
+        const char *field;
+        const char *message;
     } cases[] = {
-        {ExampleWith("version", nullptr), "missing field version"},
-        {ExampleWith("source", nullptr), "missing field source"},
-        {ExampleWith({}, nullptr) + "&source=X", "field source given 2 times"},
-        {ExampleWith("noradID", "4366"), "noradID"},
-        {ExampleWith("noradID", "436660"), "noradID"},
-        {ExampleWith("noradID", "a1234"), "noradID"},
-        {ExampleWith("timestamp", "2022-09-19%2014:05:09.123"), "timestamp"},
-        {ExampleWith("timestamp", "2022-09-19T14:05:09.123"), "timestamp"},
-        {ExampleWith("timestamp", "2022-13-40T14:05:09.123Z"), "timestamp"},
-        {ExampleWith("frame", "9C9"), "frame"},
-        {ExampleWith("frame", "9G"), "frame"},
-        {ExampleWith("frame", ""), "frame"},
+        {ExampleWith("version", nullptr), "version", "This field is required."},
+        {ExampleWith({}, nullptr) + "&source=X", "source", "This field was given 2 times."},
+        {ExampleWith("noradID", "A1234"), "noradID", "A valid integer is required."},
+        {ExampleWith("noradID", "4366x"), "noradID", "A valid integer is required."},
+        {ExampleWith("source", ""), "source", "This field may not be blank."},
+        {ExampleWith("source", callOf46.constData()), "source", "Ensure this field has no more than 45 characters."},
+        {ExampleWith("version", versionOf46.constData()), "version", "Ensure this field has no more than 45 characters."},
+        {ExampleWith("timestamp", "2022-09-19%2014:05:09.123"), "timestamp", "ISO 8601"},
+        {ExampleWith("timestamp", "2022-13-40T14:05:09.123Z"), "timestamp", "ISO 8601"},
+        {ExampleWith("frame", "9C9"), "frame", "hexadecimal"},
+        {ExampleWith("frame", ""), "frame", "hexadecimal"},
+        {ExampleWith("latitude", "S33.87"), "latitude", "signed decimal"},
+        {ExampleWith("latitude", ""), "latitude", "signed decimal"},
+        {ExampleWith("latitude", "91"), "latitude", "from -90 to 90"},
+        {ExampleWith("latitude", "33.87E"), "latitude", "followed by N or S"},
+        {ExampleWith("longitude", "W%2071.06"), "longitude", "signed decimal"},
+        {ExampleWith("longitude", "71.06%20deg"), "longitude", "signed decimal"},
+        {ExampleWith("longitude", "42%C2%B021'N"), "longitude", "signed decimal"},
+        {ExampleWith("longitude", "-180.5"), "longitude", "from -180 to 180"},
     };
-    start();
-    for (const auto &c : cases)
-        EXPECT_EQ(post(c.body), 400) << c.body.toStdString();
-    EXPECT_EQ(post(ExampleWith({}, nullptr), "Content-Type: text/plain"), 400);
+    ASSERT_TRUE(sink.start());
+    for (const auto &c : cases) {
+        const HttpAnswer answer = post(c.body, sink.url());
+        EXPECT_EQ(answer.status, 400) << c.body.toStdString();
+        const QJsonObject refusal = QJsonDocument::fromJson(answer.reason.toUtf8()).object();
+        EXPECT_EQ(refusal.keys(), QStringList{QString::fromLatin1(c.field)}) << answer.reason.toStdString();
+        EXPECT_TRUE(refusal.value(QLatin1String(c.field)).toArray().at(0).toString().contains(QLatin1String(c.message)))
+            << c.body.toStdString() << " -> " << answer.reason.toStdString();
+    }
+    EXPECT_EQ(statusOf(ExampleWith({}, nullptr), "Content-Type: text/plain"), 400);
 
-    const QList<QJsonObject> lines = records();
+    const QList<QJsonObject> lines = sink.records();
     ASSERT_EQ(lines.size(), int(std::size(cases)) + 1);
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(lines[i]["status"].toInt(), 400);
-        EXPECT_TRUE(lines[i]["error"].toString().contains(cases[i].reason))
-            << cases[i].body.toStdString() << " -> " << lines[i]["error"].toString().toStdString();
+        EXPECT_TRUE(lines[i]["error"].toString().contains(QLatin1String(cases[i].field))) << cases[i].body.toStdString();
     }
     EXPECT_TRUE(lines.last()["error"].toString().contains("Content-Type"));
 }
 
 TEST_F(SinkTest, StatusOptionAppliesToValidPostsOnly)
 {
-    start({"--status", "500"});
-    EXPECT_EQ(post(ExampleWith({}, nullptr)), 500);
-    EXPECT_EQ(post(ExampleWith("frame", "9C9")), 400);
+    ASSERT_TRUE(sink.start({"--status", "500"}));
+    EXPECT_EQ(statusOf(ExampleWith({}, nullptr)), 500);
+    EXPECT_EQ(statusOf(ExampleWith("frame", "9C9")), 400);
+}
+
+// Posts are taken at one path; the path without its final "/" is redirected there (with 301, or
+// the status asked for), anything else is not found.
+TEST_F(SinkTest, TakesPostsAtItsPathAndRedirectsTheOneWithoutTheSlash)
+{
+    ASSERT_TRUE(sink.start());
+    const HttpAnswer moved = post(ExampleWith({}, nullptr), sink.url(QStringLiteral("/api/telemetry")));
+    EXPECT_EQ(moved.status, 301);
+    EXPECT_EQ(moved.location, sink.url(QStringLiteral("/api/telemetry/")));
+    EXPECT_EQ(post(ExampleWith({}, nullptr), sink.url(QStringLiteral("/submit"))).status, 404);
+
+    SinkProcess permanent(station.file(QStringLiteral("permanent.jsonl")));
+    ASSERT_TRUE(permanent.start({"--redirect-status", "308"}));
+    // The uploader follows a 308 with the same body.
+    EXPECT_EQ(post(ExampleWith({}, nullptr), permanent.url(QStringLiteral("/api/telemetry?"))).status, 201);
+    const QList<QJsonObject> lines = permanent.records();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0]["status"].toInt(), 308);
+    EXPECT_EQ(lines[1]["path"].toString(), "/api/telemetry/?");
+    EXPECT_EQ(lines[1]["fields"].toObject()["frame"].toString(), "9C94A6");
 }
 
 } // namespace

@@ -11,8 +11,8 @@ TEST_F(Window, MakeAsksBeforeReplacingTheCatalogueAndKeepsTheOldOne)
     const QByteArray live = "BSUSAT;127.0.0.1;8100;sleep 30\r\n";
     dir.write(QStringLiteral("sat_app.ini"), live);
     dir.write(QStringLiteral("tle.txt"), "ISS (ZARYA)\r\n"
-              "1 25544U 98067A   22262.51782528  .00007029  00000+0  13051-3 0  9994\r\n"
-              "2 25544  51.6431 212.1793 0002539 261.9870 206.7233 15.50096916359707\r\n");
+              "1 25544U 98067A   22262.51782528  .00007029  00000+0  13051-3 0  9992\r\n"
+              "2 25544  51.6431 212.1793 0002539 261.9870 206.7233 15.50096916359708\r\n");
     writeConf("TLEFILE = tle.txt\r\n");
     startWithWindow();
     const auto askedBox = [this] {

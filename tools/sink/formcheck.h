@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -9,7 +10,9 @@
 using FormFields = QList<QPair<QString, QString>>;
 FormFields DecodeForm(const QByteArray &body);
 
-// Why an upload form would be refused by a telemetry database; empty when it is accepted:
-// every field present once, a NORAD number of five digits or a letter and four digits, an ISO 8601
-// UTC timestamp ending in "Z", a non-empty even-length hex frame.
-QString UploadFormProblem(const FormFields &fields);
+// What a telemetry database refuses in an upload form, as it answers it: each field at fault with
+// its messages ({"source": ["Ensure this field has no more than 45 characters."]}); empty when the
+// form is accepted. Checked: every field present once, noradID a whole number, source 1 to 45
+// characters, timestamp ISO 8601 UTC, frame hex, latitude and longitude a signed decimal or a
+// number followed by its hemisphere letter and in range, version at most 45 characters.
+QJsonObject UploadFormProblems(const FormFields &fields);

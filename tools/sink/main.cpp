@@ -31,9 +31,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "A telemetry endpoint on 127.0.0.1 that accepts the form posts Tellwick sends: it checks each one,\n"
-        "answers 201 Created (or 400 Bad Request with the reason), prints one line per request and can\n"
-        "record them as JSON lines. --port 0 takes a free port; the first line printed names it."));
+        "A telemetry endpoint on 127.0.0.1 that checks the form posts Tellwick sends as a telemetry database\n"
+        "does: it answers 201 Created (or 400 Bad Request naming the fields at fault), prints one line per\n"
+        "request and can record them as JSON lines. Posts go to --path; the same path without its final\n"
+        "\"/\" is redirected there. --port 0 takes a free port; the first line printed names it."));
     parser.addOptions({
         {QStringLiteral("port"), QStringLiteral("TCP port to listen on."), QStringLiteral("PORT")},
         {QStringLiteral("bind"), QStringLiteral("Address to listen on (default 127.0.0.1)."), QStringLiteral("ADDR"),
@@ -41,6 +42,11 @@ int main(int argc, char **argv)
         {QStringLiteral("out"), QStringLiteral("Append one JSON object per request to FILE."), QStringLiteral("FILE")},
         {QStringLiteral("status"), QStringLiteral("Answer valid posts with this status (default 201)."),
          QStringLiteral("CODE"), QStringLiteral("201")},
+        {QStringLiteral("path"), QStringLiteral("Take posts at this path (default /api/telemetry/)."), QStringLiteral("PATH"),
+         QStringLiteral("/api/telemetry/")},
+        {QStringLiteral("redirect-status"),
+         QStringLiteral("Redirect the path without its final \"/\" with this status (default 301)."), QStringLiteral("CODE"),
+         QStringLiteral("301")},
     });
     if (const auto answered = AnswerCommandLine(parser, app.arguments()))
         return *answered;
@@ -56,6 +62,13 @@ int main(int argc, char **argv)
     if (!status)
         return Fail(QStringLiteral("--status needs an HTTP status from 100 to 599"));
     options.acceptStatus = *status;
+    const auto moved = NumberIn(parser.value(QStringLiteral("redirect-status")), 300, 399);
+    if (!moved)
+        return Fail(QStringLiteral("--redirect-status needs an HTTP status from 300 to 399"));
+    options.movedStatus = *moved;
+    options.path = parser.value(QStringLiteral("path")).toLatin1();
+    if (!options.path.startsWith('/'))
+        return Fail(QStringLiteral("--path must begin with \"/\""));
     options.outPath = parser.value(QStringLiteral("out"));
     if (!options.outPath.isEmpty()) {
         QFile out(options.outPath);

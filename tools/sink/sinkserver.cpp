@@ -76,8 +76,10 @@ void SinkServer::serve(QTcpSocket *socket, int connection, HttpRequestReader &re
 {
     while (const auto request = reader.next()) {
         const Verdict verdict = judge(*request);
-        const QByteArray body = verdict.problem.isEmpty() ? QByteArray() : verdict.problem.toUtf8() + '\n';
-        socket->write(HttpResponseBytes(verdict.status, body, {{"Content-Type", "text/plain; charset=utf-8"}}));
+        HttpHeaders headers{{"Content-Type", verdict.problem.startsWith(u'{') ? "application/json" : "text/plain; charset=utf-8"}};
+        if (!verdict.location.isEmpty())
+            headers.append({"Location", verdict.location});
+        socket->write(HttpResponseBytes(verdict.status, verdict.problem.toUtf8(), headers));
         report(*request, connection, verdict);
         if (!request->keepAlive())
             socket->disconnectFromHost();
@@ -90,19 +92,30 @@ void SinkServer::serve(QTcpSocket *socket, int connection, HttpRequestReader &re
 
 SinkServer::Verdict SinkServer::judge(const HttpRequest &request) const
 {
+    const qsizetype queryAt = request.target.indexOf('?');
+    const QByteArray path = queryAt < 0 ? request.target : request.target.left(queryAt);
+    if (path != options_.path) {
+        if (path + '/' == options_.path)
+            return {options_.movedStatus, QString(), options_.path + (queryAt < 0 ? QByteArray() : request.target.mid(queryAt))};
+        return {404, QStringLiteral(R"({"detail":"Not found."})"), {}};
+    }
     if (request.method != "POST")
-        return {405, QStringLiteral("only POST is accepted")};
+        return {405, QStringLiteral("only POST is accepted"), {}};
     if (!request.header("Content-Type").toLower().startsWith("application/x-www-form-urlencoded"))
-        return {400, QStringLiteral("Content-Type must be application/x-www-form-urlencoded")};
-    const QString problem = UploadFormProblem(DecodeForm(request.body));
-    return problem.isEmpty() ? Verdict{options_.acceptStatus, {}} : Verdict{400, problem};
+        return {400, QStringLiteral("Content-Type must be application/x-www-form-urlencoded"), {}};
+    const QJsonObject problems = UploadFormProblems(DecodeForm(request.body));
+    if (problems.isEmpty())
+        return {options_.acceptStatus, QString(), {}};
+    return {400, QString::fromUtf8(QJsonDocument(problems).toJson(QJsonDocument::Compact)), {}};
 }
 
 void SinkServer::report(const HttpRequest &request, int connection, const Verdict &verdict) const
 {
     const QString received = IsoTimestampOf(TimestampText(SystemClock()));
     const FormFields fields = DecodeForm(request.body);
-    const QString outcome = verdict.problem.isEmpty() ? SummaryOf(fields) : verdict.problem;
+    const QString outcome = !verdict.location.isEmpty() ? QStringLiteral("moved to ") + QString::fromLatin1(verdict.location)
+                            : verdict.problem.isEmpty() ? SummaryOf(fields)
+                                                        : verdict.problem;
     QTextStream(stdout) << received << " #" << connection << ' ' << request.method << ' ' << request.target
                         << " -> " << verdict.status << ' ' << outcome << Qt::endl;
     if (options_.outPath.isEmpty())

@@ -14,10 +14,14 @@ struct SinkOptions {
     quint16 port = 0;
     QString outPath;     // JSON lines file; empty: none
     int acceptStatus = 201; // the status of a valid post
+    QByteArray path = "/api/telemetry/"; // where posts are taken; the same without its last "/" is redirected
+    int movedStatus = 301;  // the redirect's status
 };
 
-// A telemetry endpoint that checks each upload form, answers it, prints one line per request on
-// standard output and, when asked, appends one JSON object per request to a file.
+// A telemetry endpoint that checks each upload form as a telemetry database does, answers it (a
+// refusal names the fields at fault), prints one line per request on standard output and, when
+// asked, appends one JSON object per request to a file. Posts go to one path; the same path
+// without its final "/" is redirected to it, as such servers do.
 class SinkServer : public QObject {
     Q_OBJECT
 public:
@@ -29,7 +33,8 @@ public:
 private:
     struct Verdict {
         int status;
-        QString problem;
+        QString problem;     // the answer's body; empty when the post is taken
+        QByteArray location; // where a redirect points
     };
 
     void accept();

@@ -32,21 +32,8 @@ int Fail(QString message)
     return 2;
 }
 
-QString StopReason(const ElementReadResult &result)
-{
-    switch (result.Stop) {
-    case ElementReadStop::ElementLineBeforeName:
-        return QStringLiteral("line %1 is an element line before any name line").arg(result.StopLine);
-    case ElementReadStop::BadElementNumber:
-        return QStringLiteral("line %1 has no element set number in columns 66-68").arg(result.StopLine);
-    case ElementReadStop::TableFull:
-    case ElementReadStop::None:
-        break;
-    }
-    return {};
-}
-
-// The satellite's elements as the program would select them from its list, or an error.
+// The satellite's elements as the program would select them from its list, or an error. Each set
+// the reader skipped is named on standard error.
 std::optional<OrbitalElements> LoadSatellite(const TrackOptions &o, QString &error)
 {
     const QFileInfo info(o.tlePath);
@@ -60,21 +47,25 @@ std::optional<OrbitalElements> LoadSatellite(const TrackOptions &o, QString &err
     }
     ElementTable table;
     const ElementReadResult read = ReadElementSets(file.readAll().toStdString(), table);
-    if (!read.FillList) {
-        error = QStringLiteral("%1: %2; no satellites listed").arg(o.tlePath, StopReason(read));
-        return std::nullopt;
-    }
     const std::string name = EightBitString(o.satName);
+    QTextStream err(stderr);
+    for (const SkippedElementSet &skipped : read.Skipped) {
+        err << o.tlePath << ": " << EightBitText(SkippedSetText(skipped)) << Qt::endl;
+        if (skipped.Name == name && error.isEmpty())
+            error = QStringLiteral("\"%1\" in %2 cannot be used: %3").arg(o.satName, o.tlePath, EightBitText(skipped.Reason));
+    }
     const auto selection = std::find(read.Names.begin(), read.Names.end(), name) != read.Names.end()
                                ? SelectElementSet(table, name)
                                : std::nullopt;
-    if (!selection) {
-        error = QStringLiteral("no satellite named \"%1\" in %2").arg(o.satName, o.tlePath);
-        if (read.Stop == ElementReadStop::TableFull)
-            error += QStringLiteral(" (only its first %1 element sets are read)").arg(read.SetsRead);
-        return std::nullopt;
+    if (selection) {
+        error.clear();
+        return selection->CurrentElements;
     }
-    return selection->CurrentElements;
+    if (error.isEmpty())
+        error = QStringLiteral("no satellite named \"%1\" in %2").arg(o.satName, o.tlePath);
+    if (read.FirstIgnoredLine > 0)
+        error += QStringLiteral(" (only its first %1 element sets are read)").arg(read.SetsRead);
+    return std::nullopt;
 }
 
 QString PositionLine(UtcSeconds time, const CycleResult &r, const TrackState &s)

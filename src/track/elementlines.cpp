@@ -1,0 +1,202 @@
+#include "track/elementlines.h"
+
+#include "track/elementfields.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <numbers>
+
+namespace {
+
+constexpr std::size_t LineLength = 69;
+constexpr double MaxMeanMotion = 17;     // revolutions a day; a faster orbit would run inside the Earth
+constexpr double EarthMu = 398600.4418;  // km^3/s^2
+constexpr double EarthRadius = 6378.137; // km, equatorial
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+std::string Ordinal(int line)
+{
+    return line == 1 ? "first" : "second";
+}
+
+std::optional<ElementLineFault> Fault(int line, std::string reason)
+{
+    return ElementLineFault{line, std::move(reason)};
+}
+
+// Length, checksum and the blanks that separate the fields.
+std::optional<ElementLineFault> CheckLayout(std::string_view text, int line, std::initializer_list<int> gaps)
+{
+    const std::string which = Ordinal(line) + " element line";
+    if (text.size() < 2 || text[0] != '0' + line || text[1] != ' ')
+        return Fault(line, which + " does not begin with \"" + std::to_string(line) + " \"");
+    if (text.size() < LineLength)
+        return Fault(line, which + " is cut short (" + std::to_string(text.size()) + " of 69 columns)");
+    if (text.size() > LineLength)
+        return Fault(line, which + " is longer than 69 columns");
+    const int sum = ElementLineChecksum(text);
+    if (!IsDigit(text[68]) || text[68] - '0' != sum)
+        return Fault(line, "checksum of the " + which + " is wrong (it says " + std::string(1, text[68])
+                               + ", its digits give " + std::to_string(sum) + ")");
+    for (const int column : gaps) {
+        if (text[column - 1] != ' ')
+            return Fault(line, which + " has no blank in column " + std::to_string(column));
+    }
+    return std::nullopt;
+}
+
+// Five digits (leading blanks allowed), or a letter and four digits.
+bool IsCatalogueNumber(std::string_view field)
+{
+    if (field.size() == 5 && field[0] >= 'A' && field[0] <= 'Z')
+        field.remove_prefix(1);
+    while (!field.empty() && field.front() == ' ')
+        field.remove_prefix(1);
+    if (field.empty())
+        return false;
+    for (const char c : field) {
+        if (!IsDigit(c))
+            return false;
+    }
+    return true;
+}
+
+// Blank, or a whole number.
+bool IsBlankOrWhole(std::string_view field)
+{
+    return field.find_first_not_of(' ') == std::string_view::npos || ReadWholeNumber(field).has_value();
+}
+
+// A number that must fill its columns of element line `which` and lie in [low, high].
+std::optional<ElementLineFault> CheckNumber(std::string_view line, int which, int first, int last, const char *what,
+                                            double low, double high)
+{
+    const std::string_view field = Columns(line, first, last);
+    const std::string where = " (columns " + std::to_string(first) + "-" + std::to_string(last) + ")";
+    if (!IsCompleteNumber(field))
+        return Fault(which, std::string(what) + " \"" + std::string(field) + "\" is not a number" + where);
+    const double value = ReadDecimal(field);
+    if (value < low || value > high)
+        return Fault(which, std::string(what) + " " + std::string(field.substr(field.find_first_not_of(' ')))
+                                + " is out of range" + where);
+    return std::nullopt;
+}
+
+std::optional<ElementLineFault> CheckFirstLineFields(std::string_view line)
+{
+    if (!IsCatalogueNumber(Columns(line, 3, 7)))
+        return Fault(1, "catalogue number \"" + std::string(Columns(line, 3, 7)) + "\" is not a number");
+    const std::string_view year = Columns(line, 19, 20);
+    if (!IsDigit(year[0]) || !IsDigit(year[1]))
+        return Fault(1, "epoch year \"" + std::string(year) + "\" is not two digits");
+    if (auto fault = CheckNumber(line, 1, 21, 32, "epoch day", 1, 366.99999999))
+        return fault;
+    if (auto fault = CheckNumber(line, 1, 34, 43, "mean motion derivative", -1, 1))
+        return fault;
+    if (!IsBlankOrWhole(Columns(line, 65, 68)))
+        return Fault(1, "element set number \"" + std::string(Columns(line, 65, 68)) + "\" is not a number");
+    return std::nullopt;
+}
+
+std::optional<ElementLineFault> CheckSecondLineFields(std::string_view line)
+{
+    const struct {
+        int first, last;
+        const char *what;
+        double low, high;
+    } angles[] = {
+        {9, 16, "inclination", 0, 180},
+        {18, 25, "right ascension of the node", 0, 360},
+        {35, 42, "argument of perigee", 0, 360},
+        {44, 51, "mean anomaly", 0, 360},
+    };
+    for (const auto &a : angles) {
+        if (auto fault = CheckNumber(line, 2, a.first, a.last, a.what, a.low, a.high))
+            return fault;
+    }
+    const std::string_view eccentricity = Columns(line, 27, 33);
+    for (const char c : eccentricity) {
+        if (!IsDigit(c))
+            return Fault(2, "eccentricity \"" + std::string(eccentricity) + "\" is not seven digits");
+    }
+    if (auto fault = CheckNumber(line, 2, 53, 63, "mean motion", 0, MaxMeanMotion))
+        return fault;
+    if (ReadDecimal(Columns(line, 53, 63)) == 0)
+        return Fault(2, "mean motion is 0");
+    if (!IsBlankOrWhole(Columns(line, 64, 68)))
+        return Fault(2, "revolution number \"" + std::string(Columns(line, 64, 68)) + "\" is not a number");
+    return std::nullopt;
+}
+
+// The perigee of an orbit with this mean motion (revolutions a day) and eccentricity, above the
+// Earth's equatorial radius, in km.
+double PerigeeHeight(double meanMotion, double eccentricity)
+{
+    const double radiansPerSecond = meanMotion * 2 * std::numbers::pi / 86400;
+    const double semiMajorAxis = std::cbrt(EarthMu / (radiansPerSecond * radiansPerSecond));
+    return semiMajorAxis * (1 - eccentricity) - EarthRadius;
+}
+
+void ReadFirstLine(std::string_view line, ElementSet &set)
+{
+    set.Line1 = line;
+    set.NoradNumber = Columns(line, 3, 7);
+    set.Elements.Epoch = ReadDecimal(Columns(line, 19, 33));
+    set.Elements.MeanMotionDot = ReadDecimal(Columns(line, 34, 43));
+    set.ElementNumber = static_cast<short>(ReadWholeNumber(Columns(line, 66, 68)).value_or(0));
+}
+
+void ReadSecondLine(std::string_view line, ElementSet &set)
+{
+    set.Line2 = line;
+    set.Elements.Inclination = ReadDecimal(Columns(line, 9, 16));
+    set.Elements.RaanAtEpoch = ReadDecimal(Columns(line, 18, 25));
+    set.Elements.Eccentricity = ReadDecimal("0." + std::string(Columns(line, 27, 33)));
+    set.Elements.ArgPerigeeAtEpoch = ReadDecimal(Columns(line, 35, 42));
+    set.Elements.MeanAnomalyAtEpoch = ReadDecimal(Columns(line, 44, 51));
+    set.Elements.MeanMotion = ReadDecimal(Columns(line, 53, 63));
+    set.Elements.RevAtEpoch = ReadDecimal(Columns(line, 64, 68));
+}
+
+} // namespace
+
+int ElementLineChecksum(std::string_view line)
+{
+    int sum = 0;
+    for (std::size_t i = 0; i < std::min<std::size_t>(line.size(), LineLength - 1); ++i) {
+        if (IsDigit(line[i]))
+            sum += line[i] - '0';
+        else if (line[i] == '-')
+            sum += 1;
+    }
+    return sum % 10;
+}
+
+std::optional<ElementLineFault> ReadElementLines(std::string_view line1, std::string_view line2, ElementSet &set)
+{
+    if (auto fault = CheckLayout(line1, 1, {2, 9, 18, 33, 44, 53, 62, 64}))
+        return fault;
+    if (auto fault = CheckLayout(line2, 2, {2, 8, 17, 26, 34, 43, 52}))
+        return fault;
+    if (auto fault = CheckFirstLineFields(line1))
+        return fault;
+    if (Columns(line1, 3, 7) != Columns(line2, 3, 7))
+        return Fault(2, "catalogue number " + std::string(Columns(line2, 3, 7)) + " differs from the first line's "
+                            + std::string(Columns(line1, 3, 7)));
+    if (auto fault = CheckSecondLineFields(line2))
+        return fault;
+    ElementSet read;
+    ReadFirstLine(line1, read);
+    ReadSecondLine(line2, read);
+    const double perigee = PerigeeHeight(read.Elements.MeanMotion, read.Elements.Eccentricity);
+    if (perigee < 0)
+        return Fault(2, "perigee " + std::to_string(static_cast<long>(std::lround(-perigee)))
+                            + " km below the Earth's surface");
+    read.Name = std::move(set.Name);
+    set = std::move(read);
+    return std::nullopt;
+}
