@@ -167,6 +167,49 @@ TEST_F(UnderWindowManager, ClosingTheMainWindowWithThePassesWindowOpenEndsThePro
     EXPECT_FALSE(dir.exists(QStringLiteral("tellwick.lock"))) << "the station directory is free again";
 }
 
+// The passes window opens where it was closed, at the size it had, run after run.
+TEST_F(UnderWindowManager, ThePassesWindowOpensWhereItWasClosed)
+{
+    if (!HasXdotool())
+        GTEST_SKIP() << "no xdotool to type";
+    dir.write(QStringLiteral("conf.ini"), "TCP_SERVER = 127.0.0.1\r\nTCP_PORT = 1\r\nMYCALL = N0CALL\r\n");
+    const auto openPasses = [&](const QByteArray &main) {
+        press(main, {QStringLiteral("alt+o"), QStringLiteral("p")});
+        QByteArray passes;
+        WaitFor([&] {
+            for (const QByteArray &id : x.viewableWindows("tellwick"))
+                passes = id == main ? passes : id;
+            return !passes.isEmpty();
+        }, 5000);
+        RunEventsFor(300);
+        return passes;
+    };
+    const auto placeOf = [&](const QByteArray &window) {
+        const QByteArray info = x.run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::fromLatin1(window)});
+        QStringList place;
+        for (const char *field : {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"})
+            place << QString::fromLatin1(info.mid(info.indexOf(field) + qstrlen(field)).split('\n').first().trimmed());
+        return place.join(u' ').toStdString();
+    };
+    QByteArray main = startProgram();
+    QByteArray passes = openPasses(main);
+    ASSERT_FALSE(passes.isEmpty());
+    x.run(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), QString::fromLatin1(passes), QStringLiteral("880"), QStringLiteral("520")});
+    x.run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), QString::fromLatin1(passes), QStringLiteral("310"), QStringLiteral("270")});
+    RunEventsFor(500);
+    const std::string closedAt = placeOf(passes);
+    press(main, {QStringLiteral("alt+f"), QStringLiteral("x")});
+    ASSERT_TRUE(WaitFor([this] { return program.state() == QProcess::NotRunning; }, 5000));
+    EXPECT_TRUE(dir.exists(QStringLiteral("passes-window.ini")));
+
+    main = startProgram();
+    passes = openPasses(main);
+    ASSERT_FALSE(passes.isEmpty());
+    EXPECT_EQ(placeOf(passes), closedAt);
+    EXPECT_TRUE(closedAt.find(" 880 520") != std::string::npos) << closedAt;
+    closeProgram();
+}
+
 // A second program on a station directory in use says which process holds it and ends with status 1
 // once the operator has read it.
 TEST_F(UnderWindowManager, ASecondProgramOnAStationInUseSaysWhoHoldsItAndEnds)
