@@ -34,7 +34,7 @@ void RoundTrip(const QByteArray &bytes)
     QString path;
     for (const QByteArray &frame : KissDeframer().feed(bytes).frames) {
         const KissLogWrite write = AppendToKissLog(root.path() + u'/', QStringLiteral("SAT"),
-                                                   QStringLiteral("N0CALL"), frame, clock);
+                                                   QStringLiteral("N0CALL"), frame, clock.now());
         if (!write.error.isEmpty())
             std::abort();
         path = write.path;

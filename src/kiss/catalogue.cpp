@@ -1,7 +1,10 @@
 #include "kiss/catalogue.h"
 
+#include "common/files.h"
 #include "common/text.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <algorithm>
@@ -61,12 +64,53 @@ std::optional<QStringList> FindCatalogueLine(const QByteArray &content, const QS
     return std::nullopt;
 }
 
+SoundmodemPlan SoundmodemPlanOf(const QStringList &fields, const QString &workingDir)
+{
+    SoundmodemPlan plan;
+    plan.workingDir = workingDir;
+    if (fields.size() >= FieldCount)
+        plan.command = fields[3];
+    if (fields.size() >= 3) {
+        plan.host = fields[1];
+        plan.port = RoundHalfEven(LeadingNumber(fields[2].trimmed()));
+    }
+    return plan;
+}
+
+QStringList CatalogueOrder(const QByteArray &content, const QStringList &listed)
+{
+    QStringList ordered;
+    for (const QString &line : NonEmptyLines(content)) {
+        const QString name = SplitCatalogueLine(line).first();
+        const auto found = std::find_if(listed.cbegin(), listed.cend(),
+                                        [&name](const QString &l) { return SameSatelliteName(name, l); });
+        if (found != listed.cend() && !ordered.contains(*found))
+            ordered.append(*found);
+    }
+    return ordered;
+}
+
 QByteArray MakeCatalogue(const QStringList &names)
 {
     QByteArray out;
     for (const QString &name : names)
         out += EightBitBytes(name) + ";localhost;8100;" + DefaultSoundmodem + "\r\n";
     return out;
+}
+
+CatalogueWrite WriteCatalogue(const QString &path, const QStringList &names)
+{
+    CatalogueWrite result;
+    if (QFileInfo::exists(path)) {
+        const QString backup = path + QStringLiteral(".bak");
+        if ((QFileInfo::exists(backup) && !QFile::remove(backup)) || !QFile::copy(path, backup)) {
+            result.error = QStringLiteral("the old file could not be kept as ") + backup;
+            return result;
+        }
+        result.keptAs = backup;
+    }
+    result.error = WriteWholeFile(path, MakeCatalogue(names));
+    return result;
 }
 
 QList<CatalogueCheckLine> CheckCatalogue(const std::optional<QByteArray> &content,

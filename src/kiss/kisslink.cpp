@@ -157,25 +157,45 @@ void KissLink::switchSoundmodem(const SoundmodemPlan &plan, std::function<void()
     qCDebug(lcKiss) << "switching soundmodem to" << plan.command.value_or(QString());
     client_->close();
     QTimer::singleShot(SwitchPauseMs, this, [this, plan, done] {
+        // The old soundmodem is gone before the new one starts, so that its port is free again.
+        awaitSoundmodem(connect(soundmodem_, &Soundmodem::ended, this, [this, plan, done] {
+            QTimer::singleShot(SwitchPauseMs, this, [this, plan, done] { startSoundmodem(plan, done); });
+        }, Qt::SingleShotConnection));
         soundmodem_->end();
-        QTimer::singleShot(SwitchPauseMs, this, [this, plan, done] {
-            if (plan.command)
-                soundmodem_->start(*plan.command, plan.workingDir);
-            if (plan.host) {
-                host_ = *plan.host;
-                port_ = plan.port;
-            }
-            QTimer::singleShot(SwitchPauseMs, this, [this, done] {
-                applyRemote();
-                client_->connectToRemote();
-                done();
-            });
-        });
     });
+}
+
+// The sequence goes on once the program runs or could not be started, however long that takes.
+void KissLink::startSoundmodem(const SoundmodemPlan &plan, std::function<void()> done)
+{
+    const auto started = [this, plan, done] {
+        if (plan.host) {
+            host_ = *plan.host;
+            port_ = plan.port;
+        }
+        QTimer::singleShot(SwitchPauseMs, this, [this, done] {
+            applyRemote();
+            client_->connectToRemote();
+            done();
+        });
+    };
+    if (!plan.command) {
+        started();
+        return;
+    }
+    awaitSoundmodem(connect(soundmodem_, &Soundmodem::startFinished, this, started, Qt::SingleShotConnection));
+    soundmodem_->start(*plan.command, plan.workingDir);
+}
+
+// One switch waits for the soundmodem at a time: a later switch replaces what an earlier one waited for.
+void KissLink::awaitSoundmodem(const QMetaObject::Connection &step)
+{
+    disconnect(waitingFor_);
+    waitingFor_ = step;
 }
 
 void KissLink::shutDown()
 {
     client_->close();
-    soundmodem_->end();
+    soundmodem_->endNow();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kiss/catalogue.h"
 #include "kiss/kissclient.h"
 
 #include <QObject>
@@ -9,14 +10,6 @@
 #include <optional>
 
 class Soundmodem;
-
-// What a satellite's catalogue line asks of the link: the soundmodem to run and where it serves KISS.
-struct SoundmodemPlan {
-    std::optional<QString> command; // absent: no soundmodem is started
-    std::optional<QString> host;    // absent: the remote stays as it is
-    qint64 port = 0;
-    QString workingDir;
-};
 
 // The station's link to its soundmodem: the KISS client, the soundmodem process, the remote host
 // and port, the reconnect policy and the texts and lamp colour of the connection.
@@ -56,11 +49,12 @@ public:
     void setKeepConnected(bool keepConnected);
 
     // A selection's soundmodem switch: the client closes, the old soundmodem ends, the new one starts
-    // and the client connects to its port, with pauses between that let ports go and open. `done`
-    // runs after the last step.
+    // and the client connects to its port, with pauses between that let ports go and open. Each step
+    // follows the one before from the event loop (a program slow to start or to end holds nothing
+    // up); `done` runs after the last step.
     void switchSoundmodem(const SoundmodemPlan &plan, std::function<void()> done);
 
-    // Closing: the connection and the soundmodem end.
+    // Closing: the connection and the soundmodem end (the soundmodem gets a short bounded wait).
     void shutDown();
 
 signals:
@@ -71,6 +65,8 @@ signals:
 private:
     static constexpr int MaxRetryPauseSeconds = 30;
 
+    void startSoundmodem(const SoundmodemPlan &plan, std::function<void()> done);
+    void awaitSoundmodem(const QMetaObject::Connection &step);
     QString stateText();
     void applyRemote();
     void retryAfterPause();
@@ -78,6 +74,7 @@ private:
 
     KissClient *client_;
     Soundmodem *soundmodem_;
+    QMetaObject::Connection waitingFor_; // the switch's next step, once the soundmodem ended or started
     QString host_;
     std::optional<qint64> port_;
     QString connectionLine_;

@@ -127,15 +127,14 @@ QByteArray TimestampFrame(quint64 unixMs)
 }
 
 KissLogWrite AppendToKissLog(const QString &filePath, const QString &satName, const QString &myCall,
-                             const QByteArray &rxData, const Clock &clock)
+                             const QByteArray &rxData, const QDateTime &arrival)
 {
-    // One reading of the clock for both the file's date and the record's time, so that a record
-    // written across midnight can never land in the other day's file.
-    const QDateTime now = clock.now();
+    // One time for both the file's date and the record's time, so that a record can never land in
+    // the other day's file.
     KissLogWrite result;
-    result.path = KissLogPath(filePath, satName, myCall, TimestampTextOf(now));
+    result.path = KissLogPath(filePath, satName, myCall, TimestampTextOf(arrival));
     result.error = EnsureLogDirectory(filePath, satName);
     if (result.error.isEmpty())
-        result.error = WriteRecord(result.path, TimestampFrame(now.toMSecsSinceEpoch()) + rxData);
+        result.error = WriteRecord(result.path, TimestampFrame(arrival.toMSecsSinceEpoch()) + rxData);
     return result;
 }

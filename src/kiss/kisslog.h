@@ -1,8 +1,7 @@
 #pragma once
 
-#include "timeutil/clock.h"
-
 #include <QByteArray>
+#include <QDateTime>
 #include <QIODevice>
 #include <QString>
 
@@ -30,11 +29,12 @@ struct KissLogWrite {
     QString error; // empty on success, else what failed and why
 };
 
-// Appends one record (timestamp frame, then `rxData` as received) to today's log file, making the
-// satellite's directory when nothing of that name exists. The log root itself must exist. A record
-// that cannot be written whole is taken out of the file again; the error names the reason.
+// Appends one record (timestamp frame with `arrival`, then `rxData` as received) to the log file of
+// `arrival`'s UTC day, making the satellite's directory when nothing of that name exists. The log
+// root itself must exist. A record that cannot be written whole is taken out of the file again; the
+// error names the reason.
 KissLogWrite AppendToKissLog(const QString &filePath, const QString &satName, const QString &myCall,
-                             const QByteArray &rxData, const Clock &clock);
+                             const QByteArray &rxData, const QDateTime &arrival);
 
 // How the bytes of a record reach the open file (QIODevice::write unless replaced; nullptr puts it
 // back). Tests make a write fall short the way a full disk does.

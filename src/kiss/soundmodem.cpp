@@ -4,54 +4,75 @@
 
 namespace {
 
-// Bounds of the blocking waits on the child. Starting reports success or failure within
-// milliseconds; a soundmodem that ignores terminate is killed after the grace period.
-constexpr int StartTimeoutMs = 5000;
+// A soundmodem that ignores terminate is killed after the grace period. Only closing the program
+// waits for the child, at most these two times in a row.
 constexpr int TerminateGraceMs = 1000;
 constexpr int KillTimeoutMs = 1000;
 
 } // namespace
 
-Soundmodem::Soundmodem(QObject *parent) : QObject(parent) {}
-
-Soundmodem::~Soundmodem()
+Soundmodem::Soundmodem(QObject *parent) : QObject(parent)
 {
-    stopChild();
+    graceTimer_.setSingleShot(true);
+    graceTimer_.setInterval(TerminateGraceMs);
+    connect(&graceTimer_, &QTimer::timeout, this, &Soundmodem::killStubbornChild);
 }
 
-bool Soundmodem::start(const QString &commandLine, const QString &workingDir)
+// Whoever listened may be gone already: the end is not told.
+Soundmodem::~Soundmodem()
 {
-    end();
+    blockSignals(true);
+    endNow();
+}
+
+void Soundmodem::start(const QString &commandLine, const QString &workingDir)
+{
+    endNow();
     errorText_.clear();
+    commandLine_ = commandLine;
     QStringList arguments = QProcess::splitCommand(commandLine);
     if (arguments.isEmpty()) {
         errorText_ = QStringLiteral("empty command line");
         emit notice(QStringLiteral("Soundmodem could not be started: ") + errorText_);
-        return false;
+        emit startFinished(false);
+        return;
     }
     const QString program = arguments.takeFirst();
+    process_ = std::make_unique<QProcess>();
+    process_->setWorkingDirectory(workingDir);
+    process_->setStandardInputFile(QProcess::nullDevice());
+    process_->setStandardOutputFile(QProcess::nullDevice());
+    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    connect(process_.get(), &QProcess::started, this, &Soundmodem::onStarted);
+    connect(process_.get(), &QProcess::errorOccurred, this, &Soundmodem::onStartError);
+    process_->start(program, arguments);
+}
 
-    auto process = std::make_unique<QProcess>();
-    process->setWorkingDirectory(workingDir);
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->start(program, arguments);
-    if (!process->waitForStarted(StartTimeoutMs)) {
-        errorText_ = process->errorString();
-        if (process->state() != QProcess::NotRunning) { // still starting after the timeout
-            process->kill();
-            process->waitForFinished(KillTimeoutMs);
-        }
-        emit notice(QStringLiteral("Soundmodem could not be started: %1: %2").arg(commandLine, errorText_));
-        return false;
-    }
+bool Soundmodem::starting() const
+{
+    return process_ && process_->state() == QProcess::Starting;
+}
+
+void Soundmodem::onStarted()
+{
+    QProcess *process = process_.get();
+    disconnect(process, &QProcess::errorOccurred, this, &Soundmodem::onStartError);
     const qint64 pid = process->processId();
-    connect(process.get(), &QProcess::finished, this,
+    connect(process, &QProcess::finished, this,
             [this, pid](int exitCode, QProcess::ExitStatus status) { onFinished(pid, exitCode, status); });
-    process_ = std::move(process);
-    emit notice(QStringLiteral("Soundmodem started (pid %1): %2").arg(pid).arg(commandLine));
-    return true;
+    emit notice(QStringLiteral("Soundmodem started (pid %1): %2").arg(pid).arg(commandLine_));
+    emit startFinished(true);
+}
+
+// Only a failure to start comes here; the process object goes at the next start or end.
+void Soundmodem::onStartError(QProcess::ProcessError error)
+{
+    if (error != QProcess::FailedToStart)
+        return;
+    errorText_ = process_->errorString();
+    process_->disconnect(this);
+    emit notice(QStringLiteral("Soundmodem could not be started: %1: %2").arg(commandLine_, errorText_));
+    emit startFinished(false);
 }
 
 QString Soundmodem::errorText() const
@@ -61,18 +82,77 @@ QString Soundmodem::errorText() const
 
 qint64 Soundmodem::pid() const
 {
-    return process_ ? process_->processId() : 0;
+    return running() ? process_->processId() : 0;
 }
 
 bool Soundmodem::running() const
 {
-    return process_ && process_->state() != QProcess::NotRunning;
+    return process_ && process_->state() == QProcess::Running;
 }
 
 void Soundmodem::end()
 {
+    if (!running()) {
+        process_.reset();
+        QTimer::singleShot(0, this, &Soundmodem::ended);
+        return;
+    }
+    // The child is ended on purpose here; its finished signal is no news but the end of the wait.
+    ending_ = process_.release();
+    ending_->disconnect(this);
+    const qint64 pid = ending_->processId();
+    connect(ending_, &QProcess::finished, this, [this, pid] {
+        emit notice(QStringLiteral("Soundmodem (pid %1) ended").arg(pid));
+        onEnded();
+    });
+    ending_->terminate();
+    graceTimer_.start();
+}
+
+void Soundmodem::killStubbornChild()
+{
+    if (!ending_)
+        return;
+    qCDebug(lcKiss) << "child ignored terminate, killing it";
+    ending_->kill();
+    // A child that does not even go on kill is given up on: the next start must not wait for it.
+    QTimer::singleShot(KillTimeoutMs, ending_, [this] { onEnded(); });
+}
+
+void Soundmodem::onEnded()
+{
+    if (!ending_)
+        return;
+    graceTimer_.stop();
+    ending_->disconnect(this);
+    ending_->deleteLater();
+    ending_ = nullptr;
+    emit ended();
+}
+
+// Whoever waits for an end or a start under way hears of it, so that no sequence is left hanging.
+void Soundmodem::endNow()
+{
+    if (ending_) {
+        graceTimer_.stop();
+        ending_->disconnect(this);
+        // Closing the program: a short bounded wait, so the child is gone before we are.
+        if (!ending_->waitForFinished(TerminateGraceMs)) {
+            ending_->kill();
+            ending_->waitForFinished(KillTimeoutMs);
+        }
+        delete ending_;
+        ending_ = nullptr;
+        emit ended();
+    }
+    if (starting()) {
+        process_->disconnect(this);
+        process_.reset(); // the child is killed as it starts
+        errorText_ = QStringLiteral("ended while starting");
+        emit startFinished(false);
+    }
     const qint64 endedPid = pid();
-    if (stopChild())
+    if (stopChildNow())
         emit notice(QStringLiteral("Soundmodem (pid %1) ended").arg(endedPid));
 }
 
@@ -86,14 +166,14 @@ void Soundmodem::onFinished(qint64 pid, int exitCode, QProcess::ExitStatus statu
     // The process object is not deleted inside its own signal; it goes at the next start or end.
 }
 
-// Ends the running child, if any, and forgets it; returns whether one was running.
-bool Soundmodem::stopChild()
+// Ends the running child, if any, waiting a short bounded time, and forgets it; returns whether one
+// was running.
+bool Soundmodem::stopChildNow()
 {
     if (!running()) {
         process_.reset();
         return false;
     }
-    // The child is ended on purpose here; its finished signal is no news.
     process_->disconnect(this);
     process_->terminate();
     if (!process_->waitForFinished(TerminateGraceMs)) {

@@ -3,11 +3,14 @@
 #include <QObject>
 #include <QProcess>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
 // The soundmodem program that this station started. Only that child process is ever ended, never
-// a bare process id that may by now belong to another program.
+// a bare process id that may by now belong to another program. Starting and ending return at once
+// and report by signal, so a slow program never holds the event loop; only closing the program
+// waits, briefly (endNow).
 class Soundmodem : public QObject {
     Q_OBJECT
 
@@ -15,26 +18,39 @@ public:
     explicit Soundmodem(QObject *parent = nullptr);
     ~Soundmodem() override;
 
-    // Splits the command line the way a shell would and starts it; a soundmodem started before and
-    // still running is ended first. Returns false, with errorText() saying why, when the program
-    // cannot be started; no process is left then.
-    bool start(const QString &commandLine, const QString &workingDir);
+    // Splits the command line the way a shell would and starts it; `startFinished` tells whether
+    // it runs, errorText() why not (no process is left then). A soundmodem still running is ended
+    // at once first (normally end() has ended it already).
+    void start(const QString &commandLine, const QString &workingDir);
+    bool starting() const;
     QString errorText() const;
 
     qint64 pid() const; // the running child's process id, 0 while none runs
     bool running() const;
 
-    // Asks the child to terminate, waits a short bounded time, then kills it. Does nothing and
-    // reports nothing when no child runs.
+    // Asks the child to terminate and kills it when it is still there after a grace period;
+    // `ended` follows once it is gone (from the event loop also when none was running). Tells
+    // nothing when no child runs.
     void end();
+    // The same for closing the program: waits a short bounded time instead.
+    void endNow();
 
 signals:
+    void startFinished(bool started);
+    void ended();
     void notice(const QString &text); // a line for the event log
 
 private:
+    void onStarted();
+    void onStartError(QProcess::ProcessError error);
     void onFinished(qint64 pid, int exitCode, QProcess::ExitStatus status);
-    bool stopChild();
+    void onEnded();
+    void killStubbornChild();
+    bool stopChildNow();
 
     std::unique_ptr<QProcess> process_;
+    QProcess *ending_ = nullptr; // the child being ended by end()
+    QTimer graceTimer_;          // terminate, then kill after this
+    QString commandLine_;
     QString errorText_;
 };

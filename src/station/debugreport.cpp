@@ -68,14 +68,13 @@ DebugReportResult Station::writeDebugReport()
     DebugReportResult result;
     result.path = QDir(programDir_).filePath(DebugReportName(s.config.MyCall, UtcNow(clock_)));
     result.error = WriteWholeFile(result.path, BuildDebugReport(sources));
-    if (!result.error.isEmpty()) {
-        display_.Label3 = QStringLiteral("debug report not written: ") + result.error;
-        addTimestampedEventLog(display_.Label3);
-    } else {
-        display_.Label3 = result.path + QStringLiteral(" has been written.");
-        if (!problems.isEmpty())
-            display_.Label3 += QStringLiteral(" Not copied: ") + problems.join(QStringLiteral("; "));
-    }
+    QString told = result.error.isEmpty() ? result.path + QStringLiteral(" has been written.")
+                                          : QStringLiteral("debug report not written: ") + result.error;
+    if (!result.error.isEmpty())
+        addTimestampedEventLog(told);
+    else if (!problems.isEmpty())
+        told += QStringLiteral(" Not copied: ") + problems.join(QStringLiteral("; "));
+    display_.Label3 = told;
     emit changed();
     return result;
 }

@@ -2,12 +2,15 @@
 
 #include "station/displaymodel.h"
 #include "station/operatorswitches.h"
+#include "station/stationconfig.h"
 #include "track/elements.h"
 #include "track/trackingcycle.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // The station's settings as in use: conf.ini's values once start-up applied them, with relative
 // paths resolved. The KISS remote lives in the KissLink and the server URLs in the UploadPipeline.
@@ -24,6 +27,13 @@ struct SettingsInUse {
     double QthHeight = 0;          // kilometres
     QString ConfPath;
     QString SatAppPath;
+    QString StationDir;
+};
+
+// The satellites to choose from and the one chosen. The window's list mirrors it.
+struct SatelliteList {
+    QStringList names; // as the element-set file lists them, in its order
+    QString selected;  // the name last asked for
 };
 
 struct SelectedSatellite {
@@ -35,29 +45,29 @@ struct SelectedSatellite {
 
 // The one set of working data of the program, owned by Station.
 struct ProgramState {
+    SettingsFromFile confFile; // conf.ini as read at start
     SettingsInUse config;
     OperatorSwitches switches;
     qint64 RxPackets = 0; // frames since start-up or CLR
 
-    QString RequestBody;
-
+    SatelliteList satellites;
     SelectedSatellite satellite;
     ElementTable elementTable;
     TrackState track{};
+    std::optional<double> elementAgeDays;  // as of the last tracking second
     double AttitudeLon = 0;
     double AttitudeLat = 0;
 
-    // The current arrival.
-    QByteArray RxData;
-    QByteArray KissFrame;
-    QString FrameHex;
-    QString SourceCall;
+    // What the displays keep of the frames received (FrameIntake writes them).
+    QString SourceCall;    // AX.25 addresses of the last frame whose header was decoded
     QString DestCall;
-    QString KissLogPath;
+    QString KissLogPath;   // the log file of the latest frame's day
+    qsizetype LastRxSize = 0;
+    QString LastRxTime;    // "HH:nn:ss" of the latest frame, the chart's label
     qint64 Packets = 0;    // never reset
     qint64 TotalBytes = 0; // never reset
-    qint64 FramesLogged = 0; // records written to the KISS log; never reset
+    qint64 FramesLogged = 0;   // records written to the KISS log; never reset
+    qint64 FramesHeldBack = 0; // frames held back while the satellite was down; never reset
 
-    QString LastRxTime; // "HH:nn:ss" of the latest arrival, the chart's label
     ChartData Chart;
 };

@@ -1,9 +1,8 @@
 // The start-up sequence: conf.ini, element sets, the first selection, the KISS connection, the chart.
 #include "station/station.h"
 
-#include "track/elementselect.h"
-
 #include "station/programstate.h"
+#include "station/selection.h"
 #include "station/stationconfig.h"
 #include "station/uploadidentity.h"
 #include "station/version.h"
@@ -39,12 +38,14 @@ QStringList ElementReadProblems(const ElementReadResult &result, const QString &
     return lines;
 }
 
-void SortNames(QStringList &names)
+// The list shows the names sorted, letter case aside.
+QStringList SortedNames(QStringList names)
 {
     std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
         const int folded = a.compare(b, Qt::CaseInsensitive);
         return folded != 0 ? folded < 0 : a < b;
     });
+    return names;
 }
 
 } // namespace
@@ -57,6 +58,7 @@ bool Station::startUp()
     s.config.FilePath = (options_.defaultLogDir.isEmpty() ? programDir_ : options_.defaultLogDir) + QDir::separator();
     s.config.ConfPath = confPath();
     s.config.SatAppPath = QDir(programDir_).filePath(QStringLiteral("sat_app.ini"));
+    s.config.StationDir = programDir_;
     const FileRead conf = ReadWholeFile(s.config.ConfPath);
     if (conf.missing)
         return false;
@@ -71,14 +73,17 @@ bool Station::startUp()
     s.AttitudeLon = 0;
     s.AttitudeLat = 0;
     readElementSets();
-    startUpWaiting_ = true;
-    runSelection(display_.Combo1Text);
+    connect(selection_, &Selection::finished, this, &Station::continueStartUp, Qt::SingleShotConnection);
+    selection_->request(s.satellites.selected);
     return true;
 }
 
 void Station::applySettings(const QByteArray &confContent)
 {
-    const SettingsFromFile settings = ReadStationConfig(confContent);
+    state_->confFile = ReadStationConfig(confContent);
+    const SettingsFromFile &settings = state_->confFile;
+    for (const QString &problem : settings.problems)
+        addTimestampedEventLog(problem);
     SettingsInUse &c = state_->config;
     if (settings.FilePath)
         c.FilePath = QDir::isAbsolutePath(*settings.FilePath)
@@ -153,32 +158,47 @@ bool Station::readElementSets()
     const ElementReadResult result = ReadElementSets(content.toStdString(), state_->elementTable);
     for (const QString &line : ElementReadProblems(result, path))
         addTimestampedEventLog(line);
-    QStringList names;
+    SatelliteList &list = state_->satellites;
+    list.names.clear();
     for (const std::string &name : result.Names)
-        names.append(EightBitText(name));
-    SortNames(names);
-    display_.Combo1Items = names;
-    display_.Combo1Text = names.value(0);
+        list.names.append(EightBitText(name));
+    list.selected = SortedNames(list.names).value(0);
     if (!options_.satellite.isEmpty()) {
-        if (names.contains(options_.satellite))
-            display_.Combo1Text = options_.satellite;
+        if (list.names.contains(options_.satellite))
+            list.selected = options_.satellite;
         else
             addTimestampedEventLog(QStringLiteral("satellite \"%1\" is not in the element sets; "
                                                   "selecting \"%2\"")
-                                       .arg(options_.satellite, display_.Combo1Text));
+                                       .arg(options_.satellite, list.selected));
     }
+    mirrorSatellites();
     return true;
+}
+
+// The list shows the satellites in its own order; only a change of them refills it.
+void Station::mirrorSatellites()
+{
+    const SatelliteList &list = state_->satellites;
+    display_.Combo1Items = SortedNames(list.names);
+    display_.Combo1Text = list.selected;
+}
+
+QStringList Station::listOrder() const
+{
+    return SortedNames(state_->satellites.names);
 }
 
 bool Station::reloadElementSets()
 {
-    const QString selected = display_.Combo1Text;
+    SatelliteList &list = state_->satellites;
+    const QString selected = list.selected;
     ElementTable before = state_->elementTable;
     state_->elementTable = ElementTable{};
     if (!readElementSets())
         state_->elementTable = std::move(before);  // an unusable file changes nothing
-    display_.Combo1Text = selected;
-    const std::optional<ElementSelection> chosen = display_.Combo1Items.contains(selected)
+    list.selected = selected;
+    mirrorSatellites();
+    const std::optional<ElementSelection> chosen = list.names.contains(selected)
         ? SelectElementSet(state_->elementTable, EightBitString(selected))
         : std::nullopt;
     if (chosen)

@@ -1,7 +1,10 @@
 #include "station/station.h"
 
 #include "station/boundedlines.h"
+#include "station/frameintake.h"
 #include "station/programstate.h"
+#include "station/selection.h"
+#include "station/stationview.h"
 #include "kiss/kisslink.h"
 #include "timeutil/timestamps.h"
 #include "upload/uploadpipeline.h"
@@ -18,7 +21,10 @@ Station::Station(const Clock &clock, StationOptions options, QObject *parent)
       eventLog_(std::make_unique<BoundedLines>()),
       frameList_(std::make_unique<BoundedLines>()),
       link_(new KissLink(this)),
-      uploads_(new UploadPipeline(clock, this))
+      uploads_(new UploadPipeline(clock, this)),
+      intake_(new FrameIntake(*state_, clock, *uploads_, this)),
+      selection_(new Selection(*link_, [this](const QString &name) { return selectionSteps(name); }, this)),
+      view_(new StationView(*state_, *link_, *uploads_, *selection_, this))
 {
     programDir_ = options_.stationDir.isEmpty() ? QCoreApplication::applicationDirPath()
                                                 : QDir(options_.stationDir).absolutePath();
@@ -30,7 +36,14 @@ Station::Station(const Clock &clock, StationOptions options, QObject *parent)
 
     trackTimer_.setInterval(1000);
     connect(&trackTimer_, &QTimer::timeout, this, &Station::onSecondTick);
-    connect(link_, &KissLink::frameReceived, this, &Station::onFrame);
+    connect(link_, &KissLink::frameReceived, this, [this](const QByteArray &rxData) { showFrame(intake_->take(rxData)); });
+    connect(intake_, &FrameIntake::framePaneAppended, this, &Station::framePaneAppended);
+    connect(intake_, &FrameIntake::frameListAdded, this, &Station::addFrameListLine);
+    connect(intake_, &FrameIntake::eventLogEntry, this, &Station::addEventLog);
+    connect(selection_, &Selection::ran, this, &Station::selectionRan);
+    connect(selection_, &Selection::finished, this, &Station::changed);
+    connect(selection_, &Selection::finished, view_, &StationView::selectionFinished);
+    connect(this, &Station::secondTick, view_, &StationView::secondTick);
     connect(link_, &KissLink::notice, this, [this](const QString &text) {
         addTimestampedEventLog(text);
         emit changed();
@@ -56,8 +69,35 @@ Station::Station(const Clock &clock, StationOptions options, QObject *parent)
 // The collaborators go first, while the station they report to is still whole.
 Station::~Station()
 {
+    delete selection_;
+    delete intake_;
     delete uploads_;
     delete link_;
+}
+
+bool Station::isSelecting() const
+{
+    return selection_->isRunning();
+}
+
+// The labels that follow each frame; the panes had their entries from the intake.
+void Station::showFrame(const FrameOutcome &outcome)
+{
+    const ProgramState &s = *state_;
+    UnshownLabels &unshown = display_.unshown;
+    if (outcome.addressLine)
+        unshown.Label1 = *outcome.addressLine;
+    if (outcome.plain)
+        unshown.Label15 = QString::number(outcome.frame.bytes) + QStringLiteral(" bytes has been added to ") + s.KissLogPath;
+    display_.Label3 = s.KissLogPath;
+    unshown.Label4 = QStringLiteral("Total Bytes: ") + QString::number(s.TotalBytes);
+    unshown.Label13 = QStringLiteral("Packets: ") + QString::number(s.Packets);
+    unshown.Label14 = QStringLiteral("Packet Size: ") + QString::number(outcome.frame.bytes) + QStringLiteral(" byte");
+    refreshFileStatus();
+    refreshStatusLine();
+    updateChart();
+    emit changed();
+    emit view_->frameTaken(outcome.frame);
 }
 
 QString Station::eventLogText() const
@@ -199,7 +239,7 @@ void Station::refreshFileStatus()
     const QFileInfo logFile(s.KissLogPath);
     if ((!fields.isEmpty() && fields.size() < 4) || s.KissLogPath.isEmpty() || !logFile.isFile())
         return;
-    const QString size = QString::number(s.RxData.size());
+    const QString size = QString::number(s.LastRxSize);
     display_.Label16 = QStringList{
         QStringLiteral("soundmodem: ") + fields.value(3),
         QStringLiteral("AX.25: fm: ") + s.SourceCall + QStringLiteral(" -> ") + s.DestCall,

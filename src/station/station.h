@@ -1,6 +1,7 @@
 #pragma once
 
 #include "station/displaymodel.h"
+#include "kiss/catalogue.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -12,8 +13,12 @@
 #include <optional>
 
 class Clock;
+class FrameIntake;
+struct FrameOutcome;
 class KissLink;
 class UploadPipeline;
+class Selection;
+class StationView;
 struct ProgramState;
 class BoundedLines;
 struct OperatorSwitches;
@@ -42,14 +47,17 @@ struct DebugReportResult {
     QString error; // empty when the report was written whole
 };
 
-// The station core and its composition root. It owns the program state and two collaborators, each
-// with its own sockets, processes, timers and counters:
+// The station core and its composition root. It owns the program state and its collaborators,
+// each with its own sockets, processes, timers and counters:
 //   KissLink        the soundmodem, the KISS connection and its supervision
 //   UploadPipeline  the request queue, the uploads and their counters
-// and runs the sequences that span them: start-up (startup.cpp), frame intake (framearrival.cpp),
-// the 1 s tracking tick (tracking.cpp), selection (selection.cpp) and closing (closing.cpp). The
-// window (or headless mode) drives it through the public slots and shows it through `display()`
-// and the signals; it decides nothing of its own.
+//   FrameIntake     the road of one received frame: display, log record, request
+//   Selection       the choice of a satellite as a sequence in time
+// and runs the sequences that span them: start-up (startup.cpp), the 1 s tracking tick
+// (tracking.cpp), the steps of a selection and the catalogue commands (selectionsteps.cpp) and
+// closing (closing.cpp). The window (or headless mode) drives it through the public slots and shows
+// it through `display()` and the signals; it decides nothing of its own. Those beside the core
+// that follow it read `view()`.
 class Station : public QObject {
     Q_OBJECT
 
@@ -66,6 +74,7 @@ public:
     const StationOptions &options() const { return options_; }
     const KissLink &link() const { return *link_; }
     const UploadPipeline &uploads() const { return *uploads_; }
+    const StationView &view() const { return *view_; }
 
     // The event log, newest entry first, each entry ending in CR LF (as the pane reads).
     QString eventLogText() const;
@@ -74,7 +83,7 @@ public:
 
     // Path of conf.ini, for the message that it is missing.
     QString confPath() const;
-    bool isSelecting() const { return selectionRunning_; }
+    bool isSelecting() const;
     // Whether "make sat_app.ini file" would replace a catalogue (the window asks first then).
     bool catalogueExists() const;
 
@@ -117,7 +126,7 @@ signals:
     void chartUpdated();                  // the chart's values were written again
     void startUpFinished();
     void startUpProblem(const QString &text); // a setting named at start that holds something back
-    void secondTick();                    // the tracking cycle of this second has run
+    void secondTick();                    // the tracking cycle of this second has run (view() tells too)
     void closeOtherWindows();             // the About window goes with a full close
     void closed(int unsentRequests);      // closeUnattended() has finished
 
@@ -134,20 +143,20 @@ private:
     void continueStartUp();
     void prepareChart();
 
-    // Frame arrival (framearrival.cpp).
-    void onFrame(const QByteArray &rxData);
-    void writeKissLog(bool plainCase);
-    void decodeHeader();
-    void enqueueUpload();
+    // After a frame was taken (station.cpp).
+    void showFrame(const FrameOutcome &outcome);
 
     // The 1 s tick (tracking.cpp).
     void onSecondTick();
     void runTrackingCycle();
     void showConnection();
 
-    // Selection (selection.cpp).
-    void runSelection(const QString &name);
-    void finishSelection();
+    // Selection (selectionsteps.cpp).
+    std::optional<SoundmodemPlan> selectionSteps(const QString &name);
+    std::optional<SoundmodemPlan> soundmodemSteps();
+    void selectionRan();
+    void mirrorSatellites();
+    QStringList listOrder() const; // the satellites in the order the list shows them
 
     // Closing (closing.cpp).
     void cleanLogDirectory();
@@ -173,6 +182,9 @@ private:
     std::unique_ptr<BoundedLines> frameList_; // Text1
     KissLink *link_;
     UploadPipeline *uploads_;
+    FrameIntake *intake_;
+    Selection *selection_;
+    StationView *view_;
     QTimer trackTimer_; // 1 s: tracking and connection supervision
     QTimer drainTimer_; // an unattended close waiting for the queue
     int drainElapsedMs_ = 0;
@@ -180,10 +192,4 @@ private:
     QString programDir_;
     std::optional<int> windowLeft_;
     std::optional<int> windowTop_;
-    bool selectionRunning_ = false;
-    std::optional<QString> pendingSelection_;
-    bool startUpWaiting_ = false;
-    QString lastLogWriteError_;
-    QDateTime lastLogErrorTold_; // when a failing log write was last told
-    qint64 unloggedFrames_ = 0;
 };

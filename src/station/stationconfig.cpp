@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 #include "station/position.h"
+#include "tle/elementsetrefresh.h"
 
 #include <QDir>
 
@@ -36,44 +37,113 @@ void ReadCoordinate(const QString &value, PositionAxis axis, std::optional<QStri
     problem = reading.problem;
 }
 
-int WindowEdge(const QString &value)
+int WindowEdge(double value)
 {
-    const qint64 edge = RoundHalfEven(LeadingNumber(value));
+    const qint64 edge = RoundHalfEven(value);
     return edge <= 0 ? 1 : static_cast<int>(std::min<qint64>(edge, 1'000'000'000));
 }
 
-void ApplySetting(SettingsFromFile &s, const QString &key, const QString &value)
+bool IsAsciiDigit(QChar c)
 {
-    if (key == u"FILE_PATH")
-        s.FilePath = LogRootOf(value);
-    else if (key == u"SERVER")
-        s.ServerUrl = value;
-    else if (key == u"TCP_SERVER")
-        s.TcpServer = value;
-    else if (key == u"TCP_PORT")
-        s.TcpPort = RoundHalfEven(LeadingNumber(value));
-    else if (key == u"TLEFILE")
-        s.TleFilePath = value;
-    else if (key == u"MYCALL")
-        s.MyCall = value;
-    else if (key == u"QTH_LAT")
-        ReadCoordinate(value, PositionAxis::Latitude, s.QthLatText, s.QthLat, s.QthLatProblem);
-    else if (key == u"QTH_LONG")
-        ReadCoordinate(value, PositionAxis::Longitude, s.QthLongText, s.QthLong, s.QthLongProblem);
-    else if (key == u"QTH_HEIGHT")
-        s.QthHeight = LeadingNumber(value) / 1000;
-    else if (key == u"SOUNDMODEM")
-        s.SoundmodemAuto = value.toUpper() == u"AUTO" || value.toUpper() == u"ON";
-    else if (key == u"LEFT")
-        s.WindowLeft = WindowEdge(value);
-    else if (key == u"TOP")
-        s.WindowTop = WindowEdge(value);
-    else if (key == u"UPLOAD_PARALLEL")
-        s.UploadParallel = int(std::clamp<qint64>(RoundHalfEven(LeadingNumber(value)), 1, 6));
-    else if (key == u"UPLOAD_BACKOFF_MS")
-        s.UploadFirstPauseMs = std::max<qint64>(RoundHalfEven(LeadingNumber(value)), 1);
-    else if (key.startsWith(u"REPORT_URL_") && key.size() > 11)
-        s.ReportUrls.insert(key.mid(11), value);
+    return c >= u'0' && c <= u'9';
+}
+
+// Whether the leading-number rule finds a number at the start of the value at all.
+bool StartsWithNumber(const QString &value)
+{
+    const qsizetype at = !value.isEmpty() && (value[0] == u'+' || value[0] == u'-') ? 1 : 0;
+    if (at < value.size() && IsAsciiDigit(value[at]))
+        return true;
+    return at + 1 < value.size() && value[at] == u'.' && IsAsciiDigit(value[at + 1]);
+}
+
+bool IsOn(const QString &value, bool orAuto)
+{
+    const QString upper = value.toUpper();
+    return upper == u"ON" || (orAuto && upper == u"AUTO");
+}
+
+// What reading a value found wrong with it; empty when nothing.
+using Problem = QString;
+
+// A numeric value: `apply` gets its leading number (0 when it has none, which is named).
+template <typename Apply>
+Problem Number(const QString &value, Apply apply)
+{
+    apply(LeadingNumber(value));
+    return StartsWithNumber(value) ? Problem() : QStringLiteral("\"%1\" is not a number").arg(value);
+}
+
+using KeyReader = Problem (*)(SettingsFromFile &s, const SettingLine &line);
+
+struct KnownKey {
+    const char16_t *key;
+    KeyReader read;
+    bool prefix = false; // the key names a family: REPORT_URL_<NORAD>
+};
+
+// Every key conf.ini knows, with how its value is read. A new setting is one line here.
+const KnownKey KnownKeys[] = {
+    {u"FILE_PATH", [](SettingsFromFile &s, const SettingLine &l) { s.FilePath = LogRootOf(l.value); return Problem(); }},
+    {u"SERVER", [](SettingsFromFile &s, const SettingLine &l) { s.ServerUrl = l.value; return Problem(); }},
+    {u"TCP_SERVER", [](SettingsFromFile &s, const SettingLine &l) { s.TcpServer = l.value; return Problem(); }},
+    {u"TCP_PORT", [](SettingsFromFile &s, const SettingLine &l) {
+         return Number(l.value, [&](double n) { s.TcpPort = RoundHalfEven(n); });
+     }},
+    {u"TLEFILE", [](SettingsFromFile &s, const SettingLine &l) { s.TleFilePath = l.value; return Problem(); }},
+    {u"MYCALL", [](SettingsFromFile &s, const SettingLine &l) { s.MyCall = l.value; return Problem(); }},
+    {u"QTH_LAT", [](SettingsFromFile &s, const SettingLine &l) {
+         ReadCoordinate(l.value, PositionAxis::Latitude, s.QthLatText, s.QthLat, s.QthLatProblem);
+         return Problem();
+     }},
+    {u"QTH_LONG", [](SettingsFromFile &s, const SettingLine &l) {
+         ReadCoordinate(l.value, PositionAxis::Longitude, s.QthLongText, s.QthLong, s.QthLongProblem);
+         return Problem();
+     }},
+    {u"QTH_HEIGHT", [](SettingsFromFile &s, const SettingLine &l) {
+         return Number(l.value, [&](double n) { s.QthHeight = n / 1000; });
+     }},
+    {u"SOUNDMODEM", [](SettingsFromFile &s, const SettingLine &l) { s.SoundmodemAuto = IsOn(l.value, true); return Problem(); }},
+    {u"LEFT", [](SettingsFromFile &s, const SettingLine &l) {
+         return Number(l.value, [&](double n) { s.WindowLeft = WindowEdge(n); });
+     }},
+    {u"TOP", [](SettingsFromFile &s, const SettingLine &l) {
+         return Number(l.value, [&](double n) { s.WindowTop = WindowEdge(n); });
+     }},
+    {u"UPLOAD_PARALLEL", [](SettingsFromFile &s, const SettingLine &l) {
+         return Number(l.value, [&](double n) { s.UploadParallel = int(std::clamp<qint64>(RoundHalfEven(n), 1, 6)); });
+     }},
+    {u"UPLOAD_BACKOFF_MS", [](SettingsFromFile &s, const SettingLine &l) {
+         return Number(l.value, [&](double n) { s.UploadFirstPauseMs = std::max<qint64>(RoundHalfEven(n), 1); });
+     }},
+    {u"REPORT_URL_", [](SettingsFromFile &s, const SettingLine &l) { s.ReportUrls.insert(l.key.mid(11), l.value); return Problem(); }, true},
+    {u"TLE_URL", [](SettingsFromFile &s, const SettingLine &l) { s.unattended.TleUrls = ElementSetUrls(l.value); return Problem(); }},
+    {u"TLE_REFRESH_HOURS", [](SettingsFromFile &s, const SettingLine &l) {
+         return Number(l.value, [&](double n) {
+             if (n > 0)
+                 s.unattended.TleRefreshHours = n;
+         });
+     }},
+    {u"FOLLOW_PASSES", [](SettingsFromFile &s, const SettingLine &l) {
+         s.unattended.FollowPasses = IsOn(l.value, false);
+         return Problem();
+     }},
+    {u"FOLLOW_MIN_EL", [](SettingsFromFile &s, const SettingLine &l) {
+         return Number(l.value, [&](double n) { s.unattended.FollowMinElevation = std::clamp(n, -90.0, 90.0); });
+     }},
+    {u"STATUS_MINUTES", [](SettingsFromFile &s, const SettingLine &l) {
+         return Number(l.value, [&](double n) { s.unattended.StatusMinutes = int(std::clamp(n, 0.0, 24.0 * 60)); });
+     }},
+};
+
+const KnownKey *FindKey(const QString &key)
+{
+    for (const KnownKey &known : KnownKeys) {
+        const QStringView name(known.key);
+        if (known.prefix ? key.startsWith(name) && key.size() > name.size() : key == name)
+            return &known;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -92,9 +162,21 @@ std::optional<SettingLine> SplitSettingLine(const QByteArray &line)
 SettingsFromFile ReadStationConfig(const QByteArray &content)
 {
     SettingsFromFile settings;
+    int lineNumber = 0;
     for (const QByteArray &line : SplitLines(content)) {
-        if (const std::optional<SettingLine> setting = SplitSettingLine(line))
-            ApplySetting(settings, setting->key, setting->value);
+        ++lineNumber;
+        const std::optional<SettingLine> setting = SplitSettingLine(line);
+        if (!setting)
+            continue;
+        const QString where = QStringLiteral("conf.ini line %1: ").arg(lineNumber);
+        const KnownKey *known = FindKey(setting->key);
+        if (!known) {
+            settings.problems.append(where + QStringLiteral("unknown key ") + setting->key);
+            continue;
+        }
+        const Problem problem = known->read(settings, *setting);
+        if (!problem.isEmpty())
+            settings.problems.append(where + setting->key + u' ' + problem);
     }
     return settings;
 }

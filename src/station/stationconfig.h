@@ -1,13 +1,17 @@
 #pragma once
 
+#include "station/unattendedsettings.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
-// The settings as read from conf.ini, after every line has been applied in file order (the last
-// one wins). Unset optionals mean the key was absent and its default stands.
+// conf.ini as read at start, after every line has been applied in file order (the last one wins):
+// the station's settings, the window position and the unattended station's settings. Unset
+// optionals mean the key was absent and its default stands.
 struct SettingsFromFile {
     std::optional<QString> FilePath;   // always ends with one separator
     std::optional<QString> ServerUrl;
@@ -28,6 +32,11 @@ struct SettingsFromFile {
     QMap<QString, QString> ReportUrls; // NORAD number -> URL, from REPORT_URL_<NORAD>
     std::optional<int> UploadParallel;       // posts in flight per endpoint, at least 1
     std::optional<qint64> UploadFirstPauseMs; // the first back-off after a failed post
+    UnattendedSettings unattended;
+
+    // The lines that were not used as written, in file order, each naming its line:
+    // "conf.ini line 7: unknown key QTH_LATT". Known keys are applied all the same.
+    QStringList problems;
 };
 
 // A setting line of conf.ini: the text before the first "=" and after it, blanks trimmed.
@@ -39,7 +48,8 @@ struct SettingLine {
 // Nothing for an empty line, a comment ("#" in the first column) or a line without "=".
 std::optional<SettingLine> SplitSettingLine(const QByteArray &line);
 
-// Reads conf.ini's content. Lines end at CR, CR LF or LF; "#" in the first column starts a comment;
-// keys are matched exactly; numbers are read by the leading-number rule, positions as ReadPosition
+// Reads conf.ini's content: the one reader of the file. Lines end at CR, CR LF or LF; "#" in the
+// first column starts a comment; keys are matched exactly; numbers are read by the leading-number
+// rule (a value without one reads as 0 and is named in `problems`), positions as ReadPosition
 // reads them.
 SettingsFromFile ReadStationConfig(const QByteArray &content);

@@ -26,6 +26,8 @@ void Station::runTrackingCycle()
     const StationSite site{s.config.QthLat, s.config.QthLong, s.config.QthHeight};
     const CycleResult result =
         TrackingCycle(s.satellite.CurrentElements, site, s.AttitudeLon, s.AttitudeLat, time, s.track);
+    const double ageDays = result.DayNumber + result.DayFraction - result.EpochDay;
+    s.elementAgeDays = result.Computed ? std::optional(ageDays) : std::nullopt;
 
     const QLocale locale;
     display_.Label12 = DateLineText(utc, locale);
@@ -36,7 +38,7 @@ void Station::runTrackingCycle()
     // A request in flight keeps its wait text up; the tick would otherwise hide it for good.
     display_.Label9 = uploads_->sending()
         ? uploads_->waitText()
-        : ElementAgeText(result.DayNumber + result.DayFraction - result.EpochDay, locale);
+        : ElementAgeText(ageDays, locale);
 }
 
 void Station::showConnection()

@@ -1,17 +1,11 @@
 #include "station/unattended.h"
 
-#include "station/applogging.h"
-#include "station/programstate.h"
 #include "station/station.h"
+#include "station/stationview.h"
 #include "station/statusline.h"
-#include "common/files.h"
 #include "common/text.h"
-#include "kiss/kisslink.h"
 #include "timeutil/timestamps.h"
 #include "tle/elementsetrefresh.h"
-#include "track/elementselect.h"
-#include "track/trackingcycle.h"
-#include "upload/uploadpipeline.h"
 
 #include <QFileInfo>
 #include <QTimeZone>
@@ -21,28 +15,22 @@ namespace {
 constexpr int MaxPassSatellites = 200;
 constexpr UtcSeconds StatusLookAhead = 24 * 3600;
 
-QString WithoutBlanks(QString name)
-{
-    return name.remove(u' ');
-}
-
 } // namespace
 
 Unattended::Unattended(Station &station, const Clock &clock, QObject *parent)
-    : QObject(parent), station_(station), clock_(clock), follower_(StationSite{})
+    : QObject(parent), station_(station), view_(station.view()), clock_(clock), follower_(StationSite{})
 {
     connect(&follower_, &PassFollower::eventLine, &station_, &Station::logEvent);
     connect(&follower_, &PassFollower::choose, this, &Unattended::follow);
-    connect(&station_, &Station::secondTick, this, &Unattended::tick);
+    connect(&view_, &StationView::secondTick, this, &Unattended::tick);
 }
 
 Unattended::~Unattended() = default;
 
 void Unattended::start(bool followPasses)
 {
-    const FileRead conf = ReadWholeFile(station_.confPath());
-    settings_ = ReadUnattendedSettings(conf.bytes);
-    const QString tleFile = station_.state().config.TleFilePath;
+    settings_ = view_.confSettings().unattended;
+    const QString tleFile = view_.elementSetFile();
     if (!settings_.TleUrls.isEmpty() && !tleFile.isEmpty()) {
         refresh_ = std::make_unique<ElementSetRefresh>(settings_.TleUrls, tleFile);
         connect(refresh_.get(), &ElementSetRefresh::eventLine, &station_, &Station::logEvent);
@@ -83,11 +71,11 @@ void Unattended::tick()
     if (refresh_ && schedule_.isDue(now) && !refresh_->isRunning())
         refreshNow();
     warnAboutAge(now);
-    if (retickUpload_ && !station_.isSelecting()) {
+    if (retickUpload_ && !view_.isSelecting()) {
         retickUpload_ = false;
         station_.setUploadAllowed(true);
     }
-    follower_.tick(now, selected(), station_.isSelecting());
+    follower_.tick(now, selected(), view_.isSelecting());
     if (statusLineEnabled_ && settings_.StatusMinutes > 0 && (nextStatus_.isNull() || now >= nextStatus_))
         writeStatusLine(now);
 }
@@ -105,32 +93,31 @@ void Unattended::takeNewElementSets(bool replaced)
 // The follower's choice goes through the normal selection, which clears "allow data transfer".
 void Unattended::follow(const QString &name)
 {
-    retickUpload_ = station_.state().switches.uploadAllowed;
+    retickUpload_ = view_.switches().uploadAllowed;
     station_.selectSatellite(name);
 }
 
+// The age is the one the station's tracking second has just worked out.
 void Unattended::warnAboutAge(const QDateTime &now)
 {
-    const OrbitalElements &elements = station_.state().satellite.CurrentElements;
-    if (elements.MeanMotion == 0)
+    const std::optional<double> age = view_.elementSetAgeDays();
+    if (!age)
         return;
-    TrackState unused;
-    const CycleResult r = TrackingCycle(elements, site(), 0, 0, CycleTimeAt(now.toSecsSinceEpoch()), unused);
-    if (const std::optional<QString> warning = ageWatch_.check(r.DayNumber + r.DayFraction - r.EpochDay, now))
+    if (const std::optional<QString> warning = ageWatch_.check(*age, now))
         station_.logEvent(*warning);
 }
 
 void Unattended::writeStatusLine(const QDateTime &now)
 {
     nextStatus_ = now.addSecs(settings_.StatusMinutes * 60);
-    const ProgramState &s = station_.state();
+    const StationCounters counters = view_.counters();
     StationFigures f;
-    f.received = s.Packets;
-    f.logged = s.FramesLogged;
-    f.queued = station_.uploads().queued();
-    f.uploaded = station_.uploads().counters().HttpPostOk;
+    f.received = counters.received;
+    f.logged = counters.logged;
+    f.queued = counters.queued;
+    f.uploaded = counters.uploads.HttpPostOk;
     f.satellite = selectedName();
-    f.elevation = s.track.Computed ? std::optional(s.track.SatElevation) : std::nullopt;
+    f.elevation = view_.trackComputed() ? std::optional(view_.track().SatElevation) : std::nullopt;
     std::vector<NamedElements> watched = follower_.candidates();
     if (watched.empty())
         watched.push_back(selected());
@@ -145,14 +132,14 @@ void Unattended::writeStatusLine(const QDateTime &now)
     emit statusLine(StatusLineText(f));
 }
 
-std::vector<NamedElements> Unattended::listedSatellites(int limit) const
+std::vector<NamedElements> Unattended::withElements(const QStringList &names, int limit) const
 {
     std::vector<NamedElements> satellites;
-    for (const QString &name : station_.display().Combo1Items) {
+    for (const QString &name : names) {
         if (static_cast<int>(satellites.size()) >= limit)
             break;
-        if (const auto chosen = SelectElementSet(station_.state().elementTable, EightBitString(name)))
-            satellites.push_back({EightBitString(name), chosen->CurrentElements});
+        if (const std::optional<OrbitalElements> elements = view_.elementsOf(name))
+            satellites.push_back({EightBitString(name), *elements});
     }
     return satellites;
 }
@@ -160,36 +147,23 @@ std::vector<NamedElements> Unattended::listedSatellites(int limit) const
 // sat_app.ini's satellites that have element sets, in the catalogue's order.
 std::vector<NamedElements> Unattended::catalogueCandidates() const
 {
-    const FileRead catalogue = ReadWholeFile(station_.state().config.SatAppPath);
-    const std::vector<NamedElements> listed = listedSatellites(ElementTable::Capacity);
-    std::vector<NamedElements> candidates;
-    for (const QByteArray &line : SplitLines(catalogue.bytes)) {
-        const QString name = EightBitText(line).section(u';', 0, 0);
-        for (const NamedElements &satellite : listed) {
-            if (!name.isEmpty() && WithoutBlanks(EightBitText(satellite.Name)) == name) {
-                candidates.push_back(satellite);
-                break;
-            }
-        }
-    }
-    return candidates;
+    return withElements(view_.catalogueSatellites(), ElementTable::Capacity);
 }
 
 NamedElements Unattended::selected() const
 {
-    return {EightBitString(selectedName()), station_.state().satellite.CurrentElements};
+    return {EightBitString(selectedName()), view_.selectedElements()};
 }
 
 std::vector<NamedElements> Unattended::passSatellites() const
 {
     const std::vector<NamedElements> candidates = catalogueCandidates();
-    return candidates.empty() ? listedSatellites(MaxPassSatellites) : candidates;
+    return candidates.empty() ? withElements(view_.satellites(), MaxPassSatellites) : candidates;
 }
 
 StationSite Unattended::site() const
 {
-    const SettingsInUse &c = station_.state().config;
-    return {c.QthLat, c.QthLong, c.QthHeight};
+    return view_.site();
 }
 
 QDateTime Unattended::nowUtc() const
@@ -199,5 +173,5 @@ QDateTime Unattended::nowUtc() const
 
 QString Unattended::selectedName() const
 {
-    return station_.display().Combo1Text;
+    return view_.selectedName();
 }

@@ -11,19 +11,21 @@
 
 class Clock;
 class Station;
+class StationView;
 class ElementSetRefresh;
 
-// What a station needs to run for days without an operator, beside the station core and through
-// its public interface only: element sets fetched again on schedule and read without a restart,
-// the satellite chosen from the passes, and a periodic status line. Everything stays off unless
-// conf.ini, the command line or the menu switches it on.
+// What a station needs to run for days without an operator, beside the station core: element sets
+// fetched again on schedule and read without a restart, the satellite chosen from the passes, and
+// a periodic status line. It follows the station through its read-only view and changes it only
+// through its public slots. Everything stays off unless conf.ini, the command line or the menu
+// switches it on.
 class Unattended : public QObject, public PassesInput {
     Q_OBJECT
 public:
     Unattended(Station &station, const Clock &clock, QObject *parent = nullptr);
     ~Unattended() override;
 
-    // Reads the settings from conf.ini; call once the station has started up.
+    // Takes the settings conf.ini gave; call once the station has started up.
     // `followPasses`: the command line asked for it, whatever conf.ini says.
     void start(bool followPasses);
     const UnattendedSettings &settings() const { return settings_; }
@@ -53,11 +55,13 @@ private:
     void follow(const QString &name);
     void warnAboutAge(const QDateTime &now);
     void writeStatusLine(const QDateTime &now);
-    std::vector<NamedElements> listedSatellites(int limit) const;
+    // The named satellites that have element sets, at most `limit`.
+    std::vector<NamedElements> withElements(const QStringList &names, int limit) const;
     std::vector<NamedElements> catalogueCandidates() const;
     NamedElements selected() const;
 
     Station &station_;
+    const StationView &view_;
     const Clock &clock_;
     UnattendedSettings settings_;
     std::unique_ptr<ElementSetRefresh> refresh_;

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QByteArray>
 #include <QList>
 #include <QUrl>
 
-// The conf.ini settings of an unattended station. Left out, they change nothing: no download,
-// no automatic choice of satellite, no status line.
+// The conf.ini settings of an unattended station (read with the others by ReadStationConfig). Left
+// out, they change nothing: no download, no automatic choice of satellite, no status line.
 struct UnattendedSettings {
     QList<QUrl> TleUrls;           // TLE_URL: blank-separated addresses
     double TleRefreshHours = 12;   // TLE_REFRESH_HOURS
@@ -13,5 +12,3 @@ struct UnattendedSettings {
     double FollowMinElevation = 0; // FOLLOW_MIN_EL, degrees
     int StatusMinutes = 10;        // STATUS_MINUTES, 0 = no status line (headless only)
 };
-
-UnattendedSettings ReadUnattendedSettings(const QByteArray &confContent);

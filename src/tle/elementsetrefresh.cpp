@@ -1,9 +1,8 @@
 #include "tle/elementsetrefresh.h"
 
+#include "common/files.h"
 #include "tle/elementsetdownload.h"
 #include "tle/tlelog.h"
-
-#include <QSaveFile>
 
 #include <set>
 
@@ -139,12 +138,10 @@ void ElementSetRefresh::conclude(const QString &failure)
 
 bool ElementSetRefresh::replaceFile(const std::vector<CheckedElementSet> &sets, QString &error) const
 {
-    QSaveFile file(tleFilePath_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(FileText(sets)) < 0 || !file.commit()) {
-        error = QStringLiteral("cannot write %1: %2").arg(tleFilePath_, file.errorString());
-        return false;
-    }
-    return true;
+    const QString failed = WriteWholeFile(tleFilePath_, FileText(sets));
+    if (!failed.isEmpty())
+        error = QStringLiteral("cannot write ") + failed;
+    return failed.isEmpty();
 }
 
 QStringList ElementSetRefresh::lostNames(const std::vector<CheckedElementSet> &sets) const

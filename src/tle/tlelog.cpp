@@ -1,3 +1,3 @@
 #include "tle/tlelog.h"
 
-Q_LOGGING_CATEGORY(lcTle, "tellwick.tle")
+Q_LOGGING_CATEGORY(lcTle, "tellwick.tle", QtInfoMsg)

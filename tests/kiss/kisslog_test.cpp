@@ -1,4 +1,5 @@
 #include "kiss/kisslog.h"
+#include "timeutil/clock.h"
 #include "kiss/kisslogreader.h"
 
 #include "tempstation.h"
@@ -86,7 +87,7 @@ class KissLogFiles : public ::testing::Test {
 protected:
     KissLogWrite append(const QByteArray &rxData)
     {
-        return AppendToKissLog(root(), QStringLiteral("AO-73"), QStringLiteral("N0CALL"), rxData, clock);
+        return AppendToKissLog(root(), QStringLiteral("AO-73"), QStringLiteral("N0CALL"), rxData, clock.now());
     }
     QString root() const { return station.path() + u'/'; }
 
@@ -131,7 +132,7 @@ TEST_F(KissLogFiles, AMissingLogRootIsReportedAndNothingIsMade)
 {
     const QString missing = station.file(QStringLiteral("nowhere/"));
     const KissLogWrite write =
-        AppendToKissLog(missing, QStringLiteral("AO-73"), QStringLiteral("N0CALL"), Hex("C0 00 41 C0"), clock);
+        AppendToKissLog(missing, QStringLiteral("AO-73"), QStringLiteral("N0CALL"), Hex("C0 00 41 C0"), clock.now());
     EXPECT_TRUE(write.error.contains(QStringLiteral("cannot create directory"))) << write.error.toStdString();
     EXPECT_TRUE(write.error.contains(QStringLiteral("does not exist"))) << write.error.toStdString();
     EXPECT_FALSE(station.exists(QStringLiteral("nowhere")));

@@ -104,7 +104,7 @@ TEST_F(ReplayTest, PlaysOnPastAReceivedFrameWithCommand9)
     const QByteArray b = Hex("C0 00 42 DB DC C0");
     for (const QByteArray &rxData : {a, command9, b, a}) {
         ASSERT_EQ(AppendToKissLog(station.path() + u'/', QStringLiteral("AO-73"), QStringLiteral("N0CALL"),
-                                  rxData, clock).error, QString());
+                                  rxData, clock.now()).error, QString());
         clock.advanceMs(1);
     }
     const QByteArray log = station.read(QStringLiteral("AO-73/2022-09-19_n0call_ao-73.kss"));

@@ -1,10 +1,12 @@
 // Frames from a real KISS server through the intake: display, log file, labels, frame list.
 #include "kiss/kisslog.h"
+#include "kiss/kisslogreader.h"
 #include "station/programstate.h"
 #include "stationfixture.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrlQuery>
 
 #include <algorithm>
 
@@ -124,6 +126,63 @@ TEST_F(Frames, RecordsEitherSideOfMidnightGoToTwoFiles)
     const QString day2 = dir.file(QStringLiteral("logs/ISS(ZARYA)/2022-09-20_n0call_iss(zarya).kss"));
     EXPECT_EQ(QFileInfo(day1).size(), QFileInfo(day2).size());
     EXPECT_EQ(station->display().Label3, day2);
+}
+
+// A clock that moves on at every reading, as a real one does while a frame is handled.
+class SteppingClock : public Clock {
+public:
+    SteppingClock(ManualClock &base, qint64 stepMs) : base_(base), stepMs_(stepMs) {}
+    QDateTime now() const override
+    {
+        const QDateTime t = base_.now();
+        base_.advanceMs(stepMs_);
+        return t;
+    }
+
+private:
+    ManualClock &base_;
+    qint64 stepMs_;
+};
+
+// Frames handled across midnight: each record lies in the file of its own day and carries the
+// time its request carries to the server, the frame list shows that time too.
+TEST_F(Frames, EachFrameHasOneArrivalTimeAcrossMidnight)
+{
+    SteppingClock stepping(clock, 30);
+    stationClock = &stepping;
+    writeConf("FILE_PATH = logs\r\nTLEFILE = tle.txt\r\nSERVER = " + http.url(QStringLiteral("/submit")).toUtf8() + "\r\n");
+    start(StationOptions{.noFilter = true, .allowUpload = true});
+    ASSERT_TRUE(waitConnected());
+    clock.set(QDateTime(QDate(2022, 9, 19), QTime(23, 59, 59, 900), QTimeZone::utc()));
+    for (int n = 1; n <= 4; ++n) {
+        sendKiss(SampleFrame);
+        ASSERT_TRUE(waitFrames(n));
+    }
+    ASSERT_TRUE(WaitFor([&] { return http.requests().size() == 4; }));
+
+    QMap<qint64, QString> recordDays; // record time -> the day of the file that holds it
+    for (const QString &day : {QStringLiteral("2022-09-19"), QStringLiteral("2022-09-20")}) {
+        const QByteArray log = dir.read(QStringLiteral("logs/ISS(ZARYA)/%1_n0call_iss(zarya).kss").arg(day));
+        for (const KissLogRecord &r : ReadKissLog(log).records)
+            recordDays.insert(qint64(r.unixMs), day);
+    }
+    QStringList bodyTimes;
+    for (const RecordedRequest &request : http.requests())
+        bodyTimes << QUrlQuery(QString::fromLatin1(request.body)).queryItemValue(QStringLiteral("timestamp"), QUrl::FullyDecoded);
+    bodyTimes.sort();
+    QStringList recordTimes;
+    for (auto it = recordDays.cbegin(); it != recordDays.cend(); ++it) {
+        const QDateTime t = QDateTime::fromMSecsSinceEpoch(it.key(), QTimeZone::utc());
+        EXPECT_EQ(t.toString(QStringLiteral("yyyy-MM-dd")), it.value());
+        recordTimes << t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
+    }
+    EXPECT_EQ(recordTimes, bodyTimes);
+    EXPECT_TRUE(recordDays.values().contains(QStringLiteral("2022-09-19")));
+    EXPECT_TRUE(recordDays.values().contains(QStringLiteral("2022-09-20")));
+    for (const QString &time : recordTimes) {
+        const QString listed = time.left(10) + u' ' + time.mid(11, 12);
+        EXPECT_TRUE(station->frameListText().contains(listed + QStringLiteral(" | len: 017"))) << listed.toStdString();
+    }
 }
 
 TEST_F(Frames, AFailedLogWriteIsToldOnceAMinuteWithTheFramesNotLogged)

@@ -43,6 +43,18 @@ TEST_F(StartUp, ConnectsWhatever_TcpClient_ShowsAndTheFirstTickLogsTheLineOnce)
     EXPECT_EQ(eventLog.count(line), 1);
 }
 
+// A typo in a key or a value without its number is named once, with its line; the rest applies.
+TEST_F(StartUp, UnknownKeysAndUnreadableValuesAreNamedOnceWithTheirLine)
+{
+    writeConf("QTH_LATT = 52.5\r\nUPLOAD_PARALLEL = many\r\n");
+    start();
+    const QString ts = QStringLiteral("2022-09-19 12:34:56.789: ");
+    EXPECT_EQ(eventLog.count(ts + QStringLiteral("conf.ini line 6: unknown key QTH_LATT")), 1);
+    EXPECT_EQ(eventLog.count(ts + QStringLiteral("conf.ini line 7: UPLOAD_PARALLEL \"many\" is not a number")), 1);
+    EXPECT_EQ(eventLog.filter(QStringLiteral("conf.ini line")).size(), 2);
+    ASSERT_TRUE(waitConnected());
+}
+
 TEST_F(StartUp, WithoutConfIniNothingHappens)
 {
     station = std::make_unique<Station>(clock, StationOptions{dir.path()});

@@ -71,6 +71,40 @@ TEST(ReadStationConfig, IgnoresWhatIsNotASettingLine)
     EXPECT_FALSE(s.TcpPort.has_value());
 }
 
+// Every key conf.ini knows is read from one table; what it does not know, and a number that is not
+// one, is named with its line. Known keys take effect as before.
+TEST(ReadStationConfig, NamesUnknownKeysAndValuesWithoutANumber)
+{
+    const SettingsFromFile s = ReadStationConfig("# station\r\n"
+                                                "MYCALL = N0CALL\r\n"
+                                                "QTH_LATT = 52.5\r\n"
+                                                "TCP_PORT = abc\r\n"
+                                                "\r\n"
+                                                "tcp_port = 1\n"
+                                                "QTH_HEIGHT = 35 m\n"
+                                                "LEFT = .5\n"
+                                                "TOP = -\n"
+                                                "STATUS_MINUTES =\n"
+                                                "REPORT_URL_43666 = https://host/r?\n"
+                                                "REPORT_URL_ = https://host/r?\n"
+                                                "FOLLOW_MIN_EL = +5\n"
+                                                "no equals sign here\n");
+    EXPECT_EQ(s.problems, (QStringList{
+                              QStringLiteral("conf.ini line 3: unknown key QTH_LATT"),
+                              QStringLiteral("conf.ini line 4: TCP_PORT \"abc\" is not a number"),
+                              QStringLiteral("conf.ini line 6: unknown key tcp_port"),
+                              QStringLiteral("conf.ini line 9: TOP \"-\" is not a number"),
+                              QStringLiteral("conf.ini line 10: STATUS_MINUTES \"\" is not a number"),
+                              QStringLiteral("conf.ini line 12: unknown key REPORT_URL_"),
+                          }));
+    EXPECT_EQ(s.TcpPort, 0);
+    EXPECT_EQ(s.WindowTop, 1);
+    EXPECT_DOUBLE_EQ(s.QthHeight, 0.035);
+    EXPECT_EQ(s.unattended.StatusMinutes, 0);
+    EXPECT_EQ(s.unattended.FollowMinElevation, 5);
+    EXPECT_EQ(s.ReportUrls, (QMap<QString, QString>{{QStringLiteral("43666"), QStringLiteral("https://host/r?")}}));
+}
+
 TEST(ReadStationConfig, LastOccurrenceWinsAndValuesKeepFurtherEquals)
 {
     const SettingsFromFile s = ReadStationConfig("SERVER = http://a/\nSERVER=http://b/?k=v=w\n");

@@ -44,7 +44,7 @@ protected:
     void start(StationOptions options = {})
     {
         options.stationDir = dir.path();
-        station = std::make_unique<Station>(clock, options);
+        station = std::make_unique<Station>(stationClock ? *stationClock : clock, options);
         QObject::connect(station.get(), &Station::eventLogAdded,
                          [this](const QString &entry) { eventLog.append(entry); });
         bool finished = false;
@@ -68,6 +68,7 @@ protected:
 
     TempStation dir;
     ManualClock clock{QDateTime(QDate(2022, 9, 19), QTime(12, 34, 56, 789), QTimeZone::utc())};
+    const Clock *stationClock = nullptr; // the station reads `clock` unless a test sets another
     QTcpServer kissServer;
     QList<QTcpSocket *> peers;
     HttpTestServer http;

@@ -1,6 +1,7 @@
 // An unattended station under a set clock: element sets fetched from a real local HTTP server and
 // read without a restart, and the catalogue's satellites chosen pass after pass.
 #include "station/programstate.h"
+#include "station/stationview.h"
 #include "station/unattended.h"
 #include "checkedsets.h"
 #include "stationfixture.h"
@@ -97,6 +98,44 @@ TEST_F(UnattendedStation, FreshSetsWithoutRestartThenEachPassItsSatellite)
     EXPECT_EQ(selected(), QStringLiteral("AO-7"));
     tickAt(ao7->Los + 1);
     EXPECT_EQ(selected(), QStringLiteral("ISS (ZARYA)"));
+}
+
+// The catalogue that "make sat_app.ini file" writes names the satellites as listed, blanks and 8-bit
+// bytes included; following passes finds them there as selection does.
+class MadeCatalogue : public StationFixture {};
+
+TEST_F(MadeCatalogue, PassFollowingChoosesItsSatellites)
+{
+    const QString ao7 = QString::fromLatin1("AO-7 (OSCAR \xe9)");
+    dir.write(QStringLiteral("sets.tle"), QByteArray::fromStdString(ThreeLineSet("ISS (ZARYA)", CheckedIss1, CheckedIss2)
+                                                                  + ThreeLineSet("AO-7 (OSCAR \xe9)", CheckedAo7_1, CheckedAo7_2)));
+    writeConf("TLEFILE = sets.tle\r\nFOLLOW_PASSES = ON\r\n");
+    clock.set(QDateTime(QDate(2022, 9, 19), QTime(6, 0), QTimeZone::utc()));
+    start(StationOptions{.satellite = QStringLiteral("ISS (ZARYA)")});
+    station->makeCatalogue();
+    Unattended unattended(*station, clock);
+    unattended.start(false);
+
+    const UtcSeconds from = clock.now().toSecsSinceEpoch();
+    const std::vector<PassRow> rows = FindPassesOfAll(unattended.passSatellites(), station->view().site(), from, from + 86400);
+    const auto up = [&](const std::string &name, UtcSeconds t) {
+        return std::any_of(rows.begin(), rows.end(), [&](const PassRow &r) { return r.Satellite == name && r.Aos <= t && t <= r.Los; });
+    };
+    // An AO-7 pass while the ISS is down, then an ISS pass while AO-7 is down.
+    const auto ao7Pass = std::find_if(rows.begin(), rows.end(), [&](const PassRow &r) {
+        return r.Satellite == "AO-7 (OSCAR \xe9)" && !up("ISS (ZARYA)", r.Aos + 1);
+    });
+    ASSERT_NE(ao7Pass, rows.end());
+    const auto issPass = std::find_if(rows.begin(), rows.end(), [&](const PassRow &r) {
+        return r.Satellite == "ISS (ZARYA)" && r.Aos > ao7Pass->Los && !up("AO-7 (OSCAR \xe9)", r.Aos + 1);
+    });
+    ASSERT_NE(issPass, rows.end());
+    for (const auto &[t, expected] : {std::pair{ao7Pass->Aos + 1, ao7}, std::pair{issPass->Aos + 1, QStringLiteral("ISS (ZARYA)")}}) {
+        clock.set(QDateTime::fromSecsSinceEpoch(t, QTimeZone::utc()));
+        emit station->secondTick();
+        ASSERT_TRUE(WaitFor([&] { return !station->isSelecting(); }));
+        EXPECT_EQ(station->view().selectedName(), expected);
+    }
 }
 
 TEST_F(UnattendedStation, ABadDownloadKeepsTheFile)

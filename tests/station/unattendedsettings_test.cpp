@@ -1,5 +1,5 @@
 // conf.ini settings of an unattended station: absent, they change nothing.
-#include "station/unattendedsettings.h"
+#include "station/stationconfig.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@ namespace {
 
 TEST(UnattendedSettings, DefaultsLeaveEverythingOff)
 {
-    const UnattendedSettings s = ReadUnattendedSettings("TLEFILE = sets.tle\r\nMYCALL = N0CALL\r\n");
+    const UnattendedSettings s = ReadStationConfig("TLEFILE = sets.tle\r\nMYCALL = N0CALL\r\n").unattended;
     EXPECT_TRUE(s.TleUrls.isEmpty());
     EXPECT_EQ(s.TleRefreshHours, 12);
     EXPECT_FALSE(s.FollowPasses);
@@ -17,13 +17,13 @@ TEST(UnattendedSettings, DefaultsLeaveEverythingOff)
 
 TEST(UnattendedSettings, ReadFromTheirLines)
 {
-    const UnattendedSettings s = ReadUnattendedSettings(
+    const UnattendedSettings s = ReadStationConfig(
         "TLE_URL = https://a.example/x.txt   http://b.example/y.txt\r\n"
         "TLE_REFRESH_HOURS = 6.5\r\n"
         "#FOLLOW_PASSES = OFF\r\n"
         "FOLLOW_PASSES = on\r\n"
         "FOLLOW_MIN_EL = 5 degrees\r\n"
-        "STATUS_MINUTES = 0\r\n");
+        "STATUS_MINUTES = 0\r\n").unattended;
     EXPECT_EQ(s.TleUrls, (QList<QUrl>{QUrl(QStringLiteral("https://a.example/x.txt")), QUrl(QStringLiteral("http://b.example/y.txt"))}));
     EXPECT_EQ(s.TleRefreshHours, 6.5);
     EXPECT_TRUE(s.FollowPasses);
@@ -33,7 +33,7 @@ TEST(UnattendedSettings, ReadFromTheirLines)
 
 TEST(UnattendedSettings, OddValues)
 {
-    const UnattendedSettings s = ReadUnattendedSettings("TLE_REFRESH_HOURS = -3\nFOLLOW_PASSES = yes\nSTATUS_MINUTES = x\n");
+    const UnattendedSettings s = ReadStationConfig("TLE_REFRESH_HOURS = -3\nFOLLOW_PASSES = yes\nSTATUS_MINUTES = x\n").unattended;
     EXPECT_EQ(s.TleRefreshHours, 12);
     EXPECT_FALSE(s.FollowPasses);
     EXPECT_EQ(s.StatusMinutes, 0);

@@ -1,3 +1,0 @@
-#include "station/applogging.h"
-
-Q_LOGGING_CATEGORY(lcApp, "tellwick.app", QtInfoMsg)

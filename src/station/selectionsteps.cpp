@@ -1,0 +1,146 @@
+// Choosing a satellite: its element set, the counters and displays, and with automatic start the
+// catalogue's soundmodem and KISS port; "make" and "check" of the catalogue.
+#include "station/station.h"
+
+#include "station/stationlogging.h"
+#include "station/boundedlines.h"
+#include "station/programstate.h"
+#include "station/selection.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "kiss/catalogue.h"
+#include "kiss/kisslink.h"
+#include "track/elementselect.h"
+#include "upload/reportendpoints.h"
+#include "upload/uploadpipeline.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+// A program named with a path is looked for from the station directory, a bare name also on PATH.
+bool ProgramExists(const QString &program, const QString &stationDir)
+{
+    if (program.isEmpty())
+        return false;
+    if (QFileInfo(QDir(stationDir).filePath(program)).isFile())
+        return true;
+    const bool bareName = !program.contains(u'/') && !program.contains(u'\\');
+    return bareName && !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+} // namespace
+
+// The name asked for is the selected one at once, also while an earlier selection still pauses.
+void Station::selectSatellite(const QString &name)
+{
+    state_->satellites.selected = name;
+    mirrorSatellites();
+    selection_->request(name);
+}
+
+std::optional<SoundmodemPlan> Station::selectionSteps(const QString &name)
+{
+    ProgramState &s = *state_;
+    qCDebug(lcStation) << "selecting" << name;
+    if (const auto chosen = SelectElementSet(s.elementTable, EightBitString(name))) {
+        s.satellite.SatName = EightBitText(chosen->SatName);
+        s.satellite.NoradId = EightBitText(chosen->NoradId);
+        s.satellite.CurrentElements = chosen->CurrentElements;
+    }
+    uploads_->setSelectedNorad(s.satellite.NoradId);
+    // Frames arriving before the next tick are judged by where this satellite stands, not the last one.
+    runTrackingCycle();
+    display_.Check4Caption = QStringLiteral("allow data transfer to NORAD ID ") + s.satellite.NoradId;
+    s.switches.uploadAllowed = false;
+    mirrorSwitches();
+    clearCounters();
+    frameList_->clear();
+    display_.Label16.clear();
+    emit receptionDisplaysCleared();
+    if (ReportUrlMissing(s.satellite.NoradId, uploads_->reportUrls()))
+        addTimestampedEventLog(ReportUrlMissingLogText(s.satellite.NoradId));
+    if (!s.switches.startSoundmodem)
+        return std::nullopt;
+    return soundmodemSteps();
+}
+
+// The catalogue's line for the satellite: a soundmodem switch when there is one, else the remote
+// goes (the soundmodem of before keeps running).
+std::optional<SoundmodemPlan> Station::soundmodemSteps()
+{
+    ProgramState &s = *state_;
+    const FileRead catalogue = ReadWholeFile(s.config.SatAppPath);
+    if (!catalogue.ok() && !catalogue.missing)
+        addTimestampedEventLog(QStringLiteral("catalogue not read: ") + catalogue.error);
+    const std::optional<QStringList> line =
+        catalogue.ok() ? FindCatalogueLine(catalogue.bytes, s.satellite.SatName) : std::nullopt;
+    s.satellite.SatAppFields = line.value_or(QStringList());
+    if (!line) {
+        display_.unshown.Label5 = QStringLiteral("no soundmodem found");
+        link_->forgetRemote();
+        return std::nullopt;
+    }
+    const SoundmodemPlan plan = SoundmodemPlanOf(*line, programDir_);
+    if (plan.command) {
+        display_.unshown.Label8 = s.satellite.SatName + QStringLiteral(" > ") + *plan.command;
+        display_.unshown.Label5 = *plan.command;
+    }
+    emit changed();
+    // The client goes to the catalogue's host and port, the ones the connection line shows.
+    return plan;
+}
+
+void Station::selectionRan()
+{
+    refreshFileStatus();
+    if (options_.allowUpload) {
+        state_->switches.uploadAllowed = true;
+        mirrorSwitches();
+    }
+    emit changed();
+}
+
+bool Station::catalogueExists() const
+{
+    return QFileInfo::exists(state_->config.SatAppPath);
+}
+
+void Station::makeCatalogue()
+{
+    const QString path = state_->config.SatAppPath;
+    const QStringList names = listOrder();
+    const CatalogueWrite write = WriteCatalogue(path, names);
+    if (!write.error.isEmpty())
+        addTimestampedEventLog(QStringLiteral("sat_app.ini not written: ") + write.error);
+    else
+        addTimestampedEventLog(QStringLiteral("sat_app.ini written with %1 satellites: %2%3")
+                                   .arg(names.size())
+                                   .arg(path, write.keptAs.isEmpty() ? QString()
+                                                                     : QStringLiteral("; the old file is kept as ") + write.keptAs));
+    emit changed();
+}
+
+// Each check makes a report of its own: the list holds the latest one only.
+void Station::checkCatalogue()
+{
+    const FileRead file = ReadWholeFile(state_->config.SatAppPath);
+    const std::optional<QByteArray> content = file.ok() ? std::optional(file.bytes) : std::nullopt;
+    if (!file.ok() && !file.missing)
+        addTimestampedEventLog(QStringLiteral("catalogue not read: ") + file.error);
+    const auto programExists = [this](const QString &program) {
+        return ProgramExists(program, programDir_);
+    };
+    display_.unshown.List2.clear();
+    for (const CatalogueCheckLine &line : CheckCatalogue(content, state_->satellites.names, programExists)) {
+        if (line.kind == CatalogueCheckLine::Progress) {
+            display_.unshown.Label6 = line.text;
+            continue;
+        }
+        display_.unshown.List2.append(line.text);
+        addTimestampedEventLog(line.text);
+    }
+    emit changed();
+}

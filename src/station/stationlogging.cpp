@@ -1,0 +1,3 @@
+#include "station/stationlogging.h"
+
+Q_LOGGING_CATEGORY(lcStation, "tellwick.station", QtInfoMsg)

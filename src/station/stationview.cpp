@@ -1,0 +1,122 @@
+#include "station/stationview.h"
+
+#include "station/programstate.h"
+#include "station/selection.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "kiss/catalogue.h"
+#include "kiss/kisslink.h"
+#include "track/elementselect.h"
+
+StationView::StationView(const ProgramState &state, const KissLink &link, const UploadPipeline &uploads,
+                         const Selection &selection, QObject *parent)
+    : QObject(parent), state_(state), link_(link), uploads_(uploads), selection_(selection)
+{
+}
+
+QString StationView::callSign() const
+{
+    return state_.config.MyCall;
+}
+
+StationSite StationView::site() const
+{
+    const SettingsInUse &c = state_.config;
+    return {c.QthLat, c.QthLong, c.QthHeight};
+}
+
+QString StationView::stationDir() const
+{
+    return state_.config.StationDir;
+}
+
+const SettingsFromFile &StationView::confSettings() const
+{
+    return state_.confFile;
+}
+
+QString StationView::elementSetFile() const
+{
+    return state_.config.TleFilePath;
+}
+
+QStringList StationView::satellites() const
+{
+    return state_.satellites.names;
+}
+
+QString StationView::selectedName() const
+{
+    return state_.satellites.selected;
+}
+
+QString StationView::selectedNorad() const
+{
+    return state_.satellite.NoradId;
+}
+
+const OrbitalElements &StationView::selectedElements() const
+{
+    return state_.satellite.CurrentElements;
+}
+
+std::optional<OrbitalElements> StationView::elementsOf(const QString &name) const
+{
+    if (!state_.satellites.names.contains(name))
+        return std::nullopt;
+    const std::optional<ElementSelection> chosen = SelectElementSet(state_.elementTable, EightBitString(name));
+    return chosen ? std::optional(chosen->CurrentElements) : std::nullopt;
+}
+
+QStringList StationView::catalogueSatellites() const
+{
+    return CatalogueOrder(ReadWholeFile(state_.config.SatAppPath).bytes, state_.satellites.names);
+}
+
+bool StationView::isSelecting() const
+{
+    return selection_.isRunning();
+}
+
+const TrackState &StationView::track() const
+{
+    return state_.track;
+}
+
+bool StationView::trackComputed() const
+{
+    return state_.track.Computed;
+}
+
+std::optional<double> StationView::elementSetAgeDays() const
+{
+    return state_.elementAgeDays;
+}
+
+StationCounters StationView::counters() const
+{
+    StationCounters c;
+    c.received = state_.Packets;
+    c.receivedBytes = state_.TotalBytes;
+    c.logged = state_.FramesLogged;
+    c.heldBack = state_.FramesHeldBack;
+    c.runReceived = state_.RxPackets;
+    c.uploads = uploads_.counters();
+    c.queued = uploads_.queued();
+    return c;
+}
+
+const OperatorSwitches &StationView::switches() const
+{
+    return state_.switches;
+}
+
+KissState StationView::linkState() const
+{
+    return link_.state();
+}
+
+QString StationView::connectionLine() const
+{
+    return link_.connectionLine();
+}

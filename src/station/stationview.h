@@ -1,0 +1,100 @@
+#pragma once
+
+#include "kiss/kissclient.h"
+#include "station/operatorswitches.h"
+#include "station/stationconfig.h"
+#include "track/elements.h"
+#include "track/lookangles.h"
+#include "track/trackingcycle.h"
+#include "upload/uploadpipeline.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class KissLink;
+class Selection;
+struct ProgramState;
+
+// The station's figures as they stand.
+struct StationCounters {
+    qint64 received = 0;      // frames since start-up, never reset
+    qint64 receivedBytes = 0; // their bytes
+    qint64 logged = 0;        // records written to the KISS logs since start-up
+    qint64 heldBack = 0;      // frames held back since start-up: shown, not logged (satellite down)
+    qint64 runReceived = 0;   // frames since the last CLR or selection (the status line's "RX packets")
+    UploadCounters uploads;   // since the last CLR or selection: queued, accepted, refused, retried
+    int queued = 0;           // requests waiting to be sent
+};
+
+// One frame as the station took it, for those that list the latest frames.
+struct TakenFrame {
+    QDateTime arrivalUtc;   // the frame's one arrival time
+    qsizetype bytes = 0;    // its size as received
+    QString source;         // AX.25 addresses when its header was decoded, else empty
+    QString dest;
+    QString frameHex;       // the AX.25 frame as hex, as an upload carries it
+    bool logged = false;    // a record went into the KISS log
+    bool heldBack = false;  // shown held back: the satellite was not above the horizon
+    bool queued = false;    // a request was queued for the telemetry server
+};
+
+// A read-only view of the running station for those beside it that must follow it without
+// changing it: the unattended station, the antenna and radio control, the status page. It gives
+// the site, the satellites and the selected one with its elements and look angles, the element-set
+// age, the counters, the operator's switches and the KISS link's state, and tells when a selection
+// has finished, a tracking second has run and a frame was taken. Anything that changes the station
+// goes through Station's public slots, like an operator's click.
+//
+// The view lives as long as its Station; every accessor returns the value as it is now.
+class StationView : public QObject {
+    Q_OBJECT
+
+public:
+    StationView(const ProgramState &state, const KissLink &link, const UploadPipeline &uploads,
+                const Selection &selection, QObject *parent = nullptr);
+
+    // The station: call sign, position (height in km), directory and conf.ini as read at start.
+    QString callSign() const;
+    StationSite site() const;
+    QString stationDir() const;
+    const SettingsFromFile &confSettings() const;
+    QString elementSetFile() const; // TLEFILE, resolved; empty when none is set
+
+    // The satellites of the element-set file in its order, and the one selected (or asked for).
+    QStringList satellites() const;
+    QString selectedName() const;
+    QString selectedNorad() const;
+    const OrbitalElements &selectedElements() const;
+    // The elements of a listed satellite; nothing for a name that is not listed.
+    std::optional<OrbitalElements> elementsOf(const QString &name) const;
+    // The listed satellites that sat_app.ini names, in the catalogue's order (read when asked).
+    QStringList catalogueSatellites() const;
+    bool isSelecting() const;
+
+    // Where the selected satellite stood at the last tracking second; `trackComputed` is false while
+    // there was nothing to compute from (no elements), the values then being those of before.
+    const TrackState &track() const;
+    bool trackComputed() const;
+    // Days since the selected satellite's element-set epoch, as of the last tracking second.
+    std::optional<double> elementSetAgeDays() const;
+
+    StationCounters counters() const;
+    const OperatorSwitches &switches() const;
+    KissState linkState() const;
+    QString connectionLine() const; // "host:port -> state", as the window shows it
+
+signals:
+    void selectionFinished(); // no selection runs or waits any more
+    void secondTick();        // the tracking second has run: track and age are new
+    void frameTaken(const TakenFrame &frame);
+
+private:
+    const ProgramState &state_;
+    const KissLink &link_;
+    const UploadPipeline &uploads_;
+    const Selection &selection_;
+};
