@@ -10,5 +10,6 @@ struct UnattendedSettings {
     double TleRefreshHours = 12;   // TLE_REFRESH_HOURS
     bool FollowPasses = false;     // FOLLOW_PASSES = ON
     double FollowMinElevation = 0; // FOLLOW_MIN_EL, degrees
+    int FollowHoldMinutes = 15;    // FOLLOW_HOLD_MINUTES: how long a satellite chosen by hand is kept while not up
     int StatusMinutes = 10;        // STATUS_MINUTES, 0 = no status line (headless only)
 };
