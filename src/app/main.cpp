@@ -105,7 +105,10 @@ int InitStation(const QString &dir)
     const QString path = QDir(dir).absolutePath();
     QTextStream(stdout) << "Wrote " << QDir(path).filePath(QStringLiteral("conf.ini"))
                         << "; set MYCALL, QTH_LAT, QTH_LONG and SERVER there, then start: tellwick --station-dir "
-                        << path << Qt::endl;
+                        << path << Qt::endl
+                        << "Frames are forwarded to SERVER while \"allow data transfer\" is ticked: the service "
+                           "ticks it (--allow-upload); for the window set ALLOW_UPLOAD = ON there."
+                        << Qt::endl;
     return 0;
 }
 

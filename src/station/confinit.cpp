@@ -42,6 +42,9 @@ QByteArray NewConfText(const NewStation &station)
         "QTH_HEIGHT = 0",
         "# AUTO starts the selected satellite's soundmodem as sat_app.ini names it.",
         "SOUNDMODEM = OFF",
+        "# ON ticks \"allow data transfer\" at start and after every selection, so every frame is forwarded",
+        "# to SERVER (the service's --allow-upload does the same); absent, tick it after each selection.",
+        "# ALLOW_UPLOAD = ON",
     };
     QByteArray text;
     for (const QByteArray &line : lines)

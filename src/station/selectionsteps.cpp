@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace {
 
 // A program named with a path is looked for from the station directory, a bare name also on PATH.
@@ -93,14 +95,27 @@ std::optional<SoundmodemPlan> Station::soundmodemSteps()
     return plan;
 }
 
+void Station::followSatellite(const QString &name)
+{
+    keepUploadAllowed_ = keepUploadAllowed_ || state_->switches.uploadAllowed;
+    selectSatellite(name);
+}
+
 void Station::selectionRan()
 {
     refreshFileStatus();
-    if (options_.allowUpload) {
+    if (uploadAfterEverySelection_ || std::exchange(keepUploadAllowed_, false)) {
         state_->switches.uploadAllowed = true;
         mirrorSwitches();
     }
     emit changed();
+}
+
+// A station with a server that forwards nothing says so, once the selection has settled the switch.
+void Station::tellIfNotForwarded()
+{
+    if (!uploads_->serverUrl().isEmpty() && !state_->switches.uploadAllowed)
+        addTimestampedEventLog(QStringLiteral("frames are logged, not forwarded: allow data transfer is off"));
 }
 
 bool Station::catalogueExists() const

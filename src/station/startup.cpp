@@ -118,6 +118,7 @@ void Station::applySettings(const QByteArray &confContent)
     }
     display_.WindowLeft = settings.WindowLeft;
     display_.WindowTop = settings.WindowTop;
+    uploadAfterEverySelection_ = uploadAfterEverySelection_ || settings.AllowUpload;
     uploads_->setReportUrls(settings.ReportUrls);
     uploads_->setParallel(settings.UploadParallel.value_or(4));
     if (settings.UploadFirstPauseMs)

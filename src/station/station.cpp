@@ -26,6 +26,7 @@ Station::Station(const Clock &clock, StationOptions options, QObject *parent)
       selection_(new Selection(*link_, [this](const QString &name) { return selectionSteps(name); }, this)),
       view_(new StationView(*state_, *link_, *uploads_, *selection_, this))
 {
+    uploadAfterEverySelection_ = options_.allowUpload;
     programDir_ = options_.stationDir.isEmpty() ? QCoreApplication::applicationDirPath()
                                                 : QDir(options_.stationDir).absolutePath();
     OperatorSwitches &switches = state_->switches;
@@ -41,6 +42,7 @@ Station::Station(const Clock &clock, StationOptions options, QObject *parent)
     connect(intake_, &FrameIntake::frameListAdded, this, &Station::addFrameListLine);
     connect(intake_, &FrameIntake::eventLogEntry, this, &Station::addEventLog);
     connect(selection_, &Selection::ran, this, &Station::selectionRan);
+    connect(selection_, &Selection::finished, this, &Station::tellIfNotForwarded);
     connect(selection_, &Selection::finished, this, &Station::changed);
     connect(selection_, &Selection::finished, view_, &StationView::selectionFinished);
     connect(this, &Station::secondTick, view_, &StationView::secondTick);

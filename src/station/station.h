@@ -30,7 +30,7 @@ struct StationOptions {
     bool tcpClient = false;   // start with "TCP client" ticked
     bool noFilter = false;    // start with the visibility filter off
     bool suppressOutput = false;
-    bool allowUpload = false; // tick "allow data transfer" again after every selection
+    bool allowUpload = false; // tick "allow data transfer" again after every selection (or ALLOW_UPLOAD = ON)
     QString satellite{};      // select this name at start-up instead of the first one
     bool followPasses = false; // choose the catalogue's satellite that is up (see Unattended)
 };
@@ -94,6 +94,9 @@ public:
 
 public slots:
     void selectSatellite(const QString &name); // the operator picks a satellite
+    // Pass following picks a satellite: the same selection, but "allow data transfer" stays as the
+    // operator left it.
+    void followSatellite(const QString &name);
     void setHoldBackBelowHorizon(bool on);
     void setStartSoundmodem(bool on);
     void setSuppressFrameDump(bool on);
@@ -155,6 +158,7 @@ private:
     std::optional<SoundmodemPlan> selectionSteps(const QString &name);
     std::optional<SoundmodemPlan> soundmodemSteps();
     void selectionRan();
+    void tellIfNotForwarded();
     void mirrorSatellites();
     QStringList listOrder() const; // the satellites in the order the list shows them
 
@@ -189,6 +193,8 @@ private:
     QTimer drainTimer_; // an unattended close waiting for the queue
     int drainElapsedMs_ = 0;
     bool closingUnattended_ = false;
+    bool uploadAfterEverySelection_ = false; // --allow-upload or ALLOW_UPLOAD = ON
+    bool keepUploadAllowed_ = false;         // the selection running was pass following's
     QString programDir_;
     std::optional<int> windowLeft_;
     std::optional<int> windowTop_;

@@ -124,6 +124,7 @@ const KnownKey KnownKeys[] = {
                  s.unattended.TleRefreshHours = n;
          });
      }},
+    {u"ALLOW_UPLOAD", [](SettingsFromFile &s, const SettingLine &l) { s.AllowUpload = IsOn(l.value, false); return Problem(); }},
     {u"FOLLOW_PASSES", [](SettingsFromFile &s, const SettingLine &l) {
          s.unattended.FollowPasses = IsOn(l.value, false);
          return Problem();

@@ -10,6 +10,7 @@ struct StationFigures {
     qint64 logged = 0;
     qint64 queued = 0;
     qint64 uploaded = 0;
+    bool uploadsOff = false; // "allow data transfer" is off: nothing is forwarded
     QString satellite;
     std::optional<double> elevation; // none when the track is not computed
     QString nextPass;  // "NAME at TIME UTC", empty when none is known

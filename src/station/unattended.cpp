@@ -60,7 +60,7 @@ void Unattended::refreshNow()
         return;
     }
     schedule_.attempted(nowUtc());
-    refresh_->setListedNames(station_.display().Combo1Items);
+    refresh_->setListedNames(view_.satellites());
     refresh_->start();
 }
 
@@ -72,10 +72,6 @@ void Unattended::tick()
     if (refresh_ && schedule_.isDue(now) && !refresh_->isRunning())
         refreshNow();
     warnAboutAge(now);
-    if (retickUpload_ && !view_.isSelecting()) {
-        retickUpload_ = false;
-        station_.setUploadAllowed(true);
-    }
     follower_.tick(now, selected(), view_.isSelecting());
     if (statusLineEnabled_ && settings_.StatusMinutes > 0 && (nextStatus_.isNull() || now >= nextStatus_))
         writeStatusLine(now);
@@ -91,11 +87,9 @@ void Unattended::takeNewElementSets(bool replaced)
     emit elementSetsChanged();
 }
 
-// The follower's choice goes through the normal selection, which clears "allow data transfer".
 void Unattended::follow(const QString &name)
 {
-    retickUpload_ = view_.switches().uploadAllowed;
-    station_.selectSatellite(name);
+    station_.followSatellite(name);
 }
 
 // The age is the one the station's tracking second has just worked out.
@@ -117,6 +111,7 @@ void Unattended::writeStatusLine(const QDateTime &now)
     f.logged = counters.logged;
     f.queued = counters.queued;
     f.uploaded = counters.uploads.HttpPostOk;
+    f.uploadsOff = !view_.switches().uploadAllowed;
     f.satellite = selectedName();
     f.elevation = view_.trackComputed() ? std::optional(view_.track().SatElevation) : std::nullopt;
     std::vector<NamedElements> watched = follower_.candidates();

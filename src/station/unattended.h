@@ -69,7 +69,6 @@ private:
     ElementAgeWatch ageWatch_;
     PassFollower follower_;
     bool started_ = false;
-    bool retickUpload_ = false;   // "allow data transfer" goes on again after the chosen selection
     bool statusLineEnabled_ = false;
     QDateTime nextStatus_;
 };

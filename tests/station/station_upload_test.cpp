@@ -266,4 +266,42 @@ TEST_F(Upload, AVeryLongFrameIsSentWholeAndShownShortened)
     EXPECT_TRUE(logged.contains(QStringLiteral("&locator=longLat")));
 }
 
+// "allow data transfer" as the unattended station needs it: ALLOW_UPLOAD ticks it after every
+// selection as --allow-upload does; without it a station with a server says that nothing goes out.
+TEST_F(Upload, AllowUploadTicksTheSwitchAfterEverySelection)
+{
+    dir.write(QStringLiteral("tle.txt"), FuncubeElements);
+    writeConf("TLEFILE = tle.txt\r\nALLOW_UPLOAD = ON\r\n" + serverLine().toUtf8());
+    start(StationOptions{.noFilter = true});
+    EXPECT_TRUE(station->state().switches.uploadAllowed);
+    station->selectSatellite(QStringLiteral("BSUSAT"));
+    ASSERT_TRUE(WaitFor([&] { return !station->isSelecting(); }));
+    EXPECT_TRUE(station->state().switches.uploadAllowed);
+    EXPECT_FALSE(std::any_of(eventLog.begin(), eventLog.end(),
+                             [](const QString &l) { return l.contains(QStringLiteral("not forwarded")); }));
+    ASSERT_TRUE(waitConnected());
+    sendKiss(FrameOf("9C94A6"));
+    EXPECT_TRUE(WaitFor([&] { return http.requests().size() == 1; }));
+}
+
+TEST_F(Upload, AStationThatForwardsNothingSaysSoAtStartAndAfterEachSelection)
+{
+    const QString notForwarded = QStringLiteral("frames are logged, not forwarded: allow data transfer is off");
+    const auto told = [&] { return std::count_if(eventLog.begin(), eventLog.end(), [&](const QString &l) { return l.endsWith(notForwarded); }); };
+    dir.write(QStringLiteral("tle.txt"), FuncubeElements);
+    writeConf("TLEFILE = tle.txt\r\n" + serverLine().toUtf8());
+    start(StationOptions{.noFilter = true});
+    EXPECT_EQ(told(), 1);
+    station->setUploadAllowed(true);
+    station->selectSatellite(QStringLiteral("BSUSAT")); // clears the switch again
+    ASSERT_TRUE(WaitFor([&] { return !station->isSelecting(); }));
+    EXPECT_EQ(told(), 2);
+    // Following passes keeps the operator's tick, and then has nothing to tell.
+    station->setUploadAllowed(true);
+    station->followSatellite(QStringLiteral("FUNCUBE-1 (AO-73)"));
+    ASSERT_TRUE(WaitFor([&] { return !station->isSelecting(); }));
+    EXPECT_TRUE(station->state().switches.uploadAllowed);
+    EXPECT_EQ(told(), 2);
+}
+
 } // namespace

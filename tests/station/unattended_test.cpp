@@ -90,9 +90,7 @@ TEST_F(UnattendedStation, FreshSetsWithoutRestartThenEachPassItsSatellite)
     tickAt(ao7->Aos + 1);
     EXPECT_EQ(selected(), QStringLiteral("AO-7"));
     EXPECT_NE(station->link().soundmodemPid(), firstSoundmodem);
-    EXPECT_FALSE(station->state().switches.uploadAllowed);  // the selection cleared it
-    tickAt(ao7->Aos + 2);
-    EXPECT_TRUE(station->state().switches.uploadAllowed);   // and it was ticked again
+    EXPECT_TRUE(station->state().switches.uploadAllowed);  // following keeps the operator's tick
 
     tickAt(iss->Aos + 1);
     EXPECT_EQ(selected(), QStringLiteral("AO-7"));
