@@ -45,7 +45,7 @@ public:
         windowManager_.start(QStringLiteral("openbox"), {});
         return WaitFor([this] { return run(QStringLiteral("xprop"), {QStringLiteral("-root"),
                                            QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).contains("window id"); },
-                       5000);
+                       10000); // a loaded machine starts them slowly
     }
 
     // The environment of a program on this display, with Qt drawing there.
