@@ -209,8 +209,10 @@ void PassesWindow::fillRow(int row)
     }
 }
 
+// The sky follows at the end of the tick, once rows and table agree again.
 void PassesWindow::dropPassesGone(UtcSeconds now)
 {
+    const QSignalBlocker quiet(table_);
     for (int row = static_cast<int>(rows_.size()) - 1; row >= 0; --row) {
         if (rows_[row].Los < now) {
             rows_.erase(rows_.begin() + row);
