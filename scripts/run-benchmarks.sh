@@ -13,3 +13,6 @@ echo
 echo "== bench_flood (headless, then the window on the offscreen platform)"
 "$bin/bench_flood" --seconds "${FLOOD_SECONDS:-30}"
 "$bin/bench_flood" --seconds "${FLOOD_SECONDS:-30}" --window
+echo
+echo "== bench_backlog (a server outage, a kill -9 with a backlog, a start on a large journal)"
+"$bin/bench_backlog"

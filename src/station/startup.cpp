@@ -11,7 +11,6 @@
 #include "kiss/kisslink.h"
 #include "track/elementreader.h"
 #include "track/elementselect.h"
-#include "upload/uploadjournal.h"
 #include "upload/uploadpipeline.h"
 
 #include <QDir>
@@ -68,7 +67,7 @@ bool Station::startUp()
     if (!conf.ok())
         addTimestampedEventLog(QStringLiteral("conf.ini not read, running on defaults: ") + conf.error);
     applySettings(conf.bytes);
-    uploads_->keepQueueIn(QDir(programDir_).filePath(QLatin1String(UploadJournal::FileName)));
+    uploads_->keepQueueIn(programDir_);
     checkUploadIdentity();
     s.AttitudeLon = 0;
     s.AttitudeLat = 0;
@@ -123,10 +122,11 @@ void Station::applySettings(const QByteArray &confContent)
     uploads_->setParallel(settings.UploadParallel.value_or(4));
     if (settings.UploadFirstPauseMs)
         uploads_->setFirstPauseMs(*settings.UploadFirstPauseMs);
+    uploads_->setBacklogMegabytes(settings.UploadBacklogMb.value_or(UploadPipeline::DefaultBacklogMegabytes));
 }
 
 // A call sign or position that no server takes holds the uploads (named here); a good one mends
-// the requests queued while it was at fault.
+// the requests queued while it was at fault, those on disk as the queue reads them back.
 void Station::checkUploadIdentity()
 {
     const QStringList problems = UploadIdentityProblems(state_->config);
@@ -137,10 +137,13 @@ void Station::checkUploadIdentity()
     uploads_->hold(problems.join(QStringLiteral("; ")));
     if (!problems.isEmpty())
         return;
+    const auto tell = [this](qint64 mended) {
+        if (mended > 0)
+            logEvent(QStringLiteral("%1 queued upload(s) now carry the call sign and position of conf.ini").arg(mended));
+    };
+    connect(uploads_, &UploadPipeline::queuedMended, this, tell);
     const UploadIdentity identity = UploadIdentityOf(state_->config);
-    if (const int mended = uploads_->mendQueued([&identity](const QString &body) { return MendedBody(body, identity); }))
-        addTimestampedEventLog(QStringLiteral("%1 queued upload(s) now carry the call sign and position of conf.ini")
-                                   .arg(mended));
+    tell(uploads_->mendQueued([identity](const QString &body) { return MendedBody(body, identity); }));
 }
 
 bool Station::readElementSets()

@@ -211,6 +211,8 @@ void Station::refreshStatusLine()
                           .arg(c.HttpPosts)
                           .arg(c.HttpPostOk)
                           .arg(uploads_->queued());
+    if (c.dropped > 0)
+        display_.Label7 += QStringLiteral(" | dropped: %1").arg(c.dropped);
     display_.Label7ToolTip = uploads_->endpointStatus().join(u'\n')
         + QStringLiteral("\nHTTP POST FAIL: %1 | retries: %2").arg(c.HttpPostFail).arg(c.retries);
 }

@@ -116,6 +116,9 @@ const KnownKey KnownKeys[] = {
     {u"UPLOAD_BACKOFF_MS", [](SettingsFromFile &s, const SettingLine &l) {
          return Number(l.value, [&](double n) { s.UploadFirstPauseMs = std::max<qint64>(RoundHalfEven(n), 1); });
      }},
+    {u"UPLOAD_BACKLOG_MB", [](SettingsFromFile &s, const SettingLine &l) {
+         return Number(l.value, [&](double n) { s.UploadBacklogMb = n; });
+     }},
     {u"REPORT_URL_", [](SettingsFromFile &s, const SettingLine &l) { s.ReportUrls.insert(l.key.mid(11), l.value); return Problem(); }, true},
     {u"TLE_URL", [](SettingsFromFile &s, const SettingLine &l) { s.unattended.TleUrls = ElementSetUrls(l.value); return Problem(); }},
     {u"TLE_REFRESH_HOURS", [](SettingsFromFile &s, const SettingLine &l) {

@@ -3,12 +3,15 @@
 QString StatusLineText(const StationFigures &f)
 {
     const QString elevation = f.elevation ? QString::number(*f.elevation, 'f', 1) + QChar(0x00B0) : QStringLiteral("\u2013");
+    QString tail = f.dropped > 0 ? QStringLiteral(", dropped %1").arg(f.dropped) : QString();
+    if (f.uploadsOff)
+        tail += QStringLiteral(", uploads off");
     QString line = QStringLiteral("status: frames received %1, logged %2, queued %3, uploaded %4%5; %6 at %7")
                        .arg(f.received)
                        .arg(f.logged)
                        .arg(f.queued)
                        .arg(f.uploaded)
-                       .arg(f.uploadsOff ? QStringLiteral(", uploads off") : QString())
+                       .arg(tail)
                        .arg(f.satellite.isEmpty() ? QStringLiteral("no satellite") : f.satellite,
                             elevation);
     line += QStringLiteral("; next pass ") + (f.nextPass.isEmpty() ? QStringLiteral("unknown") : f.nextPass);

@@ -8,7 +8,8 @@
 struct StationFigures {
     qint64 received = 0;
     qint64 logged = 0;
-    qint64 queued = 0;
+    qint64 queued = 0;    // in memory and on disk
+    qint64 dropped = 0;   // requests dropped for want of room; named only when there are some
     qint64 uploaded = 0;
     bool uploadsOff = false; // "allow data transfer" is off: nothing is forwarded
     QString satellite;

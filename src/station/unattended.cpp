@@ -111,6 +111,7 @@ void Unattended::writeStatusLine(const QDateTime &now)
     f.logged = counters.logged;
     f.queued = counters.queued;
     f.uploaded = counters.uploads.HttpPostOk;
+    f.dropped = counters.uploads.dropped;
     f.uploadsOff = !view_.switches().uploadAllowed;
     f.satellite = selectedName();
     f.elevation = view_.trackComputed() ? std::optional(view_.track().SatElevation) : std::nullopt;

@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QString>
 
+struct HttpAnswer;
+
 // One endpoint the requests go to (the telemetry server or a team's endpoint): its posts in flight,
 // its pause after failures and what it has answered so far.
 struct EndpointLane {
@@ -16,6 +18,9 @@ struct EndpointLane {
     int failuresInRow = 0;
     QDeadlineTimer resumeAt; // expired: not paused
     qint64 pauseMs = 0;
+
+    qint64 outageAttempts = 0; // failed attempts since it last answered
+    QDateTime outageSince;
 
     qint64 accepted = 0;
     qint64 refused = 0;
@@ -30,4 +35,10 @@ struct EndpointLane {
 
 // "<url>: accepted A, refused R, retried T, queued Q, last <status> at <time>, back-off <s> s",
 // then ", held: <why>" while it is held.
-QString LaneStatusText(const EndpointLane &lane, int queued);
+QString LaneStatusText(const EndpointLane &lane, qint64 queued);
+
+// The event-log line as an endpoint's outage starts: it cannot be reached, or it answers that it
+// cannot take requests now.
+QString OutageStartText(const EndpointLane &lane, const HttpAnswer &answer);
+// The event-log line as it answers again, with the requests waiting for it.
+QString OutageEndText(const EndpointLane &lane, qint64 queued);

@@ -2,18 +2,12 @@
 
 #include "upload/headerblocks.h"
 #include "upload/httpuploader.h"
-#include "upload/uploadjournal.h"
 #include "upload/uploadlogging.h"
 #include "timeutil/clock.h"
 
 #include <algorithm>
 
 namespace {
-
-bool Settled(Delivery delivery)
-{
-    return delivery == Delivery::Done || delivery == Delivery::GivenUp;
-}
 
 QString StatusOf(const HttpAnswer &answer)
 {
@@ -27,11 +21,16 @@ UploadDispatcher::UploadDispatcher(const Clock &clock, DispatchSettings settings
       clock_(clock),
       settings_(std::move(settings)),
       policy_(std::move(policy)),
+      backlog_(new UploadBacklog([this](const QString &norad) { return teamUrlOf(norad); },
+                                 [this](const UploadQueue::Entry &e) { return sendableNow(e); }, this)),
       uploader_(new HttpUploader(settings_.timeoutMs, this))
 {
     settings_.parallel = std::max(1, settings_.parallel);
     laneFor(settings_.serverUrl, TelemetryServerHeaders, QStringLiteral("waiting"));
     connect(uploader_, &HttpUploader::answered, this, &UploadDispatcher::onAnswer);
+    connect(backlog_, &UploadBacklog::eventLine, this, &UploadDispatcher::eventLine);
+    connect(backlog_, &UploadBacklog::countsChanged, this, &UploadDispatcher::queueChanged);
+    connect(backlog_, &UploadBacklog::mended, this, &UploadDispatcher::mended);
 }
 
 UploadDispatcher::~UploadDispatcher() = default;
@@ -44,29 +43,12 @@ void UploadDispatcher::setServerUrl(const QString &url)
 
 bool UploadDispatcher::journalled() const
 {
-    return journal_ && journal_->working();
+    return backlog_->onDisk();
 }
 
-void UploadDispatcher::restore(const QString &path)
+void UploadDispatcher::restore(const QString &stationDir)
 {
-    journal_ = std::make_unique<UploadJournal>(path);
-    UploadJournal::Loaded loaded = journal_->load();
-    if (!loaded.problem.isEmpty())
-        emit eventLine(loaded.problem);
-    int restored = 0;
-    for (UploadQueue::Entry &entry : loaded.entries) {
-        entry.teamUrl = teamUrlOf(entry.noradId);
-        if (entry.finished())
-            continue;
-        queue_.push(entry);
-        ++restored;
-    }
-    journal_->rewrite(queue_.entries());
-    journalNews();
-    if (restored > 0) {
-        emit eventLine(QStringLiteral("%1 queued upload(s) restored from %2").arg(restored).arg(UploadJournal::FileName));
-        emit queueChanged();
-    }
+    backlog_->open(stationDir);
 }
 
 int UploadDispatcher::enqueue(const QString &body, const QString &noradId)
@@ -76,36 +58,26 @@ int UploadDispatcher::enqueue(const QString &body, const QString &noradId)
     entry.noradId = noradId;
     entry.queuedAt = clock_.now();
     entry.teamUrl = teamUrlOf(noradId);
-    const UploadQueue::PushResult pushed = queue_.push(entry);
-    if (journal_) {
-        for (const quint64 id : pushed.dropped)
-            journal_->recordLeft(id);
-        entry.id = pushed.id;
-        journal_->recordQueued(entry);
-        journalNews();
-    }
-    return int(pushed.dropped.size());
+    return backlog_->add(std::move(entry));
 }
 
 int UploadDispatcher::mendBodies(const std::function<std::optional<QString>(const QString &body)> &mend)
 {
-    int mended = 0;
-    for (const UploadQueue::Entry &entry : QList<UploadQueue::Entry>(queue_.entries())) {
-        if (const std::optional<QString> body = mend(entry.body))
-            mended += queue_.setBody(entry.id, *body);
-    }
-    if (mended > 0 && journal_)
-        journal_->rewrite(queue_.entries());
-    return mended;
+    return backlog_->mendBodies(mend);
 }
 
 void UploadDispatcher::pump()
 {
     if (settings_.serverUrl.isEmpty() || !held_.isEmpty())
         return;
-    startPosts(lanes_[0], Route::Server);
-    for (qsizetype i = 1; i < lanes_.size(); ++i)
-        startPosts(lanes_[i], Route::Team);
+    // Reading back may add a team lane: lanes are taken by index.
+    for (qsizetype i = 0; i < lanes_.size(); ++i) {
+        const Route route = i == 0 ? Route::Server : Route::Team;
+        if (!lanes_[i].paused() && lanes_[i].movedTo.isEmpty())
+            backlog_->refill(LaneKey(route, lanes_[i].url));
+        startPosts(lanes_[i], route);
+    }
+    backlog_->tidy();
 }
 
 void UploadDispatcher::startPosts(EndpointLane &lane, Route route)
@@ -115,15 +87,16 @@ void UploadDispatcher::startPosts(EndpointLane &lane, Route route)
     const auto forLane = [&lane, route](const UploadQueue::Entry &e) {
         return route == Route::Server || e.teamUrl == lane.url;
     };
+    UploadQueue &queue = backlog_->memory();
     while (lane.inFlight < settings_.parallel) {
-        const UploadQueue::Entry *entry = queue_.newestPending(route, forLane);
+        const UploadQueue::Entry *entry = queue.newestPending(route, forLane);
         if (!entry)
             return;
         const quint64 tag = nextTag_++;
         posts_.insert(tag, Post{entry->id, route, lane.url});
         ++lane.inFlight;
         const QByteArray body = entry->body.toUtf8();
-        queue_.setDelivery(entry->id, route, Delivery::InFlight);
+        queue.setDelivery(entry->id, route, Delivery::InFlight);
         uploader_->post(lane.url, body, lane.headerBlock, tag);
     }
 }
@@ -151,12 +124,9 @@ QStringList UploadDispatcher::statusLines() const
 {
     QStringList lines;
     for (qsizetype i = 0; i < lanes_.size(); ++i) {
-        const EndpointLane &lane = lanes_[i];
         const Route route = i == 0 ? Route::Server : Route::Team;
-        const auto queued = std::count_if(queue_.entries().cbegin(), queue_.entries().cend(), [&](const UploadQueue::Entry &e) {
-            return e.goesTo(route) && (route == Route::Server || e.teamUrl == lane.url) && !Settled(e.delivery(route));
-        });
-        lines.append(LaneStatusText(lane, int(queued)) + (held_.isEmpty() ? QString() : QStringLiteral(", held: ") + held_));
+        lines.append(LaneStatusText(lanes_[i], backlog_->pendingFor(LaneKey(route, lanes_[i].url)))
+                     + (held_.isEmpty() ? QString() : QStringLiteral(", held: ") + held_));
     }
     return lines;
 }
@@ -186,6 +156,20 @@ QString UploadDispatcher::teamUrlOf(const QString &noradId)
     return endpoint->url;
 }
 
+// Whether an endpoint the request still goes to is neither pausing nor held.
+bool UploadDispatcher::sendableNow(const UploadQueue::Entry &entry) const
+{
+    const auto open = [](const EndpointLane &lane) { return !lane.paused() && lane.movedTo.isEmpty(); };
+    if (settings_.serverUrl.isEmpty() || !held_.isEmpty())
+        return false;
+    if (entry.server == Delivery::Pending && open(lanes_[0]))
+        return true;
+    if (entry.teamUrl.isEmpty() || entry.team != Delivery::Pending)
+        return false;
+    const auto lane = std::find_if(lanes_.cbegin() + 1, lanes_.cend(), [&entry](const EndpointLane &l) { return l.url == entry.teamUrl; });
+    return lane != lanes_.cend() && open(*lane);
+}
+
 void UploadDispatcher::onAnswer(const HttpAnswer &answer)
 {
     const auto found = posts_.constFind(answer.tag);
@@ -206,34 +190,50 @@ void UploadDispatcher::onAnswer(const HttpAnswer &answer)
         lane.accepted += 1;
         lane.failuresInRow = 0;
         settle(post, Delivery::Done);
+        noteAnswered(lane, post.route);
         break;
     case DeliveryOutcome::Refused:
         lane.refused += 1;
         settle(post, Delivery::GivenUp);
+        noteAnswered(lane, post.route);
         noteRefusal(lane, answer);
         break;
     case DeliveryOutcome::Moved:
-        queue_.setDelivery(post.entryId, post.route, Delivery::Pending);
+        backlog_->memory().setDelivery(post.entryId, post.route, Delivery::Pending);
         noteMove(lane, post.route, answer);
         break;
     case DeliveryOutcome::Transient:
         lane.retried += 1;
-        queue_.setDelivery(post.entryId, post.route, Delivery::Pending);
+        backlog_->memory().setDelivery(post.entryId, post.route, Delivery::Pending);
         noteFailure(lane, answer);
         break;
     }
     pump();
 }
 
-// Failures of posts that were already on their way when the endpoint paused do not lengthen the pause.
+// Failures of posts that were already on their way when the endpoint paused do not lengthen the
+// pause. The first failure of an outage is told, the others only counted.
 void UploadDispatcher::noteFailure(EndpointLane &lane, const HttpAnswer &answer)
 {
+    if (lane.outageAttempts++ == 0) {
+        lane.outageSince = clock_.now();
+        emit eventLine(OutageStartText(lane, answer));
+    }
     if (lane.paused())
         return;
     lane.failuresInRow += 1;
     lane.pauseMs = policy_.pauseMs(lane.failuresInRow, answer.retryAfter, clock_.now().toUTC());
     lane.resumeAt = QDeadlineTimer(lane.pauseMs);
     qCDebug(lcUpload) << lane.url << "pauses for" << lane.pauseMs << "ms after" << lane.failuresInRow << "failure(s)";
+}
+
+// An endpoint that answers again after an outage says so once, with what waits for it.
+void UploadDispatcher::noteAnswered(EndpointLane &lane, Route route)
+{
+    if (lane.outageAttempts == 0)
+        return;
+    emit eventLine(OutageEndText(lane, backlog_->pendingFor(LaneKey(route, lane.url))));
+    lane.outageAttempts = 0;
 }
 
 // Every request given up is told; the server's reason the first time it gives it.
@@ -270,24 +270,6 @@ void UploadDispatcher::noteMove(EndpointLane &lane, Route route, const HttpAnswe
 
 void UploadDispatcher::settle(const Post &post, Delivery delivery)
 {
-    const bool left = queue_.setDelivery(post.entryId, post.route, delivery);
-    if (journal_) {
-        if (left)
-            journal_->recordLeft(post.entryId);
-        else
-            journal_->recordSettled(post.entryId, post.route);
-        journalNews();
-    }
-    if (left)
+    if (backlog_->settle(post.entryId, post.route, delivery))
         emit queueChanged();
-}
-
-// Compacts a journal that has grown and reports the first failure to write it.
-void UploadDispatcher::journalNews()
-{
-    if (journal_->working() && journal_->needsRewrite())
-        journal_->rewrite(queue_.entries());
-    const QString problem = journal_->takeProblem();
-    if (!problem.isEmpty())
-        emit eventLine(problem);
 }

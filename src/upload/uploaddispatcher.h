@@ -4,6 +4,7 @@
 #include "upload/httpanswer.h"
 #include "upload/reportendpoints.h"
 #include "upload/retrypolicy.h"
+#include "upload/uploadbacklog.h"
 #include "upload/uploadqueue.h"
 
 #include <QHash>
@@ -12,12 +13,10 @@
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <optional>
 
 class Clock;
 class HttpUploader;
-class UploadJournal;
 
 struct DispatchSettings {
     QString serverUrl;          // empty: nothing is sent anywhere
@@ -29,8 +28,10 @@ struct DispatchSettings {
 // Sends the queued requests: newest first, up to `parallel` posts in flight per endpoint, the
 // team copy alongside the server's post. A request leaves the queue when every endpoint it goes
 // to has taken it or refused it; a transient failure puts it back and pauses that endpoint for a
-// growing back-off. A redirect that is not followed holds that endpoint: its requests wait until
-// the address is changed. With a journal, the queue outlives the program.
+// growing back-off, and an endpoint's outage is told once as it starts and once as it ends. A
+// redirect that is not followed holds that endpoint: its requests wait until the address is
+// changed. With a journal, the queue outlives the program and a long outage waits on disk
+// (UploadBacklog).
 class UploadDispatcher : public QObject {
     Q_OBJECT
 public:
@@ -48,12 +49,16 @@ public:
     void hold(const QString &why) { held_ = why; }
     const QString &heldBecause() const { return held_; }
 
-    // Keeps the queue in the journal at `path`, loading what it kept from the last run; emits a
-    // line for anything worth telling.
-    void restore(const QString &path);
+    // The disk bound of the backlog; set before restore().
+    void setBacklogCapBytes(qint64 bytes) { backlog_->setCapBytes(bytes); }
+    qint64 backlogCapBytes() const { return backlog_->capBytes(); }
+    // Keeps the queue in the journal in `stationDir`, taking over what it kept from the last run;
+    // emits a line for anything worth telling.
+    void restore(const QString &stationDir);
     // True while queued requests are kept on disk for the next start.
     bool journalled() const;
-    // Replaces the body of each queued request for which `mend` gives a new one; returns how many.
+    // Replaces the body of each queued request for which `mend` gives a new one: those in memory
+    // now (returns how many), those on disk as they are read back (told by mended()).
     int mendBodies(const std::function<std::optional<QString>(const QString &body)> &mend);
     // Queues a body for the satellite `noradId`; returns how many old requests were dropped.
     int enqueue(const QString &body, const QString &noradId);
@@ -61,7 +66,10 @@ public:
     // the next one at once; a periodic call wakes an idle dispatcher and ends pauses.
     void pump();
 
-    const UploadQueue &queue() const { return queue_; }
+    // The requests in memory; queued() counts those on disk too.
+    const UploadQueue &queue() const { return backlog_->memory(); }
+    qint64 queued() const { return backlog_->total(); }
+    qint64 backlogBytes() const { return backlog_->diskBytes(); }
     bool busy() const;
     // "waiting", a team's wait text, or empty, after the posts in flight.
     QString waitText() const;
@@ -72,10 +80,12 @@ public:
 signals:
     // Every answer, as the uploader gave it.
     void answered(const HttpAnswer &answer);
-    // A line for the event log (a request given up, a journal problem, restored requests).
+    // A line for the event log (a request given up, an outage, a journal problem, restored requests).
     void eventLine(const QString &text);
-    // The queue changed (a request left or came back).
+    // The queue changed (a request left, or requests from the last run were counted).
     void queueChanged();
+    // How many requests on disk from the last run mendBodies() changes, once they are counted.
+    void mended(qint64 count);
 
 private:
     struct Post {
@@ -86,21 +96,21 @@ private:
 
     EndpointLane &laneFor(const QString &url, const QString &headerBlock, const QString &waitText);
     QString teamUrlOf(const QString &noradId);
+    bool sendableNow(const UploadQueue::Entry &entry) const;
     void startPosts(EndpointLane &lane, Route route);
     void onAnswer(const HttpAnswer &answer);
     void settle(const Post &post, Delivery delivery);
     void noteFailure(EndpointLane &lane, const HttpAnswer &answer);
+    void noteAnswered(EndpointLane &lane, Route route);
     void noteRefusal(EndpointLane &lane, const HttpAnswer &answer);
     void noteMove(EndpointLane &lane, Route route, const HttpAnswer &answer);
-    void journalNews();
 
     const Clock &clock_;
     DispatchSettings settings_;
     RetryPolicy policy_;
-    UploadQueue queue_;
-    HttpUploader *uploader_;
-    std::unique_ptr<UploadJournal> journal_;
     QList<EndpointLane> lanes_; // the server's first
+    UploadBacklog *backlog_;
+    HttpUploader *uploader_;
     QHash<quint64, Post> posts_;
     quint64 nextTag_ = 1;
     QString held_;

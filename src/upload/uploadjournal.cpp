@@ -2,157 +2,144 @@
 
 #include "upload/uploadlogging.h"
 
-#include <QMap>
-#include <QSaveFile>
-#include <QUrl>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
-QByteArray Line(const QByteArray &payload)
+constexpr size_t OpenFilesKept = 4;
+
+QString SegmentName(quint64 firstId)
 {
-    return QByteArray::number(qChecksum(payload), 16).rightJustified(4, '0') + ' ' + payload + '\n';
+    return QStringLiteral("%1.log").arg(firstId, 12, 10, QChar(u'0'));
 }
 
-// The payload of a whole, undamaged line; nothing otherwise.
-std::optional<QByteArray> PayloadOf(const QByteArray &line)
+// Whether a file ends in the middle of a line (a write torn by a power cut).
+bool EndsTorn(const QString &path)
 {
-    if (!line.endsWith('\n') || line.size() < 6 || line.at(4) != ' ')
-        return std::nullopt;
-    const QByteArray payload = line.mid(5, line.size() - 6);
-    bool ok = false;
-    const uint crc = line.left(4).toUInt(&ok, 16);
-    if (!ok || crc != qChecksum(payload))
-        return std::nullopt;
-    return payload;
-}
-
-QByteArray QueuedPayload(const UploadQueue::Entry &entry)
-{
-    const QByteArray norad = entry.noradId.isEmpty() ? "=" : QUrl::toPercentEncoding(entry.noradId);
-    return "Q " + QByteArray::number(entry.id) + ' ' + norad + ' '
-        + entry.queuedAt.toUTC().toString(Qt::ISODateWithMs).toLatin1() + ' ' + entry.body.toUtf8().toBase64();
-}
-
-QByteArray SettledPayload(quint64 id, char route)
-{
-    return "D " + QByteArray::number(id) + ' ' + route;
-}
-
-std::optional<UploadQueue::Entry> QueuedEntryOf(const QList<QByteArray> &fields)
-{
-    if (fields.size() != 5)
-        return std::nullopt;
-    UploadQueue::Entry entry;
-    bool ok = false;
-    entry.id = fields[1].toULongLong(&ok);
-    entry.noradId = fields[2] == "=" ? QString() : QString::fromUtf8(QByteArray::fromPercentEncoding(fields[2]));
-    entry.queuedAt = QDateTime::fromString(QString::fromLatin1(fields[3]), Qt::ISODateWithMs);
-    const auto body = QByteArray::fromBase64Encoding(fields[4], QByteArray::AbortOnBase64DecodingErrors);
-    if (!ok || entry.id == 0 || !entry.queuedAt.isValid() || !body)
-        return std::nullopt;
-    entry.body = QString::fromUtf8(*body);
-    return entry;
-}
-
-// Applies one record; false when it makes no sense.
-bool Apply(const QByteArray &payload, QMap<quint64, UploadQueue::Entry> &entries)
-{
-    const QList<QByteArray> fields = payload.split(' ');
-    if (fields.value(0) == "Q") {
-        const auto entry = QueuedEntryOf(fields);
-        if (entry)
-            entries.insert(entry->id, *entry);
-        return entry.has_value();
-    }
-    if (fields.value(0) != "D" || fields.size() != 3)
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
         return false;
-    bool ok = false;
-    const quint64 id = fields[1].toULongLong(&ok);
-    const auto it = entries.find(id);
-    if (fields[2] == "A")
-        entries.remove(id);
-    else if (fields[2] == "S" && it != entries.end())
-        it->server = Delivery::Done;
-    else if (fields[2] == "T" && it != entries.end())
-        it->team = Delivery::Done;
-    else if (fields[2] != "S" && fields[2] != "T")
-        return false;
-    return ok;
+    char last = '\n';
+    return file.seek(file.size() - 1) && file.getChar(&last) && last != '\n';
 }
 
 } // namespace
 
-UploadJournal::UploadJournal(const QString &path) : path_(path), file_(path) {}
+struct UploadJournal::OpenFile {
+    quint64 firstId = 0;
+    QFile file;
+    bool torn = false; // the next line starts with a line end, to close a torn one
+};
 
-UploadJournal::Loaded UploadJournal::load() const
+UploadJournal::UploadJournal(const QString &stationDir)
+    : folder_(QDir(stationDir).filePath(QLatin1String(FolderName))),
+      oldFile_(QDir(stationDir).filePath(QLatin1String(OldFileName)))
 {
-    Loaded loaded;
-    QFile file(path_);
-    if (!file.exists())
-        return loaded;
-    if (!file.open(QIODevice::ReadOnly)) {
-        loaded.problem = QStringLiteral("%1 cannot be read (%2): queued uploads not restored")
-                             .arg(path_, file.errorString());
-        return loaded;
-    }
-    QMap<quint64, UploadQueue::Entry> entries;
-    int damaged = 0;
-    int firstDamaged = 0;
-    for (int lineNumber = 1; !file.atEnd(); ++lineNumber) {
-        const auto payload = PayloadOf(file.readLine());
-        if (!payload || !Apply(*payload, entries)) {
-            if (damaged++ == 0)
-                firstDamaged = lineNumber;
-        }
-    }
-    loaded.entries = entries.values();
-    if (damaged > 0)
-        loaded.problem = QStringLiteral("%1: %2 damaged record(s) skipped (first in line %3), %4 queued uploads restored")
-                             .arg(path_)
-                             .arg(damaged)
-                             .arg(firstDamaged)
-                             .arg(loaded.entries.size());
-    return loaded;
 }
 
-bool UploadJournal::rewrite(const QList<UploadQueue::Entry> &entries)
+UploadJournal::~UploadJournal() = default;
+
+bool UploadJournal::open(qint64 segmentBytes)
 {
-    file_.close();
-    QSaveFile out(path_);
-    if (out.open(QIODevice::WriteOnly)) {
-        for (const UploadQueue::Entry &entry : entries) {
-            out.write(Line(QueuedPayload(entry)));
-            if (entry.server == Delivery::Done || entry.server == Delivery::GivenUp)
-                out.write(Line(SettledPayload(entry.id, 'S')));
-            if (entry.team == Delivery::Done || entry.team == Delivery::GivenUp)
-                out.write(Line(SettledPayload(entry.id, 'T')));
+    segmentBytes_ = segmentBytes;
+    if (!QDir().mkpath(folder_)) {
+        fail(folder_, QStringLiteral("the folder cannot be made"));
+        return false;
+    }
+    if (QFileInfo(oldFile_).isFile())
+        segments_.append(Segment{0, oldFile_, QFileInfo(oldFile_).size()});
+    for (const QFileInfo &file : QDir(folder_).entryInfoList({QStringLiteral("*.log")}, QDir::Files)) {
+        bool ok = false;
+        const quint64 firstId = file.completeBaseName().toULongLong(&ok);
+        if (ok && firstId > 0)
+            segments_.append(Segment{firstId, file.absoluteFilePath(), file.size()});
+    }
+    std::sort(segments_.begin(), segments_.end(), [](const Segment &a, const Segment &b) { return a.firstId < b.firstId; });
+    // The newest segment holds the highest id given so far; one without a request (its first line
+    // never written) is of no use and would be started again under its own name.
+    while (!segments_.isEmpty()) {
+        const JournalContents newest = read(segments_.size() - 1);
+        if (!newest.error.isEmpty()) {
+            fail(segments_.last().path, newest.error);
+            return false;
         }
+        if (newest.requests.isEmpty()) {
+            remove(segments_.size() - 1);
+            continue;
+        }
+        nextId_ = std::max({nextId_, segments_.last().firstId, newest.highestId + 1});
+        break;
     }
-    if (!out.commit()) {
-        fail(out.errorString());
-        return false;
-    }
-    linesSinceRewrite_ = 0;
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        fail(file_.errorString());
-        return false;
-    }
+    working_ = true;
     return true;
 }
 
-void UploadJournal::recordQueued(const UploadQueue::Entry &entry)
+bool UploadJournal::append(const UploadQueue::Entry &entry)
 {
-    append(QueuedPayload(entry));
+    if (!appendable_) {
+        segments_.append(Segment{entry.id, QDir(folder_).filePath(SegmentName(entry.id)), 0});
+        appendable_ = true;
+    }
+    nextId_ = std::max(nextId_, entry.id + 1);
+    const bool written = write(segments_.size() - 1, QueuedLine(entry));
+    if (!written && segments_.last().bytes == 0) {
+        remove(segments_.size() - 1);
+    } else if (segments_.last().bytes >= segmentBytes_) {
+        appendable_ = false;
+    }
+    return written;
 }
 
-void UploadJournal::recordSettled(quint64 id, Route route)
+void UploadJournal::settle(quint64 id, char what)
 {
-    append(SettledPayload(id, route == Route::Server ? 'S' : 'T'));
+    const qsizetype index = segmentOf(id);
+    if (index >= 0)
+        write(index, SettledLine(id, what));
 }
 
-void UploadJournal::recordLeft(quint64 id)
+qsizetype UploadJournal::segmentOf(quint64 id) const
 {
-    append(SettledPayload(id, 'A'));
+    const auto after = std::upper_bound(segments_.cbegin(), segments_.cend(), id,
+                                        [](quint64 wanted, const Segment &s) { return wanted < s.firstId; });
+    return after == segments_.cbegin() ? -1 : after - segments_.cbegin() - 1;
+}
+
+quint64 UploadJournal::endOf(qsizetype index) const
+{
+    return index + 1 < segments_.size() ? segments_[index + 1].firstId : nextId_;
+}
+
+JournalContents UploadJournal::read(qsizetype index) const
+{
+    QFile file(segments_[index].path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        JournalContents unreadable;
+        unreadable.error = file.errorString();
+        return unreadable;
+    }
+    return ReadJournal(file.readAll());
+}
+
+void UploadJournal::remove(qsizetype index)
+{
+    const quint64 firstId = segments_[index].firstId;
+    std::erase_if(open_, [firstId](const std::unique_ptr<OpenFile> &f) { return f->firstId == firstId; });
+    QFile::remove(segments_[index].path);
+    if (index == segments_.size() - 1)
+        appendable_ = false;
+    segments_.removeAt(index);
+}
+
+qint64 UploadJournal::bytes() const
+{
+    qint64 total = 0;
+    for (const Segment &segment : segments_)
+        total += segment.bytes;
+    return total;
 }
 
 QString UploadJournal::takeProblem()
@@ -160,24 +147,54 @@ QString UploadJournal::takeProblem()
     return std::exchange(problem_, QString());
 }
 
-void UploadJournal::append(const QByteArray &payload)
+// A few append handles stay open: the newest segment's and those of the requests being sent.
+UploadJournal::OpenFile *UploadJournal::fileFor(qsizetype index)
 {
-    if (!file_.isOpen())
-        return;
-    const QByteArray line = Line(payload);
-    if (file_.write(line) != line.size()) {
-        fail(file_.errorString());
-        return;
+    const Segment &segment = segments_[index];
+    const auto it = std::find_if(open_.begin(), open_.end(), [&](const auto &f) { return f->firstId == segment.firstId; });
+    if (it != open_.end()) {
+        std::rotate(it, it + 1, open_.end());
+        return open_.back().get();
     }
-    ++linesSinceRewrite_;
+    auto opened = std::make_unique<OpenFile>();
+    opened->firstId = segment.firstId;
+    opened->torn = EndsTorn(segment.path);
+    opened->file.setFileName(segment.path);
+    if (!opened->file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        fail(segment.path, opened->file.errorString());
+        return nullptr;
+    }
+    if (open_.size() >= OpenFilesKept)
+        open_.erase(open_.begin());
+    open_.push_back(std::move(opened));
+    return open_.back().get();
 }
 
-void UploadJournal::fail(const QString &why)
+bool UploadJournal::write(qsizetype index, QByteArray line)
 {
-    file_.close();
-    if (failed_)
+    OpenFile *file = fileFor(index);
+    if (!file)
+        return false;
+    if (file->torn)
+        line.prepend('\n');
+    const qint64 written = file->file.write(line);
+    if (written > 0)
+        segments_[index].bytes += written;
+    if (written != line.size()) {
+        file->torn = true;
+        fail(segments_[index].path, file->file.errorString());
+        return false;
+    }
+    file->torn = false;
+    failing_ = false;
+    return true;
+}
+
+void UploadJournal::fail(const QString &what, const QString &why)
+{
+    if (failing_)
         return;
-    failed_ = true;
-    problem_ = QStringLiteral("%1 cannot be written (%2): queued uploads are kept in memory only").arg(path_, why);
+    failing_ = true;
+    problem_ = QStringLiteral("%1 cannot be written (%2): requests queued meanwhile are kept in memory only").arg(what, why);
     qCWarning(lcUpload) << problem_;
 }

@@ -1,51 +1,80 @@
 #pragma once
 
+#include "upload/journalrecords.h"
 #include "upload/uploadqueue.h"
 
-#include <QFile>
 #include <QList>
 #include <QString>
 
-// The upload queue on disk, so that queued requests outlive an exit or a crash: one line per record,
-// "Q <id> <norad> <queue time> <base64 body>" when a request is queued and "D <id> S|T|A" when its
-// server route, its team route or all of it has settled (sent, given up or dropped). Every line
-// starts with a CRC-16 of the rest, so a torn or damaged line is recognised and skipped.
-// Records go to the operating system as they are written: a killed program loses none of them;
-// only a power cut can lose the last ones, since Qt offers no sync for a file appended to
-// (rewrites go through QSaveFile, which does sync).
+#include <memory>
+
+class QFile;
+
+// The upload queue on disk, so that queued requests outlive an exit or a crash and a long outage
+// waits on disk rather than in memory. It is a folder of segment files named after the first id
+// they hold ("000000012001.log"): new requests go to the newest segment, until it has grown to its
+// size and the next one starts; the line that settles a request goes into the segment that holds
+// the request, so each segment can be read, and deleted once it holds nothing unsettled, on its
+// own. The single file of earlier versions is read as the oldest segment.
+// Lines reach the operating system as they are written: a killed program loses none of them; only
+// a power cut can lose the last ones, since Qt offers no sync for a file appended to.
 class UploadJournal {
 public:
-    static constexpr const char *FileName = "upload-queue.log";
-    static constexpr int CompactAfterLines = 20000;
+    static constexpr const char *FolderName = "upload-queue";
+    static constexpr const char *OldFileName = "upload-queue.log";
 
-    struct Loaded {
-        QList<UploadQueue::Entry> entries; // by id, routes marked done where the journal says so
-        QString problem;                   // one event-log text when something was damaged or unreadable
+    struct Segment {
+        quint64 firstId = 0; // it holds the ids from here up to the next segment's first id
+        QString path;
+        qint64 bytes = 0;
     };
 
-    explicit UploadJournal(const QString &path);
+    explicit UploadJournal(const QString &stationDir);
+    ~UploadJournal();
 
-    // What the file holds; an absent file is an empty queue.
-    Loaded load() const;
-    // Writes only these entries and goes on appending after them; false when the file cannot be
-    // written, and then the journal stays off.
-    bool rewrite(const QList<UploadQueue::Entry> &entries);
-    void recordQueued(const UploadQueue::Entry &entry);
-    void recordSettled(quint64 id, Route route);
-    void recordLeft(quint64 id);
+    // Finds the segments an earlier run left and the id the next request gets; false when the
+    // folder cannot be made or a segment cannot be read, and then the journal stays off.
+    bool open(qint64 segmentBytes);
+    bool working() const { return working_; }
+    QString folder() const { return folder_; }
 
-    bool working() const { return file_.isOpen(); }
-    bool needsRewrite() const { return linesSinceRewrite_ >= CompactAfterLines; }
-    // The event-log text of the first failure to write, handed out once.
+    quint64 nextId() const { return nextId_; }
+    // Writes a new request, whose id must be nextId(); false when it could not be written.
+    bool append(const UploadQueue::Entry &entry);
+    // Records beside request `id` that a route ('S', 'T') or all of it ('A') settled.
+    void settle(quint64 id, char what);
+    // New requests go to a new segment from now on.
+    void startNewSegment() { appendable_ = false; }
+
+    const QList<Segment> &segments() const { return segments_; }
+    // The index of the segment that holds `id`, or -1.
+    qsizetype segmentOf(quint64 id) const;
+    // The first id after segment `index`.
+    quint64 endOf(qsizetype index) const;
+    // Whether new requests go to segment `index`.
+    bool isCurrent(qsizetype index) const { return appendable_ && index == segments_.size() - 1; }
+    JournalContents read(qsizetype index) const;
+    void remove(qsizetype index);
+    qint64 bytes() const;
+
+    // The event-log text of the first failure to write since the last success, handed out once.
     QString takeProblem();
 
 private:
-    void append(const QByteArray &payload);
-    void fail(const QString &why);
+    struct OpenFile;
 
-    QString path_;
-    QFile file_;
-    int linesSinceRewrite_ = 0;
+    OpenFile *fileFor(qsizetype index);
+    bool write(qsizetype index, QByteArray line);
+    void fail(const QString &what, const QString &why);
+
+    QString folder_;
+    QString oldFile_;
+    QList<Segment> segments_;
+    std::vector<std::unique_ptr<OpenFile>> open_; // the most recently used last
+    quint64 nextId_ = 1;
+    qint64 segmentBytes_ = 0;
+    bool appendable_ = false; // the newest segment was started by this run and has room
+    bool working_ = false;
+    bool failing_ = false;
     QString problem_;
-    bool failed_ = false;
 };

@@ -5,9 +5,24 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int SendTickMs = 50;
+constexpr double BytesPerMegabyte = 1024.0 * 1024.0;
+constexpr qint64 MinBacklogBytes = 64 * 1024;
+
+QString MegabytesText(qint64 bytes)
+{
+    const double megabytes = double(bytes) / BytesPerMegabyte;
+    return QString::number(megabytes, 'f', megabytes < 10 ? 2 : 0);
+}
+
+QString BacklogFullLogText(qint64 capBytes)
+{
+    return QStringLiteral("upload backlog full (%1 MB on disk): oldest requests dropped").arg(MegabytesText(capBytes));
+}
 
 } // namespace
 
@@ -26,6 +41,7 @@ UploadPipeline::UploadPipeline(const Clock &clock, QObject *parent)
     connect(dispatcher_, &UploadDispatcher::answered, this, &UploadPipeline::onAnswer);
     connect(dispatcher_, &UploadDispatcher::eventLine, this, &UploadPipeline::notice);
     connect(dispatcher_, &UploadDispatcher::queueChanged, this, &UploadPipeline::requestFinished);
+    connect(dispatcher_, &UploadDispatcher::mended, this, &UploadPipeline::queuedMended);
 }
 
 // The dispatcher and its uploader go first, while the pipeline they answer to is still whole.
@@ -44,6 +60,11 @@ void UploadPipeline::stop()
     sendTimer_->stop();
 }
 
+void UploadPipeline::setBacklogMegabytes(double megabytes)
+{
+    dispatcher_->setBacklogCapBytes(std::max<qint64>(qint64(megabytes * BytesPerMegabyte), MinBacklogBytes));
+}
+
 void UploadPipeline::enqueue(const QString &body)
 {
     if (const int dropped = dispatcher_->enqueue(body, selectedNorad_))
@@ -51,17 +72,33 @@ void UploadPipeline::enqueue(const QString &body)
     counters_.HttpPosts += 1;
 }
 
-// A flood into a full queue drops a request per frame: the first drop is told, then at most one line
-// a minute with the number dropped since.
+QStringList UploadPipeline::endpointStatus() const
+{
+    const qint64 queued = dispatcher_->queued();
+    const qint64 inMemory = dispatcher_->queue().count();
+    QString where = QStringLiteral("%1 in memory").arg(inMemory);
+    if (dispatcher_->journalled())
+        where += QStringLiteral(", %1 on disk only, journal %2 of %3 MB")
+                     .arg(queued - inMemory)
+                     .arg(MegabytesText(dispatcher_->backlogBytes()), MegabytesText(dispatcher_->backlogCapBytes()));
+    return dispatcher_->statusLines()
+        << QStringLiteral("queue: %1 request(s) (%2), %3 dropped").arg(queued).arg(where).arg(counters_.dropped);
+}
+
+// A flood into a full queue drops requests frame after frame: the first drop is told, then at most
+// one line a minute with the number dropped since.
 void UploadPipeline::tellDrops(int dropped)
 {
+    counters_.dropped += dropped;
     dropsUntold_ += dropped;
     const QDateTime now = UtcNow(clock_);
     if (dropsTold_.isValid() && dropsTold_.secsTo(now) < 60)
         return;
-    emit notice(dropsTold_.isValid()
-                    ? QueueFullLogText() + QStringLiteral("; %1 dropped since the last report").arg(dropsUntold_)
-                    : QueueFullLogText());
+    const QString full = dispatcher_->journalled() ? BacklogFullLogText(dispatcher_->backlogCapBytes()) : QueueFullLogText();
+    if (dropsTold_.isValid())
+        emit notice(full + QStringLiteral("; %1 dropped since the last report").arg(dropsUntold_));
+    else
+        emit notice(dropsUntold_ > 1 ? full + QStringLiteral("; %1 dropped").arg(dropsUntold_) : full);
     dropsTold_ = now;
     dropsUntold_ = 0;
 }
@@ -76,9 +113,11 @@ void UploadPipeline::onAnswer(const HttpAnswer &answer)
         case UploadVerdict::Neither: break;
         }
     }
+    // An endpoint's outage is told by the dispatcher as it starts and ends, not per attempt.
     if (OutcomeOf(answer) == DeliveryOutcome::Transient)
         counters_.retries += 1;
-    emit notice(AnswerLogText(answer));
+    else
+        emit notice(AnswerLogText(answer));
     showWaitText();
 }
 

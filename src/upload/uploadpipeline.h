@@ -19,6 +19,7 @@ struct UploadCounters {
     qint64 HttpPostOk = 0;   // answered 2xx
     qint64 HttpPostFail = 0; // answered 4xx or 5xx
     qint64 retries = 0;      // posts that failed for a while and go out again
+    qint64 dropped = 0;      // requests dropped for want of room
 };
 
 // Forwarding of the received frames: the dispatcher with its queue, endpoints and journal, the
@@ -28,6 +29,8 @@ class UploadPipeline : public QObject {
     Q_OBJECT
 
 public:
+    static constexpr double DefaultBacklogMegabytes = 500;
+
     explicit UploadPipeline(const Clock &clock, QObject *parent = nullptr);
     ~UploadPipeline() override;
 
@@ -39,15 +42,18 @@ public:
     void setSelectedNorad(const QString &noradId) { selectedNorad_ = noradId; }
     void setParallel(int parallel) { dispatcher_->setParallel(parallel); }
     void setFirstPauseMs(qint64 ms) { dispatcher_->setPolicy(RetryPolicy({ms, BackoffSettings().maxMs})); }
-    // Keeps the queue in this file and sends what it kept from the last run.
-    void keepQueueIn(const QString &path) { dispatcher_->restore(path); }
+    // Room on disk for queued requests (UPLOAD_BACKLOG_MB); set before keepQueueIn().
+    void setBacklogMegabytes(double megabytes);
+    // Keeps the queue in the station directory and sends what it kept from the last run.
+    void keepQueueIn(const QString &stationDir) { dispatcher_->restore(stationDir); }
     bool queueKeptForNextStart() const { return dispatcher_->journalled(); }
 
     // Nothing is sent while `why` is not empty (a station whose uploads the server would refuse);
     // the requests wait in the queue and its file.
     void hold(const QString &why) { dispatcher_->hold(why); }
     const QString &heldBecause() const { return dispatcher_->heldBecause(); }
-    // Replaces the body of each queued request for which `mend` gives a new one; returns how many.
+    // Replaces the body of each queued request for which `mend` gives a new one: those in memory
+    // now (returns how many), those on disk as they are read back (told by queuedMended()).
     int mendQueued(const std::function<std::optional<QString>(const QString &body)> &mend)
     {
         return dispatcher_->mendBodies(mend);
@@ -56,13 +62,17 @@ public:
     void start(); // the send timer runs
     void stop();
 
-    // Queues a request body; a full queue drops its oldest request with one event-log line.
+    // Queues a request body. Past the room there is (on disk, or in memory without a journal) the
+    // oldest request is dropped, told in the event log.
     void enqueue(const QString &body);
-    int queued() const { return dispatcher_->queue().count(); } // BufferCount
+    // BufferCount: every request waiting, in memory and on disk.
+    int queued() const { return int(dispatcher_->queued()); }
+    // The requests in memory.
     const UploadQueue &queue() const { return dispatcher_->queue(); }
     bool sending() const { return dispatcher_->busy(); }
-    // One line per endpoint: accepted, refused, retried, queued, last status and when, back-off.
-    QStringList endpointStatus() const { return dispatcher_->statusLines(); }
+    // One line per endpoint (accepted, refused, retried, queued, last status and when, back-off),
+    // then one for the queue: where its requests wait and how many were dropped.
+    QStringList endpointStatus() const;
     // What Label9 shows while a request is in flight ("waiting", or the team's text); empty otherwise.
     const QString &waitText() const { return waitText_; }
 
@@ -73,6 +83,7 @@ signals:
     void notice(const QString &text);         // a line for the event log
     void waitTextChanged(const QString &text); // "waiting ..." while requests run, empty after
     void requestFinished();                    // a request left the queue; counters may have changed
+    void queuedMended(qint64 count);           // requests from the last run mendQueued() changes
 
 private:
     void tellDrops(int dropped);

@@ -12,11 +12,12 @@ enum class Route { Server, Team };
 // How far a request has got with one route.
 enum class Delivery { Pending, InFlight, Done, GivenUp };
 
-// The requests waiting to be sent, in slots 1..count() in order of arrival; the newest is in the top
-// slot and is sent first. Each entry carries what sending it later needs: its own id, its body, the
-// NORAD number and team endpoint fixed when it was queued, the queue time and its state per route.
-// An entry leaves when every route it goes to is done or given up. The queue is bounded by count
-// and by body size; a full queue drops its oldest entries.
+// The requests waiting in memory to be sent, in slots 1..count() in order of arrival (by id); the
+// newest is in the top slot and is sent first. Each entry carries what sending it later needs: its
+// own id, its body, the NORAD number and team endpoint fixed when it was queued, the queue time and
+// its state per route. An entry leaves when every route it goes to is done or given up. The queue
+// is bounded by count and by body size; pushing into a full queue drops its oldest entries (with a
+// journal, the backlog makes room first and keeps the rest on disk).
 class UploadQueue {
 public:
     static constexpr int Capacity = 3000;
@@ -30,19 +31,24 @@ public:
         QString teamUrl; // empty: no team endpoint takes a copy
         Delivery server = Delivery::Pending;
         Delivery team = Delivery::Pending;
+        bool onDisk = false; // the journal holds it, so it may leave memory without being lost
 
         Delivery delivery(Route route) const { return route == Route::Server ? server : team; }
         bool goesTo(Route route) const { return route == Route::Server || !teamUrl.isEmpty(); }
         bool finished() const;
+        bool inFlight() const { return server == Delivery::InFlight || team == Delivery::InFlight; }
     };
 
     struct PushResult {
         quint64 id = 0;
-        QList<quint64> dropped; // oldest entries dropped to make room
+        QList<Entry> dropped; // oldest entries dropped to make room
     };
 
-    // Queues an entry; an id of 0 gets the next free id, a given one (from the journal) is kept.
+    // Queues an entry newer than all queued; an id of 0 gets the next free id, a given one (from the
+    // journal) is kept.
     PushResult push(Entry entry);
+    // Puts an older entry (read back from the journal) into its place by id; the caller makes room.
+    void insert(Entry entry);
     PushResult push(const QString &body);
     int count() const; // BufferCount
     qsizetype bytes() const;
@@ -54,6 +60,12 @@ public:
     bool setBody(quint64 id, const QString &body);
     // Removes the entry with this id; false when it is no longer queued.
     bool removeId(quint64 id);
+    bool contains(quint64 id) const { return indexOf(id) >= 0; }
+    const Entry *find(quint64 id) const; // nullptr when it is not queued
+    // Whether an entry with an id in [from, to) is queued.
+    bool holdsIdsIn(quint64 from, quint64 to) const;
+    // The oldest entry that `matches`, or nullptr.
+    const Entry *oldest(const std::function<bool(const Entry &)> &matches) const;
 
     // The newest entry whose route is pending and that `accepts`, or nullptr.
     const Entry *newestPending(Route route, const std::function<bool(const Entry &)> &accepts = {}) const;

@@ -103,20 +103,23 @@ TEST_F(Upload, AnswersAreCountedByTheirStatus)
     EXPECT_TRUE(eventLogHas(QStringLiteral("2022-09-19 12:34:56.789: HTTP/1.1 404 Not Found Content-Length: 0 X-Note: 2005")));
 }
 
-// Every failed attempt is logged; the requests stay queued for the server's return.
+// An unreachable server is logged once, with the error, however often it is tried; the requests
+// stay queued for its return.
 TEST_F(Upload, AnUnreachableServerIsLoggedAndTheRequestsStayQueued)
 {
-    startUploading("SERVER = http://127.0.0.1:" + QByteArray::number(HttpTestServer::ClosedPort())
-                   + "/submit\r\nUPLOAD_BACKOFF_MS = 50\r\n");
+    const QString url = "http://127.0.0.1:" + QString::number(HttpTestServer::ClosedPort()) + "/submit";
+    startUploading("SERVER = " + url.toUtf8() + "\r\nUPLOAD_BACKOFF_MS = 50\r\n");
     sendKiss(FrameOf("01") + FrameOf("02"));
-    const auto errors = [&] {
-        return std::count_if(eventLog.begin(), eventLog.end(), [](const QString &e) {
-            return e.startsWith(QStringLiteral("2022-09-19 12:34:56.789:  ")) && e.contains(QStringLiteral("refused"));
-        });
-    };
-    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 2 && errors() >= 4; }));
+    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 2 && station->uploads().counters().retries >= 6; }));
+    QStringList errors;
+    for (const QString &e : eventLog) {
+        if (e.contains(QStringLiteral("refused")))
+            errors.append(e);
+    }
+    ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
+    EXPECT_EQ(errors[0], "2022-09-19 12:34:56.789: upload endpoint " + url
+                             + " unreachable (1: Connection refused); its requests are kept and go out when it takes them again");
     EXPECT_EQ(station->uploads().queued(), 2);
-    EXPECT_EQ(station->uploads().counters().retries, errors());
     EXPECT_EQ(station->uploads().counters().HttpPostOk + station->uploads().counters().HttpPostFail, 0);
 }
 
@@ -141,9 +144,12 @@ TEST_F(Upload, ASatelliteWithoutAKnownReportHostSaysWhichKeyToSet)
                             [](const QString &e) { return e.contains(QStringLiteral("REPORT_URL_43666")); }));
 }
 
+// Without a journal (a file stands where its folder would be) memory is all there is.
 TEST_F(Upload, AFullQueueDropsItsOldestRequest)
 {
+    dir.write(QStringLiteral("upload-queue"), "in the way");
     startUploading({});
+    EXPECT_TRUE(std::any_of(eventLog.begin(), eventLog.end(), [](const QString &e) { return e.contains("cannot be written"); }));
     QByteArray frames;
     for (int i = 0; i < 3001; ++i)
         frames += FrameOf(QByteArray::number(i % 100, 16).rightJustified(2, '0') + "AA");
@@ -172,6 +178,66 @@ TEST_F(Upload, AFullQueueDropsItsOldestRequest)
     EXPECT_EQ(told, (QStringList{QStringLiteral("upload queue full (3000 requests): oldest request dropped"),
                                  QStringLiteral("upload queue full (3000 requests): oldest request dropped; "
                                                 "3 dropped since the last report")}));
+}
+
+// With the journal, requests beyond what memory holds wait on disk: nothing is dropped, and the
+// status line counts them all.
+TEST_F(Upload, AFullMemoryQueueKeepsTheRestOnDisk)
+{
+    startUploading({});
+    QByteArray frames;
+    for (int i = 0; i < 3001; ++i)
+        frames += FrameOf(QByteArray::number(i % 100, 16).rightJustified(2, '0') + "AA");
+    sendKiss(frames);
+    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 3001; }, 20000)) << station->state().Packets;
+    EXPECT_EQ(station->uploads().queued(), 3001);
+    EXPECT_EQ(station->uploads().queue().count(), 3000);
+    EXPECT_TRUE(station->uploads().queue().slot(1).body.contains(QStringLiteral("frame=01AA")));
+    EXPECT_FALSE(std::any_of(eventLog.begin(), eventLog.end(), [](const QString &e) { return e.contains("dropped"); }));
+    EXPECT_TRUE(station->display().Label7.endsWith(QStringLiteral("| Buffer: 3001"))) << station->display().Label7.toStdString();
+    EXPECT_EQ(station->display().Chart[1][6].toInt(), 3001);
+    EXPECT_TRUE(station->uploads().endpointStatus().last().startsWith(
+        QStringLiteral("queue: 3001 request(s) (3000 in memory, 1 on disk only, journal 0.")))
+        << station->uploads().endpointStatus().last().toStdString();
+}
+
+// Past UPLOAD_BACKLOG_MB the oldest requests go: told at once, then once a minute with the count,
+// and counted in the status line.
+TEST_F(Upload, PastTheDiskBoundTheOldestAreDroppedAndCounted)
+{
+    startUploading("UPLOAD_BACKLOG_MB = 0.0625\r\n");
+    const auto send = [this](int count) {
+        const qint64 before = station->state().Packets;
+        QByteArray frames;
+        for (int i = 0; i < count; ++i)
+            frames += FrameOf(QByteArray::number(i % 100, 16).rightJustified(2, '0') + "BB");
+        sendKiss(frames);
+        return WaitFor([&] { return station->state().Packets == before + count; }, 20000);
+    };
+    const auto told = [this] {
+        QStringList lines;
+        for (const QString &e : eventLog) {
+            if (e.contains(QStringLiteral("dropped")))
+                lines.append(e.mid(25));
+        }
+        return lines;
+    };
+    ASSERT_TRUE(send(400));
+    const qint64 dropped = station->uploads().counters().dropped;
+    ASSERT_GT(dropped, 0);
+    EXPECT_EQ(station->uploads().queued(), 400 - dropped);
+    ASSERT_EQ(told().size(), 1);
+    EXPECT_TRUE(told()[0].startsWith(QStringLiteral("upload backlog full (0.06 MB on disk): oldest requests dropped; ")))
+        << told()[0].toStdString();
+    EXPECT_TRUE(station->display().Label7.endsWith(QStringLiteral(" | dropped: %1").arg(dropped))) << station->display().Label7.toStdString();
+
+    ASSERT_TRUE(send(200));
+    EXPECT_EQ(told().size(), 1);
+    clock.advanceMs(60000);
+    ASSERT_TRUE(send(200));
+    ASSERT_EQ(told().size(), 2);
+    EXPECT_TRUE(told()[1].endsWith(QStringLiteral(" dropped since the last report"))) << told()[1].toStdString();
+    EXPECT_EQ(station->uploads().queued(), 800 - station->uploads().counters().dropped);
 }
 
 TEST_F(Upload, WithoutServerATeamEndpointGetsNothingEither)

@@ -23,4 +23,19 @@ TEST(StatusLineText, SaysWhatTheStationDidAndWhetherItForwards)
                                                 "TW1SAT at \u2013; next pass unknown"));
 }
 
+// The whole queue, memory and disk, and what was dropped, once there is something dropped.
+TEST(StatusLineText, CountsTheWholeQueueAndTheDropped)
+{
+    StationFigures f;
+    f.received = 16801;
+    f.logged = 16801;
+    f.queued = 250000;
+    f.uploaded = 14967;
+    f.dropped = 1200;
+    f.satellite = QStringLiteral("AO-7");
+    f.elevation = 12.34;
+    EXPECT_EQ(StatusLineText(f), QStringLiteral("status: frames received 16801, logged 16801, queued 250000, uploaded 14967, "
+                                                "dropped 1200; AO-7 at 12.3\u00b0; next pass unknown"));
+}
+
 } // namespace

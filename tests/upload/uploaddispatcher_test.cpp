@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSet>
 #include <QTemporaryDir>
@@ -48,7 +49,7 @@ protected:
         return d;
     }
 
-    static bool Drained(const UploadDispatcher &d) { return d.queue().count() == 0 && !d.busy(); }
+    static bool Drained(const UploadDispatcher &d) { return d.queued() == 0 && !d.busy(); }
 
     SystemClock clock;
     HttpTestServer server;
@@ -113,6 +114,7 @@ TEST_F(UploadDispatcherTest, FailuresWithoutAnAnswerAreRetried)
     }
 }
 
+// The outage is told once as it starts, with the error, and once as it ends, with what waits.
 TEST_F(UploadDispatcherTest, OutageLosesNothingAndSendsNothingTwice)
 {
     server.setReply(HttpTestReply::Status(201));
@@ -126,12 +128,45 @@ TEST_F(UploadDispatcherTest, OutageLosesNothingAndSendsNothingTwice)
         RunEventsFor(5);
     }
     RunEventsFor(300);
-    EXPECT_GT(d->retried(), 0);
+    EXPECT_GT(d->retried(), 4);
     ASSERT_TRUE(server.restart());
     ASSERT_TRUE(WaitFor([&] { return Drained(*d); }, 8000));
     QStringList bodies = BodiesOf(server.requests());
     EXPECT_EQ(bodies.size(), 40);
     EXPECT_EQ(QSet<QString>(bodies.cbegin(), bodies.cend()).size(), 40);
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    const QString url = server.url("/upload");
+    EXPECT_TRUE(lines[0].startsWith("upload endpoint " + url + " unreachable (") && lines[0].contains("refused"))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("upload endpoint " + url + " takes requests again after "))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith("; 29 queued for it")) << lines[1].toStdString(); // after the first one taken
+}
+
+// A day's outage in small: requests beyond what memory holds wait in the journal while the server
+// refuses connections; when it is back every one of them is taken, once.
+TEST_F(UploadDispatcherTest, TwentyThousandQueuedDuringAnOutageAllGoOutOnce)
+{
+    constexpr int Requests = 20000;
+    QTemporaryDir dir;
+    server.setReply(HttpTestReply::Status(201));
+    server.stop();
+    auto d = make(6, dir.path());
+    for (int n = 1; n <= Requests; ++n) {
+        ASSERT_EQ(d->enqueue(Body(n), "11111"), 0);
+        if (n % 2000 == 0)
+            RunEventsFor(1);
+    }
+    EXPECT_EQ(d->queued(), Requests);
+    EXPECT_LE(d->queue().count(), UploadQueue::Capacity);
+    RunEventsFor(100);
+    ASSERT_TRUE(server.restart());
+    ASSERT_TRUE(WaitFor([&] { return Drained(*d); }, 60000)) << d->queued();
+    const QStringList bodies = BodiesOf(server.requests());
+    EXPECT_EQ(bodies.size(), Requests);
+    EXPECT_EQ(QSet<QString>(bodies.cbegin(), bodies.cend()).size(), Requests);
+    EXPECT_EQ(bodies.first(), Body(Requests)) << "the newest first";
+    EXPECT_LE(lines.size(), 2) << lines.join('\n').toStdString();
 }
 
 // Starting order is newest first: one at a time exactly, four at a time batch by batch.
@@ -185,7 +220,7 @@ TEST_F(UploadDispatcherTest, TeamCopyByTheQueuedSatelliteAndOnItsOwnPause)
 TEST_F(UploadDispatcherTest, JournalCarriesTheQueueIntoTheNextRun)
 {
     QTemporaryDir dir;
-    const QString journal = dir.filePath(UploadJournal::FileName);
+    const QString journal = dir.path();
     server.setReply(HttpTestReply::Status(201));
     {
         auto d = make(4, journal);
@@ -197,15 +232,18 @@ TEST_F(UploadDispatcherTest, JournalCarriesTheQueueIntoTheNextRun)
         RunEventsFor(50);
     }
     ASSERT_TRUE(server.restart());
+    lines.clear();
     auto d = make(4, journal);
-    EXPECT_EQ(d->queue().count(), 19);
-    EXPECT_TRUE(lines.contains("19 queued upload(s) restored from upload-queue.log")) << lines.join('|').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return lines.contains("19 queued upload(s) restored from upload-queue"); }))
+        << lines.join('|').toStdString();
     ASSERT_TRUE(WaitFor([&] { return Drained(*d); }));
     const QStringList bodies = BodiesOf(server.requests());
     EXPECT_EQ(bodies.size(), 20);
     EXPECT_EQ(QSet<QString>(bodies.cbegin(), bodies.cend()).size(), 20);
     EXPECT_EQ(BodiesOf(team.requests()), QStringList({Body(20)}));
-    EXPECT_TRUE(UploadJournal(journal).load().entries.isEmpty());
+    // What settled leaves the disk too.
+    const QDir folder(dir.filePath(UploadJournal::FolderName));
+    EXPECT_TRUE(WaitFor([&] { return folder.entryList(QDir::Files).isEmpty(); })) << folder.entryList().join(' ').toStdString();
 }
 
 } // namespace

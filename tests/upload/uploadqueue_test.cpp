@@ -29,13 +29,50 @@ TEST(UploadQueue, FullQueueDropsTheOldestAndKeepsTheNewest)
     const quint64 oldestId = queue.slot(1).id;
 
     const UploadQueue::PushResult pushed = queue.push(Body(3001));
-    EXPECT_EQ(pushed.dropped, QList<quint64>{oldestId});
+    ASSERT_EQ(pushed.dropped.size(), 1);
+    EXPECT_EQ(pushed.dropped[0].id, oldestId);
     EXPECT_EQ(queue.count(), UploadQueue::Capacity);
     EXPECT_EQ(queue.slot(1).body, Body(2));
     EXPECT_EQ(queue.top().body, Body(3001));
     EXPECT_EQ(queue.top().id, pushed.id);
     EXPECT_FALSE(queue.removeId(oldestId));
     EXPECT_FALSE(QueueFullLogText().isEmpty());
+
+    // A request on its way is not dropped: its answer must find it.
+    const quint64 sending = queue.slot(1).id;
+    queue.setDelivery(sending, Route::Server, Delivery::InFlight);
+    const quint64 next = queue.slot(2).id;
+    ASSERT_EQ(queue.push(Body(3002)).dropped.value(0).id, next);
+    EXPECT_EQ(queue.slot(1).id, sending);
+}
+
+// Requests read back from disk go into their place by id, below the newer ones.
+TEST(UploadQueue, ReadBackEntriesGoIntoTheirPlace)
+{
+    UploadQueue queue;
+    for (quint64 id : {10, 11, 40}) {
+        UploadQueue::Entry entry;
+        entry.id = id;
+        entry.body = Body(int(id));
+        queue.push(entry);
+    }
+    for (quint64 id : {20, 5, 30}) {
+        UploadQueue::Entry entry;
+        entry.id = id;
+        entry.body = Body(int(id));
+        queue.insert(entry);
+    }
+    QList<quint64> ids;
+    for (const UploadQueue::Entry &e : queue.entries())
+        ids.append(e.id);
+    EXPECT_EQ(ids, (QList<quint64>{5, 10, 11, 20, 30, 40}));
+    EXPECT_EQ(queue.top().id, 40u);
+    EXPECT_EQ(queue.find(20)->body, Body(20));
+    EXPECT_EQ(queue.find(21), nullptr);
+    EXPECT_TRUE(queue.holdsIdsIn(12, 21));
+    EXPECT_FALSE(queue.holdsIdsIn(12, 20));
+    EXPECT_EQ(queue.push(Body(41)).id, 41u);
+    EXPECT_EQ(queue.oldest([](const UploadQueue::Entry &e) { return e.id > 10; })->id, 11u);
 }
 
 // The send cycle takes the top request, frames keep arriving, and it then removes what it sent.
@@ -77,7 +114,9 @@ TEST(UploadQueue, BodySizeBoundsTheQueueToo)
     for (int n = 0; n < 4; ++n)
         ASSERT_TRUE(queue.push(big).dropped.isEmpty());
     const quint64 oldest = queue.slot(1).id;
-    EXPECT_EQ(queue.push(Body(5)).dropped, QList<quint64>{oldest});
+    const QList<UploadQueue::Entry> dropped = queue.push(Body(5)).dropped;
+    ASSERT_EQ(dropped.size(), 1);
+    EXPECT_EQ(dropped[0].id, oldest);
     EXPECT_EQ(queue.count(), 4);
     EXPECT_EQ(queue.bytes(), 3 * big.size() + Body(5).size());
     queue.removeId(queue.top().id);
