@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
-"""Writes an element-set file for the demo satellite TW1SAT: a geostationary orbit over the given
+"""Writes an element-set file for the demo satellite TW1SAT: a geosynchronous orbit over the given
 longitude with the current moment as its epoch, so that the satellite stands above the demo station
-whenever the demo runs."""
+whenever the demo runs. A small inclination makes it trace a narrow figure eight across the sky in a
+day, so the passes window and the status page have a track to draw."""
 import argparse
 import datetime
+
+
+INCLINATION = 6.0  # degrees
 
 
 def day_number(date):
@@ -26,10 +30,11 @@ def element_lines(norad, longitude, now):
     now = now.replace(microsecond=0)
     year_day = now.timetuple().tm_yday + (now.hour * 3600 + now.minute * 60 + now.second) / 86400
     epoch = f"{now.year % 100:02d}{year_day:012.8f}"
-    # With no inclination and no eccentricity the satellite's celestial longitude is its mean anomaly.
+    # With no eccentricity, and starting at its ascending node, the satellite's celestial longitude is
+    # its mean anomaly.
     anomaly = (sidereal_angle(now) + longitude) % 360
     line1 = f"1 {norad:05d}U 22001A   {epoch}  .00000000  00000-0  00000-0 0  999"
-    line2 = f"2 {norad:05d} {0.01:8.4f} {0.0:8.4f} 0001000 {0.0:8.4f} {anomaly:8.4f} {1.00273791:11.8f}{10:5d}"
+    line2 = f"2 {norad:05d} {INCLINATION:8.4f} {anomaly:8.4f} 0001000 {0.0:8.4f} {0.0:8.4f} {1.00273791:11.8f}{10:5d}"
     return [line + str(checksum(line)) for line in (line1, line2)]
 
 

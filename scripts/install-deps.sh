@@ -2,6 +2,8 @@
 # Installs the Debian packages Tellwick needs to build, test, package and run; only those missing.
 # libxkbcommon-dev: Qt's Gui package looks for XKB (keyboard maps) and says "Could NOT find XKB"
 # without it; the programs build either way. desktop-file-utils checks the menu entry.
+# qt6-httpserver-dev needs qt6-websockets-dev beside it (its CMake files ask for it; the package does
+# not depend on it). chromium loads the status page in its tests.
 set -euo pipefail
 
 packages=(
@@ -9,10 +11,12 @@ packages=(
   libgtest-dev
   clang libclang-rt-14-dev
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev
+  qt6-httpserver-dev qt6-websockets-dev
   libxkbcommon-dev
   desktop-file-utils
   xvfb xauth openbox x11-utils xdotool
   fonts-dejavu-core fonts-liberation2
+  chromium
 )
 
 missing=()

@@ -16,3 +16,6 @@ echo "== bench_flood (headless, then the window on the offscreen platform)"
 echo
 echo "== bench_backlog (a server outage, a kill -9 with a backlog, a start on a large journal)"
 "$bin/bench_backlog"
+echo
+echo "== bench_statuspage (100 frames/s; then 50 clients polling /status.json every 200 ms)"
+"$bin/bench_statuspage" --seconds "${STATUSPAGE_SECONDS:-15}"

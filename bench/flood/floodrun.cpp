@@ -1,5 +1,6 @@
 #include "floodrun.h"
 
+#include "benchstation.h"
 #include "kiss/kisslogreader.h"
 
 #include <QDir>
@@ -48,14 +49,8 @@ FloodRun::FloodRun(const FloodOptions &options, QObject *parent) : QObject(paren
 
 bool FloodRun::start()
 {
-    if (!dir_.isValid() || !server_.listen(QHostAddress::LocalHost, 0) || !QDir(dir_.path()).mkdir("logs"))
+    if (!server_.listen(QHostAddress::LocalHost, 0) || !WriteBenchStation(dir_, server_.serverPort()))
         return false;
-    QFile conf(dir_.filePath("conf.ini"));
-    if (!conf.open(QIODevice::WriteOnly))
-        return false;
-    conf.write("TCP_SERVER = 127.0.0.1\r\nTCP_PORT = " + QByteArray::number(server_.serverPort())
-               + "\r\nMYCALL = N0CALL\r\nFILE_PATH = " + dir_.filePath("logs").toUtf8() + "/\r\n");
-    conf.close();
     QStringList args{"--station-dir", dir_.path(), "--tcp-client", "--no-filter"};
     if (options_.window)
         program_.setProcessEnvironment([] {

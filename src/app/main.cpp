@@ -11,6 +11,7 @@
 #include "station/stationdir.h"
 #include "station/stationlock.h"
 #include "station/unattended.h"
+#include "statuspage/statuspage.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -33,7 +34,8 @@ const QString NoConfText = QStringLiteral("conf.ini not found");
 struct ProgramOptions {
     StationOptions station;
     bool headless = false;
-    QString initDir; // write a new conf.ini there and end
+    QString initDir;    // write a new conf.ini there and end
+    QString statusHttp; // ADDRESS:PORT of the status page, before STATUS_HTTP
 };
 
 // How a start of the station with the window went.
@@ -76,7 +78,11 @@ std::optional<int> ParseOptions(const QCoreApplication &app, ProgramOptions &pro
         QStringLiteral("Select NAME at start-up instead of the first satellite."), QStringLiteral("NAME"));
     const QCommandLineOption followPasses(QStringLiteral("follow-passes"),
         QStringLiteral("Choose the catalogue's satellite that is up, pass after pass."));
-    parser.addOptions({stationDir, headless, init, tcpClient, noFilter, suppress, allowUpload, satellite, followPasses});
+    const QCommandLineOption statusHttp(QStringLiteral("status-http"),
+        QStringLiteral("Serve the read-only status page on ADDRESS:PORT (127.0.0.1:8073; other addresses need STATUS_TOKEN)."),
+        QStringLiteral("ADDRESS:PORT"));
+    parser.addOptions({stationDir, headless, init, tcpClient, noFilter, suppress, allowUpload, satellite, followPasses,
+                       statusHttp});
     if (const auto answered = AnswerCommandLine(parser, app.arguments()))
         return answered;
     if (!parser.positionalArguments().isEmpty())
@@ -92,6 +98,7 @@ std::optional<int> ParseOptions(const QCoreApplication &app, ProgramOptions &pro
     options.followPasses = parser.isSet(followPasses);
     program.headless = parser.isSet(headless);
     program.initDir = parser.value(init);
+    program.statusHttp = parser.value(statusHttp);
     return std::nullopt;
 }
 
@@ -110,6 +117,23 @@ int InitStation(const QString &dir)
                            "ticks it (--allow-upload); for the window set ALLOW_UPLOAD = ON there."
                         << Qt::endl;
     return 0;
+}
+
+// The status page, once the station has started and its settings are known. Whether it serves or
+// why not goes to the event log; a refusal goes to standard error too.
+void StartStatusPage(StatusPage &page, Station &station, const Unattended &unattended, const QString &optionAddress)
+{
+    const UnattendedSettings &settings = unattended.settings();
+    const StatusPageChoice choice = ChooseStatusPage(settings.StatusHttp, settings.StatusToken, optionAddress);
+    QString error = choice.error;
+    if (choice.settings && error.isEmpty())
+        error = page.start(*choice.settings);
+    if (!error.isEmpty()) {
+        QTextStream(stderr) << "tellwick: " << error << Qt::endl;
+        station.logEvent(error);
+    } else if (choice.settings) {
+        station.logEvent(QStringLiteral("Status page: ") + page.url());
+    }
 }
 
 // Takes the station directory's lock before anything there is touched. False when another program
@@ -259,8 +283,11 @@ int main(int argc, char **argv)
     Station station(clock, program.station);
     EchoLogsToStdout(station);
     Unattended unattended(station, clock);
-    QObject::connect(&station, &Station::startUpFinished, &unattended,
-                     [&unattended, &program] { unattended.start(program.station.followPasses); });
+    StatusPage page(station.view(), unattended, clock);
+    QObject::connect(&station, &Station::startUpFinished, &unattended, [&] {
+        unattended.start(program.station.followPasses);
+        StartStatusPage(page, station, unattended, program.statusHttp);
+    });
     return program.headless ? RunHeadless(*app, station, unattended, location, lock)
                             : RunWindow(static_cast<QApplication &>(*app), station, unattended, location, lock);
 }

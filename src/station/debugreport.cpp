@@ -7,6 +7,7 @@
 #include "kiss/kisslog.h"
 #include "station/programstate.h"
 #include "station/station.h"
+#include "station/stationconfig.h"
 #include "upload/uploadpipeline.h"
 #include "timeutil/timestamps.h"
 #include "station/version.h"
@@ -18,6 +19,25 @@ namespace {
 const QByteArray LineEnd = "\r\n";
 const QByteArray Separator = QByteArray(52, '-') + LineEnd;
 
+// conf.ini as it stands, but for the status page's token: a report is made to be passed on.
+QByteArray WithoutToken(const QByteArray &conf)
+{
+    QByteArray out;
+    qsizetype at = 0;
+    while (at < conf.size()) {
+        qsizetype end = at;
+        while (end < conf.size() && conf[end] != '\r' && conf[end] != '\n')
+            ++end;
+        const QByteArray line = conf.mid(at, end - at);
+        const std::optional<SettingLine> setting = SplitSettingLine(line);
+        out += setting && setting->key == QLatin1String("STATUS_TOKEN") ? QByteArray("STATUS_TOKEN = (not copied)") : line;
+        at = end;
+        while (at < conf.size() && (conf[at] == '\r' || conf[at] == '\n') && !(at > end && conf[at - 1] == '\n'))
+            out += conf[at++];
+    }
+    return out;
+}
+
 } // namespace
 
 QByteArray BuildDebugReport(const DebugReportSources &sources)
@@ -26,8 +46,8 @@ QByteArray BuildDebugReport(const DebugReportSources &sources)
     report += "Version: " + TellwickVersion.toUtf8() + LineEnd;
     report += Separator + EightBitBytes(sources.eventLog) + LineEnd + Separator;
     report += Separator + EightBitBytes(sources.frameList) + LineEnd + Separator;
-    for (const QByteArray *file : {&sources.conf, &sources.elementSets, &sources.catalogue})
-        report += *file + LineEnd + Separator + LineEnd;
+    for (const QByteArray &file : {WithoutToken(sources.conf), sources.elementSets, sources.catalogue})
+        report += file + LineEnd + Separator + LineEnd;
     for (const QString &line : sources.uploadEndpoints)
         report += line.toUtf8() + LineEnd;
     if (!sources.uploadEndpoints.isEmpty())

@@ -15,8 +15,9 @@ struct DebugReportSources {
     QStringList uploadEndpoints; // one status line per upload endpoint
 };
 
-// The report: version, event log, frame list, conf.ini, element sets, catalogue and the upload
-// endpoints' status between separator lines, every line ending in CR LF.
+// The report: version, event log, frame list, conf.ini (without the value of STATUS_TOKEN),
+// element sets, catalogue and the upload endpoints' status between separator lines, every line
+// ending in CR LF.
 QByteArray BuildDebugReport(const DebugReportSources &sources);
 
 // "debug_<call sign>_<ddmmyyyy_hhmm>.txt", the call sign made fit for a file name.

@@ -141,6 +141,9 @@ const KnownKey KnownKeys[] = {
     {u"STATUS_MINUTES", [](SettingsFromFile &s, const SettingLine &l) {
          return Number(l.value, [&](double n) { s.unattended.StatusMinutes = int(std::clamp(n, 0.0, 24.0 * 60)); });
      }},
+    // Read by the status page when it starts, which names what is wrong with them.
+    {u"STATUS_HTTP", [](SettingsFromFile &s, const SettingLine &l) { s.unattended.StatusHttp = l.value; return Problem(); }},
+    {u"STATUS_TOKEN", [](SettingsFromFile &s, const SettingLine &l) { s.unattended.StatusToken = l.value; return Problem(); }},
 };
 
 const KnownKey *FindKey(const QString &key)

@@ -106,9 +106,19 @@ StationCounters StationView::counters() const
     return c;
 }
 
+QList<EndpointStatus> StationView::uploadEndpoints() const
+{
+    return uploads_.endpoints();
+}
+
 const OperatorSwitches &StationView::switches() const
 {
     return state_.switches;
+}
+
+QString StationView::kissRemote() const
+{
+    return link_.host() + u':' + link_.portText();
 }
 
 KissState StationView::linkState() const

@@ -83,8 +83,11 @@ public:
     std::optional<double> elementSetAgeDays() const;
 
     StationCounters counters() const;
+    // Every upload endpoint used so far, the telemetry server first.
+    QList<EndpointStatus> uploadEndpoints() const;
     const OperatorSwitches &switches() const;
     KissState linkState() const;
+    QString kissRemote() const;     // "host:port" as configured
     QString connectionLine() const; // "host:port -> state", as the window shows it
 
 signals:

@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 struct HttpAnswer;
 
@@ -33,9 +34,24 @@ struct EndpointLane {
     bool paused() const { return !resumeAt.hasExpired(); }
 };
 
+// What an endpoint has answered so far and what waits for it, for those who show it.
+struct EndpointStatus {
+    QString url;
+    qint64 accepted = 0;
+    qint64 refused = 0;
+    qint64 retried = 0;
+    qint64 queued = 0;  // in memory and on disk
+    QString lastStatus; // empty before the first answer
+    QDateTime lastWhen;
+    qint64 backoffMs = 0; // pause left
+    QStringList held;     // why nothing goes out to it now; empty while it is not held
+};
+
+EndpointStatus StatusOf(const EndpointLane &lane, qint64 queued);
+
 // "<url>: accepted A, refused R, retried T, queued Q, last <status> at <time>, back-off <s> s",
-// then ", held: <why>" while it is held.
-QString LaneStatusText(const EndpointLane &lane, qint64 queued);
+// then ", held: <why>" for each reason it is held.
+QString EndpointStatusText(const EndpointStatus &status);
 
 // The event-log line as an endpoint's outage starts: it cannot be reached, or it answers that it
 // cannot take requests now.

@@ -120,14 +120,24 @@ qint64 UploadDispatcher::retried() const
     return total;
 }
 
+QList<EndpointStatus> UploadDispatcher::endpoints() const
+{
+    QList<EndpointStatus> states;
+    for (qsizetype i = 0; i < lanes_.size(); ++i) {
+        const Route route = i == 0 ? Route::Server : Route::Team;
+        EndpointStatus status = StatusOf(lanes_[i], backlog_->pendingFor(LaneKey(route, lanes_[i].url)));
+        if (!held_.isEmpty())
+            status.held.append(held_);
+        states.append(status);
+    }
+    return states;
+}
+
 QStringList UploadDispatcher::statusLines() const
 {
     QStringList lines;
-    for (qsizetype i = 0; i < lanes_.size(); ++i) {
-        const Route route = i == 0 ? Route::Server : Route::Team;
-        lines.append(LaneStatusText(lanes_[i], backlog_->pendingFor(LaneKey(route, lanes_[i].url)))
-                     + (held_.isEmpty() ? QString() : QStringLiteral(", held: ") + held_));
-    }
+    for (const EndpointStatus &status : endpoints())
+        lines.append(EndpointStatusText(status));
     return lines;
 }
 

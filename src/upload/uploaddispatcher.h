@@ -74,7 +74,8 @@ public:
     // "waiting", a team's wait text, or empty, after the posts in flight.
     QString waitText() const;
     qint64 retried() const;
-    // One line per endpoint used so far, the server first.
+    // Every endpoint used so far, the server first; and the same as one line each.
+    QList<EndpointStatus> endpoints() const;
     QStringList statusLines() const;
 
 signals:

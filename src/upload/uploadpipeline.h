@@ -73,6 +73,7 @@ public:
     // One line per endpoint (accepted, refused, retried, queued, last status and when, back-off),
     // then one for the queue: where its requests wait and how many were dropped.
     QStringList endpointStatus() const;
+    QList<EndpointStatus> endpoints() const { return dispatcher_->endpoints(); }
     // What Label9 shows while a request is in flight ("waiting", or the team's text); empty otherwise.
     const QString &waitText() const { return waitText_; }
 

@@ -1,8 +1,8 @@
 #include "window/passeswindow.h"
 
 #include "common/text.h"
+#include "station/passforecast.h"
 #include "window/passcells.h"
-#include "window/passsky.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -14,20 +14,12 @@
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <array>
 
 namespace {
 
-constexpr int SearchEveryMinutes = 10;
-// Passes that rise within the next 24 hours are listed.
-constexpr UtcSeconds ListAhead = 24 * 3600;
-// Searching from an hour back finds the real AOS of a pass that is in progress now, and on for two
-// more hours the real LOS of a pass that rises near the end.
-constexpr UtcSeconds SearchBehind = 3600;
-constexpr UtcSeconds SearchBeyond = 2 * 3600;
 // Room for the window manager's frame and a panel on a 1024 x 768 screen.
 const QSize LargestFirstSize(1000, 660);
 constexpr int FirstHeight = 480;
@@ -41,6 +33,18 @@ QTableWidgetItem *Cell(const QString &text)
     return item;
 }
 
+// A pass as the sky view draws it: its track, with the marks of the ends the search found.
+SkyPass SkyPassOf(const Pass &pass, const OrbitalElements &elements, const StationSite &site)
+{
+    SkyPass sky;
+    sky.track = PassTrack(pass, elements, site);
+    if (!pass.UpAtStart)
+        sky.aosTime = ClockText(pass.Aos);
+    if (!pass.UpAtEnd)
+        sky.losTime = ClockText(pass.Los);
+    return sky;
+}
+
 bool OnSomeScreen(const QRect &place)
 {
     const QList<QScreen *> screens = QGuiApplication::screens();
@@ -51,8 +55,8 @@ bool OnSomeScreen(const QRect &place)
 } // namespace
 
 PassesWindow::PassesWindow(const PassesInput &input, const QString &placeFile, QWidget *parent)
-    : QWidget(parent, Qt::Window), input_(input), placeFile_(placeFile), table_(new QTableWidget(0, Columns)),
-      sky_(new SkyView), satellites_(input.passSatellites())
+    : QWidget(parent, Qt::Window), input_(input), placeFile_(placeFile), forecast_(new PassForecast(input, this)),
+      table_(new QTableWidget(0, Columns)), sky_(new SkyView), satellites_(input.passSatellites())
 {
     setObjectName(QStringLiteral("passesWindow"));
     setWindowTitle(QStringLiteral("Passes"));
@@ -85,7 +89,7 @@ PassesWindow::PassesWindow(const PassesInput &input, const QString &placeFile, Q
     fitColumns();
     placeWindow();
 
-    connect(&search_, &QFutureWatcher<Search>::finished, this, &PassesWindow::showSearch);
+    connect(forecast_, &PassForecast::updated, this, &PassesWindow::showSearch);
     connect(&tick_, &QTimer::timeout, this, &PassesWindow::tick);
     tick_.start(1000);
     tick();
@@ -93,10 +97,12 @@ PassesWindow::PassesWindow(const PassesInput &input, const QString &placeFile, Q
 
 void PassesWindow::elementSetsChanged()
 {
-    if (search_.isRunning())
-        searchAgain_ = true;
-    else
-        startSearch();
+    forecast_->elementSetsChanged();
+}
+
+bool PassesWindow::isSearching() const
+{
+    return forecast_->isSearching();
 }
 
 void PassesWindow::closeEvent(QCloseEvent *event)
@@ -126,38 +132,22 @@ void PassesWindow::placeWindow()
 
 void PassesWindow::tick()
 {
-    const QDateTime now = input_.nowUtc();
-    if (!search_.isRunning() && (nextSearch_.isNull() || now >= nextSearch_))
-        startSearch();
-    dropPassesGone(now.toSecsSinceEpoch());
-    markPassesInProgress(now.toSecsSinceEpoch());
-    showSky(now.toSecsSinceEpoch());
-}
-
-void PassesWindow::startSearch()
-{
-    const QDateTime now = input_.nowUtc();
-    nextSearch_ = now.addSecs(SearchEveryMinutes * 60);
-    const UtcSeconds from = now.toSecsSinceEpoch();
-    search_.setFuture(QtConcurrent::run([satellites = input_.passSatellites(), site = input_.site(), from] {
-        std::vector<PassRow> rows =
-            FindPassesOfAll(satellites, site, from - SearchBehind, from + ListAhead + SearchBeyond);
-        std::erase_if(rows, [from](const PassRow &row) { return row.Los < from || row.Aos > from + ListAhead; });
-        return Search{satellites, std::move(rows)};
-    }));
+    const UtcSeconds now = input_.nowUtc().toSecsSinceEpoch();
+    dropPassesGone(now);
+    markPassesInProgress(now);
+    showSky(now);
 }
 
 void PassesWindow::showSearch()
 {
-    Search found = search_.result();
     // The highlighted pass stays highlighted when the new search finds it again.
     const int current = table_->currentRow();
     const std::optional<std::pair<std::string, UtcSeconds>> highlighted =
         current >= 0 && current < static_cast<int>(rows_.size())
             ? std::optional(std::pair(rows_[current].Satellite, rows_[current].Aos))
             : std::nullopt;
-    satellites_ = std::move(found.satellites);
-    rows_ = std::move(found.rows);
+    satellites_ = input_.passSatellites();
+    rows_ = forecast_->rows();
     skyPasses_.clear();
     {
         const QSignalBlocker quiet(table_);
@@ -168,14 +158,8 @@ void PassesWindow::showSearch()
         }
     }
     fitColumns();
-    const UtcSeconds now = input_.nowUtc().toSecsSinceEpoch();
-    markPassesInProgress(now);
-    showSky(now);
+    tick();
     emit passesShown();
-    if (searchAgain_) {
-        searchAgain_ = false;
-        startSearch();
-    }
 }
 
 void PassesWindow::fillTable()
@@ -192,20 +176,20 @@ void PassesWindow::fillRow(int row)
     const PassRow &p = rows_[row];
     const std::array<QString, Columns> texts = {
         p.UpThroughout() ? UpAllDay : QString(), EightBitText(p.Satellite), AosText(p), LosText(p),
-        PassDurationText(p), ElevationText(p.MaxElevation), MaxElevationTimeText(p), AosAzimuthText(p),
+        DurationText(p), DegreesText(p.MaxElevation, 1), MaxElevationTimeText(p), AosAzimuthText(p),
         LosAzimuthText(p)};
     const bool belowMinimum = p.MaxElevation <= input_.minElevation();
     for (int column = 0; column < Columns; ++column) {
         QTableWidgetItem *item = Cell(texts[column]);
         if (belowMinimum) {
             item->setForeground(BelowMinimumColour);
-            item->setToolTip(QStringLiteral("below FOLLOW_MIN_EL (%1): not followed").arg(ElevationText(input_.minElevation())));
+            item->setToolTip(QStringLiteral("below FOLLOW_MIN_EL (%1): not followed").arg(DegreesText(input_.minElevation(), 1)));
         }
         table_->setItem(row, column, item);
     }
     if (!p.UpThroughout()) {
-        table_->item(row, Los)->setToolTip(DateTimeText(p.Los) + QStringLiteral(" UTC"));
-        table_->item(row, MaxElevationTime)->setToolTip(DateTimeText(p.MaxElevationTime) + QStringLiteral(" UTC"));
+        table_->item(row, Los)->setToolTip(PassTimeText(p.Los) + QStringLiteral(" UTC"));
+        table_->item(row, MaxElevationTime)->setToolTip(PassTimeText(p.MaxElevationTime) + QStringLiteral(" UTC"));
     }
 }
 
@@ -247,8 +231,8 @@ void PassesWindow::fitColumns()
     bold.setBold(true);
     const QFontMetrics metrics(bold);
     const int padding = 2 * (table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1) + 8;
-    std::array<QStringList, Columns> texts = {QStringList{InProgress, UpAllDay}, {}, {DateTimeText(0)},
-                                              {ClockText(0)}, {DurationText(59 * 60 + 59)}, {ElevationText(90)},
+    std::array<QStringList, Columns> texts = {QStringList{InProgress, UpAllDay}, {}, {PassTimeText(0)},
+                                              {ClockText(0)}, {PassDurationText(59 * 60 + 59)}, {DegreesText(90, 1)},
                                               {ClockText(0)}, {AzimuthText(359)}, {AzimuthText(359)}};
     for (const NamedElements &satellite : satellites_)
         texts[Satellite].append(EightBitText(satellite.Name));
@@ -295,13 +279,13 @@ void PassesWindow::showSky(UtcSeconds now)
     if (shown != livePass) {
         const QString name = EightBitText(shown->Satellite);
         sky_->setCaption(shown->UpThroughout()
-                             ? QStringLiteral("%1  up all day  max El %2").arg(name, ElevationText(shown->MaxElevation))
+                             ? QStringLiteral("%1  up all day  max El %2").arg(name, DegreesText(shown->MaxElevation, 1))
                              : QStringLiteral("%1  AOS %2 UTC  max El %3")
-                                   .arg(name, AosText(*shown), ElevationText(shown->MaxElevation)));
+                                   .arg(name, AosText(*shown), DegreesText(shown->MaxElevation, 1)));
     } else if (here) {
         sky_->setCaption(QStringLiteral("%1%2  El %3  Az %4")
                              .arg(selectedName, shown->UpThroughout() ? QStringLiteral("  ") + UpAllDay : QString(),
-                                  ElevationText(here->y()), AzimuthText(here->x())));
+                                  DegreesText(here->y(), 1), AzimuthText(here->x())));
     } else {
         sky_->setCaption(QStringLiteral("%1  next AOS %2 UTC").arg(selectedName, AosText(*shown)));
     }

@@ -4,8 +4,6 @@
 #include "track/passtable.h"
 #include "window/skyview.h"
 
-#include <QDateTime>
-#include <QFutureWatcher>
 #include <QTimer>
 #include <QWidget>
 
@@ -13,14 +11,14 @@
 #include <tuple>
 #include <vector>
 
+class PassForecast;
 class QSplitter;
 class QTableWidget;
 
 // The coming passes over the next 24 hours and a sky view of one pass: the highlighted row's, or
 // else the selected satellite's current or next one, whose live position stays marked. Non-modal;
-// the search runs on a worker thread, again every 10 minutes and whenever the element sets change,
-// so the window never waits for it. The search works on copies of its inputs: a window closed
-// before it ends just drops the result. A pass leaves the table at its LOS.
+// its PassForecast searches beside it, so the window never waits, and a window closed before a
+// search ends just drops the result. A pass leaves the table at its LOS.
 class PassesWindow : public QWidget {
     Q_OBJECT
 public:
@@ -29,8 +27,9 @@ public:
     // `placeFile`: where the window keeps its size and place between runs; empty: nowhere.
     explicit PassesWindow(const PassesInput &input, const QString &placeFile = {}, QWidget *parent = nullptr);
 
+    // The passes listed, by AOS.
     const std::vector<PassRow> &rows() const { return rows_; }
-    bool isSearching() const { return search_.isRunning(); }
+    bool isSearching() const;
 
 public slots:
     // New element sets: search again at once.
@@ -45,13 +44,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    struct Search {
-        std::vector<NamedElements> satellites;
-        std::vector<PassRow> rows;
-    };
-
     void tick();
-    void startSearch();
     void showSearch();
     void fillTable();
     void fillRow(int row);
@@ -66,14 +59,12 @@ private:
 
     const PassesInput &input_;
     QString placeFile_;
+    PassForecast *forecast_;
     QTableWidget *table_;
     SkyView *sky_;
     QSplitter *splitter_;
     QTimer tick_;
-    QFutureWatcher<Search> search_;
-    std::vector<NamedElements> satellites_; // those of the rows shown
-    std::vector<PassRow> rows_;
+    std::vector<NamedElements> satellites_; // those of the rows shown, with their elements
+    std::vector<PassRow> rows_;             // the forecast's, less those that have set since
     std::map<std::tuple<std::string, UtcSeconds, UtcSeconds>, SkyPass> skyPasses_;
-    QDateTime nextSearch_;
-    bool searchAgain_ = false;  // element sets changed while a search ran
 };

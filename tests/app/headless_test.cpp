@@ -226,4 +226,52 @@ TEST_F(Headless, QueuedRequestsSurviveAKillAndGoOutOnceAfterTheRestart)
     sink.waitForFinished();
 }
 
+// The status page: on loopback without a token; elsewhere only with one, and refused, with the
+// reason, while the station itself runs on.
+TEST_F(Headless, ServesTheStatusPageOnlyWhereItMay)
+{
+    struct Case {
+        QByteArray conf;       // added to conf.ini
+        QString option;        // --status-http, or empty
+        QByteArray said;       // in the output (stdout, or stderr for a refusal)
+        QByteArray authorization;
+        int status;            // of GET /metrics; 0: nothing served
+    };
+    const QList<Case> cases = {
+        {"STATUS_HTTP = 127.0.0.1:0\r\n", {}, "Status page: http://127.0.0.1:", {}, 200},
+        {"STATUS_HTTP = 0.0.0.0:0\r\n", {}, "status page not started: 0.0.0.0 is not a loopback address, and STATUS_TOKEN is not set", {}, 0},
+        {"STATUS_TOKEN = s3cret\r\n", QStringLiteral("0.0.0.0:0"), "Status page: http://0.0.0.0:", {}, 401},
+        {"STATUS_TOKEN = s3cret\r\n", QStringLiteral("0.0.0.0:0"), "Status page: http://0.0.0.0:", "Bearer s3cret", 200},
+    };
+    const QByteArray conf = dir.read(QStringLiteral("conf.ini"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.said.toStdString());
+        dir.write(QStringLiteral("conf.ini"), conf + c.conf);
+        output.clear();
+        QStringList args{QStringLiteral("--headless"), QStringLiteral("--station-dir"), dir.path(), QStringLiteral("--tcp-client")};
+        if (!c.option.isEmpty())
+            args << QStringLiteral("--status-http") << c.option;
+        program.start(Program(), args);
+        QByteArray errors;
+        ASSERT_TRUE(WaitFor([&] {
+            output += program.readAllStandardOutput();
+            errors += program.readAllStandardError();
+            return (c.status ? output : errors).contains(c.said) && output.contains("-> Connected");
+        })) << output.toStdString() << errors.toStdString();
+        if (c.status) {
+            const qsizetype at = output.indexOf(c.said) + c.said.size();
+            QTcpSocket client;
+            client.connectToHost(QHostAddress::LocalHost, quint16(output.mid(at, output.indexOf('/', at) - at).toUInt()));
+            client.write("GET /metrics HTTP/1.1\r\nHost: station\r\nAuthorization: " + c.authorization + "\r\n\r\n");
+            QByteArray answer;
+            ASSERT_TRUE(WaitFor([&] { return (answer += client.readAll()).contains("\r\n\r\n"); }));
+            EXPECT_TRUE(answer.startsWith("HTTP/1.1 " + QByteArray::number(c.status) + ' ')) << answer.left(40).toStdString();
+        }
+        program.terminate();
+        ASSERT_TRUE(WaitFor([&] { return program.state() == QProcess::NotRunning; }));
+        while (kiss.hasPendingConnections())
+            delete kiss.nextPendingConnection();
+    }
+}
+
 } // namespace

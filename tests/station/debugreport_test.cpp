@@ -23,6 +23,21 @@ TEST(DebugReport, HoldsEverySectionInOrderWithCrLfLines)
     EXPECT_EQ(BuildDebugReport(sources), expected);
 }
 
+TEST(DebugReport, LeavesOutTheStatusPagesToken)
+{
+    const QList<std::pair<QByteArray, QByteArray>> cases = {
+        {"MYCALL = N0CALL\r\nSTATUS_TOKEN = s3cret\r\nSTATUS_HTTP = 0.0.0.0:8073\r\n",
+         "MYCALL = N0CALL\r\nSTATUS_TOKEN = (not copied)\r\nSTATUS_HTTP = 0.0.0.0:8073\r\n"},
+        {"STATUS_TOKEN=s3cret\rX = 1\n\nSTATUS_TOKEN = again", "STATUS_TOKEN = (not copied)\rX = 1\n\nSTATUS_TOKEN = (not copied)"},
+        {"# STATUS_TOKEN = s3cret\r\nSTATUS_TOKENS = 1\r\n", "# STATUS_TOKEN = s3cret\r\nSTATUS_TOKENS = 1\r\n"},
+    };
+    for (const auto &[conf, shown] : cases) {
+        const QByteArray report = BuildDebugReport({QString(), QString(), conf, {}, {}, {}});
+        EXPECT_TRUE(report.contains(shown)) << report.toStdString();
+        EXPECT_EQ(report.contains("= s3cret"), conf.startsWith('#')) << conf.toStdString();
+    }
+}
+
 TEST(DebugReport, NamesTheFileByCallSignAndUtcMinute)
 {
     const QDateTime t(QDate(2022, 9, 19), QTime(14, 5, 59), QTimeZone::utc());

@@ -103,6 +103,13 @@ TEST(PassCells, AzimuthsReadFrom0To359)
         EXPECT_EQ(AzimuthText(degrees), QLatin1String(text) + QChar(0x00B0)) << degrees;
 }
 
+TEST(PassCells, DurationsFromAnHourShowTheHours)
+{
+    const std::pair<UtcSeconds, const char *> cases[] = {{0, "0:00"}, {581, "9:41"}, {3599, "59:59"}, {3723, "1:02:03"}, {90000, "25:00:00"}};
+    for (const auto &[seconds, text] : cases)
+        EXPECT_EQ(PassDurationText(seconds), QLatin1String(text)) << seconds;
+}
+
 // The window fits a 1024 x 768 screen and shows every column whole, bold in-progress row included;
 // columns keep their widths when a row turns bold.
 TEST_F(PassesWindowTest, OpensSmallWithEveryColumnWholeForTheBoldRow)

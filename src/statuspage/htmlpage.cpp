@@ -1,0 +1,247 @@
+#include "statuspage/htmlpage.h"
+
+#include "statuspage/skysvg.h"
+#include "statuspage/webtext.h"
+#include "station/passforecast.h"
+
+#include <QCryptographicHash>
+#include <QTimeZone>
+#include <QUrl>
+
+namespace {
+
+const QString Style = QStringLiteral(
+    ":root{color-scheme:light dark;--ok:#1a7f37;--bad:#c62828;--line:#8884}"
+    "body{font:15px/1.4 system-ui,sans-serif;margin:0;padding:.5rem}"
+    "h1{font-size:1.2rem;margin:.2rem 0}h2{font-size:1rem;margin:.2rem 0 .4rem}"
+    "main{display:grid;gap:.6rem;grid-template-columns:repeat(auto-fit,minmax(18rem,1fr));align-items:start}"
+    "section{border:1px solid var(--line);border-radius:6px;padding:.5rem;overflow-x:auto}"
+    "section.wide{grid-column:1/-1}"
+    "table{border-collapse:collapse;font-size:.85rem}td,th{padding:.1rem .35rem;text-align:left;white-space:nowrap}"
+    "tbody tr:nth-child(odd){background:#8881}tr.up{font-weight:bold}"
+    "dl{display:grid;grid-template-columns:auto 1fr;gap:.1rem .8rem;margin:0}dd{margin:0;overflow-wrap:anywhere}"
+    ".ok{color:var(--ok)}.bad{color:var(--bad)}.mono{font-family:ui-monospace,monospace}"
+    "#stale{background:var(--bad);color:#fff;padding:.2rem .5rem}"
+    "#sky{max-width:16rem;display:block}#sky .grid{fill:none;stroke:#8888;stroke-width:.6}"
+    "#sky .compass{font-size:9px;text-anchor:middle;fill:currentColor}"
+    "#sky .track{fill:none;stroke:var(--ok);stroke-width:2}#sky .sat{fill:var(--bad)}"
+    "footer{margin-top:.6rem;font-size:.85rem}");
+
+// Fetches the page again and replaces its live part; a failed fetch shows a banner until one works.
+const QString Script = QStringLiteral(
+    "(function(){var busy=false,n=0;"
+    "function stale(on){var s=document.getElementById('stale');s.hidden=!on;}"
+    "function tick(){if(busy)return;busy=true;"
+    "fetch(location.href,{cache:'no-store'}).then(function(r){if(!r.ok)throw r.status;return r.text();})"
+    ".then(function(t){var f=new DOMParser().parseFromString(t,'text/html').getElementById('live');"
+    "var o=document.getElementById('live');if(!f||!o)throw 0;o.replaceWith(document.adoptNode(f));"
+    "document.getElementById('updated').textContent=f.dataset.generated;"
+    "document.body.dataset.updates=++n;stale(false);})"
+    ".catch(function(){stale(true);}).finally(function(){busy=false;});}"
+    "setInterval(tick,2000);})();");
+
+QString E(const QString &text)
+{
+    return HtmlEscaped(text);
+}
+
+QString UtcText(const QDateTime &time, const QString &format = QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+{
+    return time.isValid() ? time.toTimeZone(QTimeZone::utc()).toString(format) : QStringLiteral("–");
+}
+
+QString Degrees(const std::optional<double> &value, int decimals)
+{
+    return value ? DegreesText(*value, decimals) : QStringLiteral("–");
+}
+
+QString Row(const QStringList &cells, const QString &rowClass = {})
+{
+    QString row = rowClass.isEmpty() ? QStringLiteral("<tr>") : QStringLiteral("<tr class=\"%1\">").arg(rowClass);
+    for (const QString &cell : cells)
+        row += QStringLiteral("<td>") + cell + QStringLiteral("</td>");
+    return row + QStringLiteral("</tr>");
+}
+
+QString Table(const QString &id, const QStringList &heads, const QString &rows)
+{
+    QString head;
+    for (const QString &h : heads)
+        head += QStringLiteral("<th>") + h + QStringLiteral("</th>");
+    return QStringLiteral("<table><thead><tr>%1</tr></thead><tbody id=\"%2\">%3</tbody></table>").arg(head, id, rows);
+}
+
+// A definition list from (term, already escaped value) pairs.
+QString Facts(const QList<std::pair<QString, QString>> &facts)
+{
+    QString dl = QStringLiteral("<dl>");
+    for (const auto &[term, value] : facts)
+        dl += QStringLiteral("<dt>%1</dt><dd>%2</dd>").arg(term, value);
+    return dl + QStringLiteral("</dl>");
+}
+
+QString Section(const QString &id, const QString &title, const QString &body, bool wide = false)
+{
+    return QStringLiteral("<section id=\"%1\"%2><h2>%3</h2>%4</section>")
+        .arg(id, wide ? QStringLiteral(" class=\"wide\"") : QString(), title, body);
+}
+
+QString OnOff(bool on)
+{
+    return on ? QStringLiteral("<span class=\"ok\">on</span>") : QStringLiteral("off");
+}
+
+QString StationSection(const StatusSnapshot &s)
+{
+    return Section(QStringLiteral("station"), QStringLiteral("Station"),
+                   Facts({{QStringLiteral("Call sign"), E(s.callSign)},
+                          {QStringLiteral("Position"), QStringLiteral("%1, %2, %3 m")
+                                                           .arg(DegreesText(s.latitude, 4), DegreesText(s.longitude, 4),
+                                                                QString::number(s.heightMetres, 'f', 0))},
+                          {QStringLiteral("Directory"), QStringLiteral("<span class=\"mono\">%1</span>").arg(E(s.stationDir))}}));
+}
+
+QString LinkSection(const StatusSnapshot &s)
+{
+    QList<std::pair<QString, QString>> facts = {
+        {QStringLiteral("KISS"), QStringLiteral("<span id=\"kiss-state\" class=\"%1\">%2</span>")
+                                     .arg(s.kissConnected ? QStringLiteral("ok") : QStringLiteral("bad"), E(s.kissState))},
+        {QStringLiteral("Remote"), E(s.kissRemote)}};
+    // Further equipment (rotator, radio) appears only when it is configured.
+    for (const EquipmentLine &line : s.equipment)
+        facts.append({E(line.name), QStringLiteral("<span class=\"%1\">%2</span>")
+                                        .arg(line.ok ? QStringLiteral("ok") : QStringLiteral("bad"), E(line.text))});
+    return Section(QStringLiteral("link"), QStringLiteral("Connection"), Facts(facts));
+}
+
+QString SatelliteSection(const StatusSnapshot &s)
+{
+    const QString age = s.elementAgeDays ? QStringLiteral("%1 days").arg(QString::number(*s.elementAgeDays, 'f', 1))
+                                         : QStringLiteral("–");
+    return Section(QStringLiteral("satellite"), QStringLiteral("Satellite"),
+                   Facts({{QStringLiteral("Selected"), E(s.satellite)},
+                          {QStringLiteral("NORAD"), E(s.noradId)},
+                          {QStringLiteral("Azimuth"), Degrees(s.azimuth, 1)},
+                          {QStringLiteral("Elevation"), Degrees(s.elevation, 1)},
+                          {QStringLiteral("Element sets"), age}})
+                       + SkySvg(s.skyTrack, s.skyPosition, s.skyCaption)
+                       + QStringLiteral("<p id=\"sky-caption\">%1</p>").arg(E(s.skyCaption)));
+}
+
+QString SwitchesSection(const StatusSnapshot &s)
+{
+    return Section(QStringLiteral("switches"), QStringLiteral("Switches"),
+                   Facts({{QStringLiteral("filter if the satellite is not visible"), OnOff(s.holdBackBelowHorizon)},
+                          {QStringLiteral("start soundmodem automatically"), OnOff(s.startSoundmodem)},
+                          {QStringLiteral("suppress output"), OnOff(s.suppressFrameDump)},
+                          {QStringLiteral("allow data transfer"), OnOff(s.uploadAllowed)},
+                          {QStringLiteral("TCP client"), OnOff(s.keepConnected)},
+                          {QStringLiteral("follow passes"), OnOff(s.followPasses)}}));
+}
+
+QString CountersSection(const StatusSnapshot &s)
+{
+    const auto n = [](qint64 v) { return QString::number(v); };
+    return Section(QStringLiteral("counters"), QStringLiteral("Counters"),
+                   Facts({{QStringLiteral("Received"), n(s.received)},
+                          {QStringLiteral("Logged"), n(s.logged)},
+                          {QStringLiteral("Held back"), n(s.heldBack)},
+                          {QStringLiteral("Uploaded"), n(s.uploaded)},
+                          {QStringLiteral("Refused"), n(s.refused)},
+                          {QStringLiteral("Queued"), n(s.queued)},
+                          {QStringLiteral("Last frame"), s.lastFrame ? UtcText(*s.lastFrame) + QStringLiteral(" UTC")
+                                                                     : QStringLiteral("–")}}));
+}
+
+QString UploadsSection(const StatusSnapshot &s)
+{
+    const auto n = [](qint64 v) { return QString::number(v); };
+    QString rows;
+    for (const EndpointSummary &e : s.endpoints)
+        rows += Row({QStringLiteral("<span class=\"mono\">%1</span>").arg(E(e.url)), n(e.accepted), n(e.refused),
+                     n(e.retried), n(e.queued),
+                     e.lastStatus.isEmpty() ? QStringLiteral("–") : E(e.lastStatus) + u' ' + UtcText(e.lastWhen),
+                     e.backoffSeconds > 0 ? QString::number(e.backoffSeconds, 'f', 1) + QStringLiteral(" s") : QStringLiteral("–"),
+                     e.held.isEmpty() ? QStringLiteral("–") : QStringLiteral("<span class=\"bad\">%1</span>").arg(E(e.held))});
+    return Section(QStringLiteral("uploads"), QStringLiteral("Uploads"),
+                   Table(QStringLiteral("endpoints"),
+                         {QStringLiteral("Endpoint"), QStringLiteral("Accepted"), QStringLiteral("Refused"),
+                          QStringLiteral("Retried"), QStringLiteral("Queued"), QStringLiteral("Last answer (UTC)"),
+                          QStringLiteral("Back-off"), QStringLiteral("Held")},
+                         rows),
+                   true);
+}
+
+QString PassesSection(const StatusSnapshot &s)
+{
+    QString rows;
+    for (const PassSummary &p : s.passes)
+        rows += Row({p.inProgress ? QStringLiteral("in progress") : QString(), E(p.satellite),
+                     PassTimeText(p.aos.toSecsSinceEpoch()), PassTimeText(p.los.toSecsSinceEpoch()),
+                     PassDurationText(p.aos.secsTo(p.los)), DegreesText(p.maxElevation, 1),
+                     PassTimeText(p.maxElevationTime.toSecsSinceEpoch()), DegreesText(p.aosAzimuth, 0),
+                     DegreesText(p.losAzimuth, 0)},
+                    p.inProgress ? QStringLiteral("up") : QString());
+    return Section(QStringLiteral("passes"), QStringLiteral("Next passes"),
+                   Table(QStringLiteral("pass-rows"),
+                         {QString(), QStringLiteral("Satellite"), QStringLiteral("AOS (UTC)"), QStringLiteral("LOS (UTC)"),
+                          QStringLiteral("Duration"), QStringLiteral("Max El"), QStringLiteral("Max El at (UTC)"),
+                          QStringLiteral("AOS Az"), QStringLiteral("LOS Az")},
+                         rows),
+                   true);
+}
+
+QString FramesSection(const StatusSnapshot &s)
+{
+    QString rows;
+    for (const FrameSummary &f : s.frames) {
+        const QString addresses = f.source.isEmpty() && f.destination.isEmpty()
+            ? QStringLiteral("–")
+            : E(f.source) + QStringLiteral(" → ") + E(f.destination);
+        rows += Row({UtcText(f.time, QStringLiteral("HH:mm:ss.zzz")), QString::number(f.length), addresses,
+                     QStringLiteral("<span class=\"mono\">%1</span>").arg(E(f.hexStart))});
+    }
+    return Section(QStringLiteral("frame-list"), QStringLiteral("Last %1 frames").arg(StatusSnapshot::FrameListLength),
+                   Table(QStringLiteral("frames"),
+                         {QStringLiteral("Time (UTC)"), QStringLiteral("Bytes"), QStringLiteral("AX.25"), QStringLiteral("Start")},
+                         rows),
+                   true);
+}
+
+} // namespace
+
+QByteArray StatusPageHtml(const StatusSnapshot &s, const QString &tokenQuery)
+{
+    const QString generated = UtcText(s.generated) + QStringLiteral(" UTC");
+    const QString query = E(tokenQuery);
+    QString html = QStringLiteral(
+        "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">"
+        "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">"
+        "<meta name=\"referrer\" content=\"no-referrer\">"
+        "<title>Tellwick %1</title><style>%2</style>"
+        "<noscript><meta http-equiv=\"refresh\" content=\"10\"></noscript></head><body>"
+        "<header><h1>Tellwick %1</h1><p>Updated <span id=\"updated\">%3</span> · version %4</p>"
+        "<p id=\"stale\" hidden>Not updating: the station does not answer.</p></header>")
+                       .arg(E(s.callSign), Style, generated, E(s.version));
+    html += QStringLiteral("<main id=\"live\" data-generated=\"%1\">").arg(generated);
+    html += LinkSection(s) + SatelliteSection(s) + CountersSection(s) + StationSection(s) + SwitchesSection(s)
+        + UploadsSection(s) + PassesSection(s) + FramesSection(s);
+    html += QStringLiteral("</main><footer><a href=\"/status.json%1\">status.json</a> · "
+                           "<a href=\"/metrics%1\">metrics</a></footer><script>%2</script></body></html>\n")
+                .arg(query, Script);
+    return html.toUtf8();
+}
+
+QByteArray StatusPageSecurityPolicy()
+{
+    static const QByteArray policy = "default-src 'none'; style-src 'unsafe-inline'; connect-src 'self'; "
+                                     "script-src 'sha256-"
+        + QCryptographicHash::hash(Script.toUtf8(), QCryptographicHash::Sha256).toBase64()
+        + "'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+    return policy;
+}
+
+QString TokenQuery(const QByteArray &token)
+{
+    return token.isEmpty() ? QString() : QStringLiteral("?token=") + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(token)));
+}

@@ -1,0 +1,104 @@
+#include "statuspage/metricstext.h"
+
+#include "statuspage/webtext.h"
+
+#include <QList>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+struct Sample {
+    QByteArray labels; // `{name="value",...}` or empty
+    double value;
+};
+
+class Families {
+public:
+    void add(const char *name, const char *type, const char *help, const QList<Sample> &samples)
+    {
+        out_ += QByteArray("# HELP ") + name + ' ' + help + "\n# TYPE " + name + ' ' + type + '\n';
+        for (const Sample &s : samples)
+            out_ += name + s.labels + ' ' + Value(s.value) + '\n';
+    }
+    void add(const char *name, const char *type, const char *help, double value)
+    {
+        add(name, type, help, QList<Sample>{{{}, value}});
+    }
+    QByteArray text() const { return out_; }
+
+private:
+    static QByteArray Value(double v)
+    {
+        if (std::isnan(v))
+            return "NaN";
+        if (std::isinf(v))
+            return v > 0 ? "+Inf" : "-Inf";
+        if (v == std::floor(v) && std::fabs(v) < 1e15)
+            return QByteArray::number(qint64(v));
+        return QByteArray::number(v, 'g', 12);
+    }
+
+    QByteArray out_;
+};
+
+QByteArray Labels(std::initializer_list<std::pair<const char *, QString>> labels)
+{
+    QByteArray out = "{";
+    for (const auto &[name, value] : labels) {
+        if (out.size() > 1)
+            out += ',';
+        out += name + QByteArray("=\"") + MetricsLabelValue(value) + '"';
+    }
+    return out + '}';
+}
+
+QList<Sample> PerEndpoint(const QList<EndpointSummary> &endpoints, const std::function<double(const EndpointSummary &)> &value)
+{
+    QList<Sample> samples;
+    for (const EndpointSummary &e : endpoints)
+        samples << Sample{Labels({{"endpoint", e.url}}), value(e)};
+    return samples;
+}
+
+QList<Sample> Optional(const std::optional<double> &value)
+{
+    return value ? QList<Sample>{{{}, *value}} : QList<Sample>{};
+}
+
+} // namespace
+
+QByteArray MetricsText(const StatusSnapshot &s)
+{
+    Families f;
+    f.add("tellwick_info", "gauge", "The program's version and the station's call sign.",
+          {{Labels({{"version", s.version}, {"call", s.callSign}}), 1}});
+    f.add("tellwick_frames_received_total", "counter", "Frames received from the soundmodem.", double(s.received));
+    f.add("tellwick_frames_logged_total", "counter", "Frames written to the KISS log files.", double(s.logged));
+    f.add("tellwick_frames_held_back_total", "counter",
+          "Frames held back (neither logged nor uploaded) while the satellite was below the horizon.", double(s.heldBack));
+    f.add("tellwick_uploads_accepted_total", "counter", "Posts an endpoint accepted.",
+          PerEndpoint(s.endpoints, [](const EndpointSummary &e) { return double(e.accepted); }));
+    f.add("tellwick_uploads_refused_total", "counter", "Posts an endpoint refused; they are not sent again.",
+          PerEndpoint(s.endpoints, [](const EndpointSummary &e) { return double(e.refused); }));
+    f.add("tellwick_uploads_retried_total", "counter", "Posts that failed for a while and went out again.",
+          PerEndpoint(s.endpoints, [](const EndpointSummary &e) { return double(e.retried); }));
+    f.add("tellwick_upload_endpoint_queued", "gauge", "Requests waiting for an endpoint.",
+          PerEndpoint(s.endpoints, [](const EndpointSummary &e) { return double(e.queued); }));
+    f.add("tellwick_upload_backoff_seconds", "gauge", "Pause left before an endpoint is tried again.",
+          PerEndpoint(s.endpoints, [](const EndpointSummary &e) { return e.backoffSeconds; }));
+    f.add("tellwick_upload_queue_length", "gauge", "Requests in the upload queue.", double(s.queued));
+    f.add("tellwick_kiss_connected", "gauge", "1 while the KISS connection to the soundmodem is open.",
+          s.kissConnected ? 1 : 0);
+    f.add("tellwick_satellite_info", "gauge", "The selected satellite.",
+          s.satellite.isEmpty() ? QList<Sample>{}
+                                : QList<Sample>{{Labels({{"satellite", s.satellite}, {"norad", s.noradId}}), 1}});
+    f.add("tellwick_satellite_elevation_degrees", "gauge", "Elevation of the selected satellite.", Optional(s.elevation));
+    f.add("tellwick_satellite_azimuth_degrees", "gauge", "Azimuth of the selected satellite.", Optional(s.azimuth));
+    f.add("tellwick_element_set_age_seconds", "gauge", "Age of the selected satellite's element set.",
+          Optional(s.elementAgeDays ? std::optional<double>(*s.elementAgeDays * 86400) : std::nullopt));
+    f.add("tellwick_last_frame_age_seconds", "gauge", "Time since the last frame arrived.",
+          Optional(s.lastFrame ? std::optional<double>(double(s.lastFrame->msecsTo(s.generated)) / 1000) : std::nullopt));
+    return f.text();
+}

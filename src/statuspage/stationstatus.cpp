@@ -1,0 +1,115 @@
+#include "statuspage/stationstatus.h"
+
+#include "statuspage/webtext.h"
+#include "station/stationview.h"
+#include "station/unattended.h"
+#include "common/text.h"
+#include "timeutil/clock.h"
+
+StationStatus::StationStatus(const StationView &view, const Unattended &unattended, const Clock &clock, QObject *parent)
+    : QObject(parent), view_(view), unattended_(unattended), clock_(clock), forecast_(unattended)
+{
+    connect(&view_, &StationView::frameTaken, this, &StationStatus::takeFrame);
+    connect(&unattended_, &Unattended::elementSetsChanged, &forecast_, &PassForecast::elementSetsChanged);
+}
+
+std::shared_ptr<const StatusSnapshot> StationStatus::snapshot()
+{
+    if (!snapshot_ || built_.elapsed() >= MinSnapshotAgeMs) {
+        snapshot_ = std::make_shared<const StatusSnapshot>(build());
+        built_.start();
+    }
+    return snapshot_;
+}
+
+void StationStatus::takeFrame(const TakenFrame &frame)
+{
+    frames_.prepend(FrameSummary{frame.arrivalUtc, frame.frameHex.size() / 2, TrimBlanks(frame.source),
+                                 TrimBlanks(frame.dest), frame.frameHex.left(2 * HexStartBytes)});
+    if (frames_.size() > StatusSnapshot::FrameListLength)
+        frames_.removeLast();
+}
+
+StatusSnapshot StationStatus::build() const
+{
+    const QDateTime now = clock_.now().toUTC();
+    StatusSnapshot s;
+    s.generated = now;
+    s.version = QStringLiteral(TELLWICK_VERSION);
+
+    const StationSite site = view_.site();
+    s.callSign = view_.callSign();
+    s.latitude = site.QthLat;
+    s.longitude = site.QthLong;
+    s.heightMetres = site.QthHeight * 1000;
+    s.stationDir = view_.stationDir();
+
+    s.kissRemote = view_.kissRemote();
+    s.kissState = ConnectionStateText(view_.linkState()).text;
+    s.kissConnected = view_.linkState() == KissState::Connected;
+    s.connectionLine = view_.connectionLine();
+
+    const OperatorSwitches &switches = view_.switches();
+    s.holdBackBelowHorizon = switches.holdBackBelowHorizon;
+    s.startSoundmodem = switches.startSoundmodem;
+    s.suppressFrameDump = switches.suppressFrameDump;
+    s.uploadAllowed = switches.uploadAllowed;
+    s.keepConnected = switches.keepConnected;
+    s.followPasses = unattended_.followsPasses();
+
+    const StationCounters counters = view_.counters();
+    s.received = counters.received;
+    s.logged = counters.logged;
+    s.heldBack = counters.heldBack;
+    s.queued = counters.queued;
+    s.frames = frames_;
+    if (!frames_.isEmpty())
+        s.lastFrame = frames_.first().time;
+
+    addSatellite(s);
+    addUploads(s);
+    addPasses(s, now);
+    return s;
+}
+
+void StationStatus::addSatellite(StatusSnapshot &s) const
+{
+    s.satellite = view_.selectedName();
+    s.noradId = view_.selectedNorad();
+    if (view_.trackComputed()) {
+        s.azimuth = view_.track().SatAzimuth;
+        s.elevation = view_.track().SatElevation;
+    }
+    s.elementAgeDays = view_.elementSetAgeDays();
+}
+
+void StationStatus::addUploads(StatusSnapshot &s) const
+{
+    const QList<EndpointStatus> endpoints = view_.uploadEndpoints();
+    for (qsizetype i = 0; i < endpoints.size(); ++i) {
+        const EndpointStatus &e = endpoints[i];
+        s.endpoints.append(EndpointSummary{ShownUrl(e.url), e.accepted, e.refused, e.retried, e.queued, e.lastStatus,
+                                           e.lastWhen, double(e.backoffMs) / 1000, e.held.join(QStringLiteral("; "))});
+        // The first is the telemetry server's; the others are the teams' copies.
+        if (i == 0) {
+            s.uploaded = e.accepted;
+            s.refused = e.refused;
+        }
+    }
+}
+
+void StationStatus::addPasses(StatusSnapshot &s, const QDateTime &now) const
+{
+    const UtcSeconds t = now.toSecsSinceEpoch();
+    const auto at = [](UtcSeconds seconds) { return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC); };
+    for (const PassRow &row : forecast_.rows())
+        if (row.Los >= t)
+            s.passes.append(PassSummary{EightBitText(row.Satellite), at(row.Aos), at(row.Los), at(row.MaxElevationTime),
+                                        row.MaxElevation, row.AosAzimuth, row.LosAzimuth, row.Aos <= t});
+    const SkyPicture sky = SelectedSatelliteSky(forecast_.rows(), unattended_, t);
+    for (const QPointF &p : sky.track)
+        s.skyTrack.append(SkyPoint{p.x(), p.y()});
+    if (sky.position)
+        s.skyPosition = SkyPoint{sky.position->x(), sky.position->y()};
+    s.skyCaption = sky.caption;
+}

@@ -1,0 +1,44 @@
+#include "statuspage/statuspage.h"
+
+#include "statuspage/stationstatus.h"
+#include "statuspage/statusserver.h"
+#include "common/text.h"
+
+StatusPageChoice ChooseStatusPage(const QString &confAddress, const QString &confToken, const QString &optionAddress)
+{
+    const QString address = optionAddress.isEmpty() ? confAddress : optionAddress;
+    if (address.trimmed().isEmpty())
+        return {};
+    StatusAddressRead read = ReadStatusAddress(address);
+    if (!read.settings)
+        return {std::nullopt, QStringLiteral("status page not started: STATUS_HTTP %1").arg(read.error)};
+    read.settings->token = EightBitBytes(confToken.trimmed());
+    if (const std::optional<QString> refusal = StatusPageRefusal(*read.settings))
+        return {std::nullopt, *refusal};
+    return {read.settings, {}};
+}
+
+StatusPage::StatusPage(const StationView &view, const Unattended &unattended, const Clock &clock, QObject *parent)
+    : QObject(parent), view_(view), unattended_(unattended), clock_(clock)
+{
+}
+
+StatusPage::~StatusPage() = default;
+
+// Called once the station has started: the view then finds its satellites for the pass search.
+QString StatusPage::start(const StatusPageSettings &settings)
+{
+    status_ = std::make_unique<StationStatus>(view_, unattended_, clock_);
+    server_ = std::make_unique<StatusServer>(*status_, settings);
+    const QString error = server_->start();
+    if (!error.isEmpty()) {
+        server_.reset();
+        status_.reset();
+    }
+    return error;
+}
+
+QString StatusPage::url() const
+{
+    return server_ ? server_->url() : QString();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "statuspage/statussettings.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class Clock;
+class StationStatus;
+class StationView;
+class StatusServer;
+class Unattended;
+
+// Where STATUS_HTTP and STATUS_TOKEN (conf.ini) and --status-http lead: the page's settings, an
+// error text, or neither when the page is off.
+struct StatusPageChoice {
+    std::optional<StatusPageSettings> settings;
+    QString error;
+};
+StatusPageChoice ChooseStatusPage(const QString &confAddress, const QString &confToken, const QString &optionAddress);
+
+// The station's read-only web face, beside the window or headless mode: a page, /status.json and
+// /metrics. It reads the station and never changes it.
+class StatusPage : public QObject {
+    Q_OBJECT
+
+public:
+    StatusPage(const StationView &view, const Unattended &unattended, const Clock &clock, QObject *parent = nullptr);
+    ~StatusPage() override;
+
+    // Starts serving, once the station has started; an error text saying why it did not.
+    QString start(const StatusPageSettings &settings);
+    // "http://address:port/" once it serves.
+    QString url() const;
+
+private:
+    const StationView &view_;
+    const Unattended &unattended_;
+    const Clock &clock_;
+    std::unique_ptr<StationStatus> status_;
+    std::unique_ptr<StatusServer> server_;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QString>
+
+#include <optional>
+
+// Where the status page listens and the token it asks for.
+struct StatusPageSettings {
+    QHostAddress address;
+    quint16 port = 0;   // 0: a free port, chosen when it starts
+    QByteArray token;   // empty: none asked for
+};
+
+// Reads "ADDR:PORT" (STATUS_HTTP, --status-http): an IPv4 address, "[IPv6]" or "localhost", and a
+// port 0..65535. An error text names what is wrong.
+struct StatusAddressRead {
+    std::optional<StatusPageSettings> settings;
+    QString error;
+};
+StatusAddressRead ReadStatusAddress(const QString &text);
+
+// Why the page must not start with these settings (an address other than loopback without a
+// token), or nothing.
+std::optional<QString> StatusPageRefusal(const StatusPageSettings &settings);
+
+// The two tokens compared in a time that does not depend on where they differ, or on the length
+// of the right one.
+bool TokensEqual(const QByteArray &given, const QByteArray &expected);

@@ -1,0 +1,115 @@
+// The status page on a real station: what /metrics and /status.json say is what the station counted.
+#include "metricsreader.h"
+#include "stationfixture.h"
+
+#include "station/stationview.h"
+#include "station/unattended.h"
+#include "statuspage/statuspage.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+class StationStatusTest : public StationFixture {
+protected:
+    // One GET on a new connection; the body of the answer.
+    QByteArray get(const QByteArray &path)
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, QUrl(page->url()).port());
+        socket.write("GET " + path + " HTTP/1.1\r\nHost: station\r\nConnection: close\r\n\r\n");
+        QByteArray answer;
+        WaitFor([&] {
+            answer += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        });
+        return answer.mid(answer.indexOf("\r\n\r\n") + 4);
+    }
+
+    std::unique_ptr<Unattended> unattended;
+    std::unique_ptr<StatusPage> page;
+};
+
+TEST_F(StationStatusTest, MetricsAndJsonSayWhatTheStationCounted)
+{
+    writeConf("SERVER = " + http.url(QStringLiteral("/submit")).toUtf8() + "\r\n");
+    start({});
+    unattended = std::make_unique<Unattended>(*station, clock);
+    page = std::make_unique<StatusPage>(station->view(), *unattended, clock);
+    ASSERT_EQ(page->start({QHostAddress(QHostAddress::LocalHost), 0, {}}), QString());
+    station->setKeepConnected(true);
+    ASSERT_TRUE(waitConnected());
+
+    // No element sets: the satellite counts as below the horizon, so these are held back.
+    for (int i = 0; i < 3; ++i)
+        sendKiss(SampleFrame);
+    ASSERT_TRUE(WaitFor([&] { return station->view().counters().received == 3; }));
+    station->setHoldBackBelowHorizon(false);
+    station->setUploadAllowed(true);
+    for (int i = 0; i < 4; ++i)
+        sendKiss(SampleFrame);
+    ASSERT_TRUE(WaitFor([&] { return http.requests().size() == 4 && station->uploads().queued() == 0; }));
+
+    const StationCounters counted = station->view().counters();
+    const EndpointStatus server = station->view().uploadEndpoints().value(0);
+    MetricsDocument metrics;
+    const auto received = [&] { return metrics.value(QStringLiteral("tellwick_frames_received_total")); };
+    // The page may show a snapshot up to a quarter of a second old.
+    ASSERT_TRUE(WaitFor([&] {
+        metrics = ReadMetrics(get("/metrics"));
+        return metrics.error.isEmpty() && received() == 7 && metrics.value(QStringLiteral("tellwick_uploads_accepted_total")) == 4;
+    })) << metrics.error.toStdString();
+    EXPECT_EQ(received(), counted.received);
+    EXPECT_EQ(metrics.value(QStringLiteral("tellwick_frames_logged_total")), counted.logged);
+    EXPECT_EQ(metrics.value(QStringLiteral("tellwick_frames_held_back_total")), counted.heldBack);
+    EXPECT_EQ(counted.heldBack, 3);
+    const QMap<QString, QString> endpoint{{QStringLiteral("endpoint"), server.url}};
+    EXPECT_EQ(metrics.value(QStringLiteral("tellwick_uploads_accepted_total"), endpoint), server.accepted);
+    EXPECT_EQ(metrics.value(QStringLiteral("tellwick_uploads_refused_total"), endpoint), server.refused);
+    EXPECT_EQ(metrics.value(QStringLiteral("tellwick_uploads_retried_total"), endpoint), server.retried);
+    EXPECT_EQ(metrics.value(QStringLiteral("tellwick_upload_queue_length")), counted.queued);
+    EXPECT_EQ(metrics.value(QStringLiteral("tellwick_kiss_connected")), 1);
+    EXPECT_EQ(metrics.value(QStringLiteral("tellwick_last_frame_age_seconds")), 0);
+
+    const QJsonObject json = QJsonDocument::fromJson(get("/status.json")).object();
+    EXPECT_EQ(json["counters"]["received"].toInteger(), counted.received);
+    EXPECT_EQ(json["counters"]["logged"].toInteger(), counted.logged);
+    EXPECT_EQ(json["counters"]["uploaded"].toInteger(), server.accepted);
+    EXPECT_EQ(json["kiss"]["state"].toString(), QStringLiteral("Connected"));
+    EXPECT_EQ(json["station"]["callSign"].toString(), QStringLiteral("N0CALL"));
+    const QJsonArray frames = json["frames"].toArray();
+    ASSERT_EQ(frames.size(), 7);
+    EXPECT_EQ(frames[0]["source"].toString(), QStringLiteral("N0CALL-1"));
+    EXPECT_EQ(frames[0]["destination"].toString(), QStringLiteral("CQ"));
+    EXPECT_EQ(frames[0]["length"].toInt(), 17);
+    EXPECT_EQ(frames[0]["hex"].toString(), QStringLiteral("86A24040404060") + "9C60868298986303F0"); // the first 16 bytes
+}
+
+TEST_F(StationStatusTest, ChoosesTheSettingsFromConfIniAndTheCommandLine)
+{
+    struct Case {
+        QString conf, token, option;
+        QString address; // empty: off or refused
+        QString error;   // a part of the error text
+    };
+    const QList<Case> cases = {
+        {{}, {}, {}, {}, {}},
+        {QStringLiteral("127.0.0.1:8073"), {}, {}, QStringLiteral("127.0.0.1"), {}},
+        {QStringLiteral("127.0.0.1:8073"), {}, QStringLiteral("[::1]:9000"), QStringLiteral("::1"), {}},
+        {{}, {}, QStringLiteral("0.0.0.0:8073"), {}, QStringLiteral("STATUS_TOKEN")},
+        {{}, QStringLiteral(" s3cret "), QStringLiteral("0.0.0.0:8073"), QStringLiteral("0.0.0.0"), {}},
+        {QStringLiteral("8073"), {}, {}, {}, QStringLiteral("STATUS_HTTP")},
+    };
+    for (const Case &c : cases) {
+        const StatusPageChoice choice = ChooseStatusPage(c.conf, c.token, c.option);
+        EXPECT_EQ(choice.settings ? choice.settings->address.toString() : QString(), c.address) << c.option.toStdString();
+        EXPECT_TRUE(c.error.isEmpty() ? choice.error.isEmpty() : choice.error.contains(c.error)) << choice.error.toStdString();
+        if (choice.settings && !c.token.isEmpty()) {
+            EXPECT_EQ(choice.settings->token, "s3cret");
+        }
+    }
+}
+
+} // namespace

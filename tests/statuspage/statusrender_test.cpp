@@ -1,0 +1,198 @@
+// The page, the JSON and the metrics text rendered from snapshots holding hostile text.
+#include "metricsreader.h"
+#include "snapshots.h"
+
+#include "statuspage/htmlpage.h"
+#include "statuspage/metricstext.h"
+#include "statuspage/skysvg.h"
+#include "statuspage/statusjson.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace {
+
+// The names of the page's elements in document order, closing ones included: text that got out
+// of its place would add or remove some.
+QStringList TagSequence(const QByteArray &html)
+{
+    static const QRegularExpression tag(QStringLiteral("<(/?[a-zA-Z][a-zA-Z0-9-]*)"));
+    QStringList tags;
+    for (auto it = tag.globalMatch(QString::fromUtf8(html)); it.hasNext();)
+        tags << it.next().captured(1);
+    return tags;
+}
+
+bool ValidUtf8(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    (void)utf8(bytes);
+    return !utf8.hasError();
+}
+
+// What a JSON string reader gets back: the text, with what no document may hold replaced.
+QString FaithfulText(const QString &text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += c;
+            out += text[++i];
+        } else {
+            out += c.isSurrogate() || c.unicode() == 0xFFFF ? QChar(0xFFFD) : c;
+        }
+    }
+    return out;
+}
+
+TEST(StatusRender, HostileTextStaysTextOnThePage)
+{
+    const QStringList benign = TagSequence(StatusPageHtml(SnapshotWithText(QStringLiteral("X")), {}));
+    ASSERT_GT(benign.size(), 100);
+    for (const QString &text : HostileTexts()) {
+        SCOPED_TRACE(text.toUtf8().toHex().toStdString());
+        const QByteArray html = StatusPageHtml(SnapshotWithText(text), {});
+        EXPECT_EQ(TagSequence(html), benign);
+        EXPECT_TRUE(ValidUtf8(html));
+        EXPECT_EQ(html.count("<script"), 1);
+        for (char c : html)
+            EXPECT_FALSE((uchar(c) < 0x20 && c != '\n' && c != '\t') || c == 0x7f) << int(c);
+    }
+}
+
+TEST(StatusRender, HostileTextComesBackWholeFromTheJson)
+{
+    for (const QString &text : HostileTexts()) {
+        SCOPED_TRACE(text.toUtf8().toHex().toStdString());
+        const StatusSnapshot s = SnapshotWithText(text);
+        QJsonParseError error;
+        const QJsonObject json = QJsonDocument::fromJson(StatusJson(s), &error).object();
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+        const QString expected = FaithfulText(text);
+        EXPECT_EQ(json["station"]["callSign"].toString(), expected);
+        EXPECT_EQ(json["satellite"]["name"].toString(), expected);
+        EXPECT_EQ(json["kiss"]["state"].toString(), expected);
+        EXPECT_EQ(json["frames"][2]["source"].toString(), expected);
+        EXPECT_EQ(json["endpoints"][0]["lastStatus"].toString(), expected);
+        EXPECT_EQ(json["endpoints"][0]["held"].toString(), expected);
+        EXPECT_EQ(json["passes"][0]["satellite"].toString(), expected);
+        EXPECT_EQ(json["sky"]["caption"].toString(), expected);
+        EXPECT_EQ(json["equipment"][0]["text"].toString(), expected);
+    }
+}
+
+TEST(StatusRender, JsonCarriesTheNumbersTimesAndLists)
+{
+    StatusSnapshot s = SnapshotWithText(QStringLiteral("N0CALL"));
+    s.elementAgeDays.reset();
+    const QJsonObject json = QJsonDocument::fromJson(StatusJson(s)).object();
+    EXPECT_EQ(json["generated"].toString(), QStringLiteral("2026-03-01T12:00:00.250Z"));
+    EXPECT_DOUBLE_EQ(json["station"]["longitude"].toDouble(), -13.4);
+    EXPECT_TRUE(json["kiss"]["connected"].toBool());
+    EXPECT_DOUBLE_EQ(json["satellite"]["azimuth"].toDouble(), 123.45);
+    EXPECT_TRUE(json["satellite"]["elementSetAgeDays"].isNull());
+    EXPECT_TRUE(json["switches"]["uploadAllowed"].toBool());
+    EXPECT_FALSE(json["switches"]["followPasses"].toBool());
+    const QJsonObject counters = json["counters"].toObject();
+    EXPECT_EQ(counters["received"].toInt(), 17);
+    EXPECT_EQ(counters["heldBack"].toInt(), 2);
+    EXPECT_EQ(counters["lastFrame"].toString(), QStringLiteral("2026-03-01T11:59:56.250Z"));
+    EXPECT_EQ(json["endpoints"].toArray().size(), 2);
+    EXPECT_DOUBLE_EQ(json["endpoints"][0]["backoffSeconds"].toDouble(), 4.5);
+    EXPECT_EQ(json["frames"].toArray().size(), 3);
+    EXPECT_EQ(json["frames"][1]["length"].toInt(), 21);
+    EXPECT_EQ(json["passes"][0]["durationSeconds"].toInt(), 600);
+    EXPECT_EQ(json["sky"]["track"].toArray().size(), 3);
+    EXPECT_DOUBLE_EQ(json["sky"]["position"][1].toDouble(), 45);
+}
+
+TEST(StatusRender, MetricsAreStrictTextWithTheSnapshotsFigures)
+{
+    for (const QString &text : HostileTexts() + QStringList{QStringLiteral("N0CALL")}) {
+        SCOPED_TRACE(text.toUtf8().toHex().toStdString());
+        const StatusSnapshot s = SnapshotWithText(text);
+        const MetricsDocument m = ReadMetrics(MetricsText(s));
+        ASSERT_TRUE(m.error.isEmpty()) << m.error.toStdString() << "\n" << MetricsText(s).toStdString();
+        EXPECT_EQ(m.value(QStringLiteral("tellwick_frames_received_total")), 17);
+        EXPECT_EQ(m.value(QStringLiteral("tellwick_frames_logged_total")), 15);
+        EXPECT_EQ(m.value(QStringLiteral("tellwick_frames_held_back_total")), 2);
+        EXPECT_EQ(m.value(QStringLiteral("tellwick_upload_queue_length")), 3);
+        EXPECT_EQ(m.value(QStringLiteral("tellwick_kiss_connected")), 1);
+        EXPECT_EQ(m.value(QStringLiteral("tellwick_satellite_elevation_degrees")), 12.5);
+        EXPECT_EQ(m.value(QStringLiteral("tellwick_element_set_age_seconds")), 2.5 * 86400);
+        EXPECT_EQ(m.value(QStringLiteral("tellwick_last_frame_age_seconds")), 4);
+        const QString team = QStringLiteral("https://team.example/receiver.php");
+        EXPECT_EQ(m.value(QStringLiteral("tellwick_uploads_accepted_total"), {{QStringLiteral("endpoint"), team}}), 5);
+        EXPECT_EQ(m.families[QStringLiteral("tellwick_uploads_retried_total")].samples.size(), 2);
+        EXPECT_EQ(m.families[QStringLiteral("tellwick_info")].samples.size(), 1);
+    }
+}
+
+TEST(StatusRender, MetricsLeaveOutWhatIsNotKnown)
+{
+    StatusSnapshot s = SnapshotWithText(QStringLiteral("N0CALL"));
+    s.elevation.reset();
+    s.elementAgeDays.reset();
+    s.lastFrame.reset();
+    s.satellite.clear();
+    s.endpoints.clear();
+    s.kissConnected = false;
+    const MetricsDocument m = ReadMetrics(MetricsText(s));
+    ASSERT_TRUE(m.error.isEmpty()) << m.error.toStdString();
+    EXPECT_EQ(m.value(QStringLiteral("tellwick_kiss_connected")), 0);
+    for (const char *name : {"tellwick_satellite_elevation_degrees", "tellwick_element_set_age_seconds",
+                             "tellwick_last_frame_age_seconds", "tellwick_satellite_info", "tellwick_uploads_accepted_total"}) {
+        EXPECT_TRUE(m.families.contains(QLatin1String(name))) << name;
+        EXPECT_TRUE(m.families[QLatin1String(name)].samples.isEmpty()) << name;
+    }
+}
+
+// The test's own reader must refuse what a strict scraper refuses, or it proves nothing.
+TEST(MetricsReader, RefusesMalformedText)
+{
+    const QByteArray head = "# HELP a_total A.\n# TYPE a_total counter\n";
+    const QList<QByteArray> bad = {
+        head + "a_total 1",                                   // no final line feed
+        "a_total 1\n",                                        // no HELP/TYPE
+        head + "a_total{x=\"1\"} 1\nb 2\na_total{x=\"2\"} 1\n", // family apart (b undeclared too)
+        head + "a_total{x=\"1\"} 1\na_total{x=\"1\"} 2\n",   // series twice
+        head + "a_total{x=\"\\q\"} 1\n",                      // bad escape
+        head + "a_total{x=1} 1\n",                            // unquoted
+        head + "a_total -1\n",                                // negative counter
+        head + "a_total one\n",                               // not a number
+        head + "\na_total 1\n",                               // blank line
+        "# HELP a A.\n# TYPE a counter\na 1\n",               // counter without _total
+        "# HELP a A.\n# TYPE a widget\na 1\n",                // unknown type
+        head + "a_total 1\n# HELP a_total again\n",           // HELP after samples
+        head + "a_total \xff\n",                              // not UTF-8
+    };
+    for (const QByteArray &text : bad)
+        EXPECT_FALSE(ReadMetrics(text).error.isEmpty()) << text.toStdString();
+    EXPECT_TRUE(ReadMetrics(head + "a_total{x=\"a\\\"b\\\\c\\nd\",y=\"\"} 1.5e3 1700000000000\n").error.isEmpty());
+}
+
+TEST(StatusRender, SkyViewDrawsTheTrackAndTheSatelliteWhereTheyAre)
+{
+    const QString svg = SkySvg({{0, 0}, {90, 90}, {180, 0}}, SkyPoint{90, 0}, QStringLiteral("TW1SAT"));
+    EXPECT_TRUE(svg.contains(QStringLiteral("<polyline class=\"track\" points=\"0.0,-100.0 0.0,0.0 0.0,100.0\"/>")));
+    EXPECT_TRUE(svg.contains(QStringLiteral("<circle class=\"sat\" r=\"5\" cx=\"100.0\" cy=\"0.0\"/>")));
+    const QString empty = SkySvg({{10, 5}}, std::nullopt, QStringLiteral("no pass"));
+    EXPECT_FALSE(empty.contains(QStringLiteral("polyline")));
+    EXPECT_FALSE(empty.contains(QStringLiteral("class=\"sat\"")));
+}
+
+TEST(StatusRender, PageKeepsTheTokenOnItsLinks)
+{
+    const QByteArray html = StatusPageHtml(SnapshotWithText(QStringLiteral("N0CALL")), TokenQuery("a b&c+\"<"));
+    EXPECT_TRUE(html.contains("href=\"/status.json?token=a%20b%26c%2B%22%3C\""));
+    EXPECT_TRUE(html.contains("href=\"/metrics?token=a%20b%26c%2B%22%3C\""));
+    EXPECT_TRUE(TokenQuery({}).isEmpty());
+}
+
+} // namespace

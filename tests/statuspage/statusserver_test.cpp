@@ -1,0 +1,298 @@
+// The status server on real sockets: routes, methods, the token and the limits on clients.
+#include "snapshots.h"
+#include "waitfor.h"
+
+#include "statuspage/statusserver.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QTcpSocket>
+
+#include <memory>
+
+namespace {
+
+class FixedSource : public StatusSource {
+public:
+    std::shared_ptr<const StatusSnapshot> snapshot() override { return snapshot_; }
+    void set(const StatusSnapshot &s) { snapshot_ = std::make_shared<const StatusSnapshot>(s); }
+
+private:
+    std::shared_ptr<const StatusSnapshot> snapshot_ = std::make_shared<const StatusSnapshot>(SnapshotWithText("N0CALL"));
+};
+
+struct Answer {
+    int status = 0; // 0: no answer
+    QMap<QByteArray, QByteArray> headers; // names in lower case
+    QByteArray body;
+    bool closed = false; // the server closed the connection
+};
+
+// A client on one connection that reads answers by their Content-Length.
+class Client {
+public:
+    explicit Client(quint16 port)
+    {
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        // A refused client may be closed again before it is seen connected.
+        WaitFor([this] {
+            return socket.state() == QAbstractSocket::ConnectedState || socket.state() == QAbstractSocket::UnconnectedState;
+        });
+    }
+
+    Answer ask(const QByteArray &request, int timeoutMs = 5000)
+    {
+        socket.write(request);
+        return next(request.startsWith("HEAD "), timeoutMs);
+    }
+
+    Answer next(bool head = false, int timeoutMs = 5000)
+    {
+        Answer answer;
+        WaitFor([&] {
+            received += socket.readAll();
+            answer.closed = socket.state() != QAbstractSocket::ConnectedState;
+            const qsizetype end = received.indexOf("\r\n\r\n");
+            if (end < 0)
+                return answer.closed;
+            const QList<QByteArray> lines = received.left(end).split('\n');
+            answer.headers.clear();
+            for (const QByteArray &line : lines.mid(1)) {
+                const qsizetype colon = line.indexOf(':');
+                answer.headers.insert(line.left(colon).toLower(), line.mid(colon + 1).trimmed());
+            }
+            const qsizetype length = head ? 0 : answer.headers.value("content-length").toLongLong();
+            if (received.size() < end + 4 + length)
+                return answer.closed;
+            answer.status = lines.first().split(' ').value(1).toInt();
+            answer.body = received.mid(end + 4, length);
+            received.remove(0, end + 4 + length);
+            return true;
+        }, timeoutMs);
+        return answer;
+    }
+
+    QTcpSocket socket;
+    QByteArray received;
+};
+
+QByteArray Get(const QByteArray &target, const QByteArray &extraHeaders = {})
+{
+    return "GET " + target + " HTTP/1.1\r\nHost: station\r\n" + extraHeaders + "\r\n";
+}
+
+class StatusServerTest : public ::testing::Test {
+protected:
+    void start(const StatusPageSettings &settings = {QHostAddress(QHostAddress::LocalHost), 0, {}},
+               const ConnectionLimits &limits = {})
+    {
+        server = std::make_unique<StatusServer>(source, settings, limits);
+        ASSERT_EQ(server->start(), QString());
+    }
+
+    FixedSource source;
+    std::unique_ptr<StatusServer> server;
+};
+
+TEST_F(StatusServerTest, ServesThePageTheJsonAndTheMetricsOnOneConnection)
+{
+    start();
+    Client client(server->port());
+    const Answer page = client.ask(Get("/"));
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.headers.value("content-type"), "text/html; charset=utf-8");
+    EXPECT_TRUE(page.headers.value("content-security-policy").contains("default-src 'none'"));
+    EXPECT_EQ(page.headers.value("cache-control"), "no-store");
+    EXPECT_TRUE(page.body.contains("<h1>Tellwick N0CALL</h1>"));
+    const Answer json = client.ask(Get("/status.json"));
+    EXPECT_EQ(json.status, 200);
+    EXPECT_EQ(json.headers.value("content-type"), "application/json");
+    EXPECT_EQ(QJsonDocument::fromJson(json.body)["counters"]["received"].toInt(), 17);
+    const Answer metrics = client.ask(Get("/metrics"));
+    EXPECT_EQ(metrics.status, 200);
+    EXPECT_EQ(metrics.headers.value("content-type"), "text/plain; version=0.0.4; charset=utf-8");
+    EXPECT_TRUE(metrics.body.contains("\ntellwick_frames_received_total 17\n"));
+    EXPECT_FALSE(metrics.closed);
+}
+
+TEST_F(StatusServerTest, ClosesAfterTheAnswerWhenTheClientAsksSo)
+{
+    start();
+    const QList<std::pair<QByteArray, bool>> cases = {
+        {"GET /metrics HTTP/1.0\r\n\r\n", true},
+        {"GET /metrics?" + QByteArray(300, 'x') + " HTTP/1.0\r\n\r\n", true},
+        {"GET /metrics HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", false},
+        {Get("/metrics", "Connection: close\r\n"), true},
+        {Get("/metrics"), false},
+    };
+    for (const auto &[request, closes] : cases) {
+        Client client(server->port());
+        EXPECT_EQ(client.ask(request).status, 200);
+        EXPECT_EQ(WaitFor([&] { return client.socket.state() == QAbstractSocket::UnconnectedState; }, 300), closes)
+            << request.left(40).toStdString();
+    }
+}
+
+TEST_F(StatusServerTest, HeadGivesTheHeadOfGetWithoutItsBody)
+{
+    start();
+    Client client(server->port());
+    for (const QByteArray &path : {QByteArray("/"), QByteArray("/status.json"), QByteArray("/metrics")}) {
+        const Answer get = client.ask(Get(path));
+        const Answer head = client.ask("HEAD " + path + " HTTP/1.1\r\nHost: station\r\n\r\n");
+        EXPECT_EQ(head.status, 200);
+        EXPECT_EQ(head.headers, get.headers) << path.toStdString();
+        // No body followed the head: the next answer on the connection starts clean.
+        EXPECT_EQ(client.ask(Get("/metrics")).status, 200);
+    }
+}
+
+TEST_F(StatusServerTest, AnswersBadRequestsWithTheirStatusAndStaysUp)
+{
+    start();
+    struct Case {
+        QByteArray request;
+        int status;
+    };
+    const QList<Case> cases = {
+        {"POST / HTTP/1.1\r\nHost: s\r\nContent-Length: 3\r\n\r\nabc", 405},
+        {"PUT /status.json HTTP/1.1\r\nHost: s\r\nContent-Length: 0\r\n\r\n", 405},
+        {"DELETE /metrics HTTP/1.1\r\nHost: s\r\n\r\n", 405},
+        {"OPTIONS / HTTP/1.1\r\nHost: s\r\n\r\n", 405},
+        {"TRACE / HTTP/1.1\r\nHost: s\r\n\r\n", 405},
+        {Get("/../../etc/passwd"), 404},
+        {Get("/%2e%2e/%2e%2e/etc/passwd"), 404},
+        {Get("/..%2f..%2fetc%2fpasswd"), 404},
+        {Get("//etc/passwd"), 404},
+        {Get("/status.json.bak"), 404},
+        {Get("/", "X-Long: " + QByteArray(20000, 'a') + "\r\n"), 431},
+        {Get("/", [] {
+             QByteArray many;
+             for (int i = 0; i < 100; ++i)
+                 many += "X-" + QByteArray::number(i) + ": y\r\n";
+             return many;
+         }()),
+         431},
+        {"POST / HTTP/1.1\r\nHost: s\r\nContent-Length: 100000\r\n\r\n" + QByteArray(100000, 'x'), 413},
+    };
+    for (const Case &c : cases) {
+        Client client(server->port());
+        const Answer answer = client.ask(c.request);
+        EXPECT_EQ(answer.status, c.status) << c.request.left(60).toStdString();
+        if (c.status == 405) {
+            EXPECT_EQ(answer.headers.value("allow"), "GET, HEAD");
+        }
+        if (c.status == 413 || c.status == 431) {
+            EXPECT_EQ(answer.headers.value("connection"), "close");
+        }
+    }
+    Client garbage(server->port());
+    garbage.socket.write(QByteArray("\x00\x01\xff garbage \r\n\r\n", 16));
+    EXPECT_TRUE(WaitFor([&] { return garbage.socket.state() != QAbstractSocket::ConnectedState; }));
+    EXPECT_EQ(Client(server->port()).ask(Get("/status.json")).status, 200);
+}
+
+TEST_F(StatusServerTest, WithATokenEveryRequestMustCarryIt)
+{
+    start({QHostAddress(QHostAddress::LocalHost), 0, "s3cret+/="});
+    const QList<std::pair<QByteArray, int>> cases = {
+        {Get("/"), 401},
+        {Get("/status.json?token=wrong"), 401},
+        {Get("/metrics?token=s3cret"), 401},
+        {Get("/metrics", "Authorization: Bearer s3cret\r\n"), 401},
+        {Get("/metrics", "Authorization: Basic czNjcmV0Kw==\r\n"), 401},
+        {Get("/?token=s3cret%2B%2F%3D"), 200},
+        {Get("/status.json?token=s3cret%2B%2F%3D"), 200},
+        {Get("/metrics", "Authorization: Bearer s3cret+/=\r\n"), 200},
+        {Get("/metrics", "authorization: bearer s3cret+/=\r\n"), 200},
+    };
+    for (const auto &[request, status] : cases) {
+        const Answer answer = Client(server->port()).ask(request);
+        EXPECT_EQ(answer.status, status) << request.toStdString();
+        if (status == 401) {
+            EXPECT_EQ(answer.headers.value("www-authenticate"), "Bearer realm=\"tellwick\"");
+        }
+    }
+    const Answer page = Client(server->port()).ask(Get("/?token=s3cret%2B%2F%3D"));
+    EXPECT_TRUE(page.body.contains("href=\"/status.json?token=s3cret%2B%2F%3D\""));
+}
+
+TEST_F(StatusServerTest, RefusesToServeBeyondLoopbackWithoutAToken)
+{
+    for (const char *address : {"0.0.0.0", "::"}) {
+        StatusServer refused(source, {QHostAddress(QString::fromLatin1(address)), 0, {}});
+        const QString error = refused.start();
+        EXPECT_TRUE(error.contains(QStringLiteral("STATUS_TOKEN"))) << error.toStdString();
+        EXPECT_EQ(refused.port(), 0);
+    }
+    StatusServer withToken(source, {QHostAddress(QHostAddress::AnyIPv4), 0, "s3cret"});
+    EXPECT_EQ(withToken.start(), QString());
+    EXPECT_EQ(Client(withToken.port()).ask(Get("/status.json", "Authorization: Bearer s3cret\r\n")).status, 200);
+}
+
+TEST_F(StatusServerTest, ASlowClientGetsATimeoutWhileOthersAreServed)
+{
+    ConnectionLimits limits;
+    limits.requestTimeoutMs = 400;
+    limits.idleTimeoutMs = 400;
+    start({QHostAddress(QHostAddress::LocalHost), 0, {}}, limits);
+    Client slow(server->port());
+    slow.socket.write("GET / HTTP/1.1\r\nHost: sta");
+    Client silent(server->port());
+    QElapsedTimer timer;
+    timer.start();
+    Client quick(server->port());
+    EXPECT_EQ(quick.ask(Get("/status.json")).status, 200);
+    EXPECT_LT(timer.elapsed(), 300);
+    const Answer timedOut = slow.next();
+    EXPECT_EQ(timedOut.status, 408);
+    EXPECT_GE(timer.elapsed(), 300);
+    EXPECT_TRUE(WaitFor([&] { return slow.socket.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(WaitFor([&] { return silent.socket.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(silent.socket.readAll().isEmpty());
+    EXPECT_TRUE(WaitFor([&] { return server->clients() == 0; }));
+}
+
+TEST_F(StatusServerTest, BoundsTheNumberOfClients)
+{
+    ConnectionLimits limits;
+    limits.maxClients = 3;
+    start({QHostAddress(QHostAddress::LocalHost), 0, {}}, limits);
+    std::vector<std::unique_ptr<Client>> kept;
+    for (int i = 0; i < 3; ++i) {
+        kept.push_back(std::make_unique<Client>(server->port()));
+        ASSERT_EQ(kept.back()->ask(Get("/metrics")).status, 200);
+    }
+    const Answer refused = Client(server->port()).next();
+    EXPECT_EQ(refused.status, 503);
+    EXPECT_EQ(server->clients(), 3);
+    kept.pop_back();
+    ASSERT_TRUE(WaitFor([&] { return server->clients() == 2; }));
+    EXPECT_EQ(Client(server->port()).ask(Get("/metrics")).status, 200);
+}
+
+TEST_F(StatusServerTest, DropsAClientThatAsksAgainWithoutReadingItsAnswers)
+{
+    StatusSnapshot big = SnapshotWithText(QStringLiteral("N0CALL"));
+    for (int i = 0; i < 4000; ++i)
+        big.frames.append(FrameSummary{big.generated, 256, QStringLiteral("N0CALL-11"), QStringLiteral("CQ"), QString(64, u'A')});
+    source.set(big);
+    ConnectionLimits limits;
+    limits.maxUnsentBytes = 64 * 1024;
+    start({QHostAddress(QHostAddress::LocalHost), 0, {}}, limits);
+    Client reader(server->port());
+    QTcpSocket greedy;
+    greedy.connectToHost(QHostAddress::LocalHost, server->port());
+    ASSERT_TRUE(WaitFor([&] { return greedy.state() == QAbstractSocket::ConnectedState; }));
+    greedy.setReadBufferSize(1); // Qt reads no further: the kernel's buffers fill up, then the server's
+    ASSERT_TRUE(WaitFor([&] {
+        greedy.write(Get("/status.json"));
+        RunEventsFor(10);
+        return server->clients() == 1;
+    }, 20000));
+    EXPECT_EQ(reader.ask(Get("/status.json")).status, 200);
+}
+
+} // namespace
