@@ -163,8 +163,13 @@ QString UploadsSection(const StatusSnapshot &s)
                      e.lastStatus.isEmpty() ? QStringLiteral("–") : E(e.lastStatus) + u' ' + UtcText(e.lastWhen),
                      e.backoffSeconds > 0 ? QString::number(e.backoffSeconds, 'f', 1) + QStringLiteral(" s") : QStringLiteral("–"),
                      e.held.isEmpty() ? QStringLiteral("–") : QStringLiteral("<span class=\"bad\">%1</span>").arg(E(e.held))});
+    // A station that forwards nothing says so where its uploads are looked for.
+    const QString off = s.uploadAllowed
+        ? QString()
+        : QStringLiteral("<p id=\"uploads-off\" class=\"bad\">uploads off: frames are logged, not forwarded "
+                         "(allow data transfer is off)</p>");
     return Section(QStringLiteral("uploads"), QStringLiteral("Uploads"),
-                   Table(QStringLiteral("endpoints"),
+                   off + Table(QStringLiteral("endpoints"),
                          {QStringLiteral("Endpoint"), QStringLiteral("Accepted"), QStringLiteral("Refused"),
                           QStringLiteral("Retried"), QStringLiteral("Queued"), QStringLiteral("Last answer (UTC)"),
                           QStringLiteral("Back-off"), QStringLiteral("Held")},

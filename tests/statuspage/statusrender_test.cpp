@@ -195,4 +195,12 @@ TEST(StatusRender, PageKeepsTheTokenOnItsLinks)
     EXPECT_TRUE(TokenQuery({}).isEmpty());
 }
 
+TEST(StatusRender, PageSaysWhenUploadsAreOff)
+{
+    StatusSnapshot s = SnapshotWithText(QStringLiteral("N0CALL"));
+    EXPECT_FALSE(StatusPageHtml(s, {}).contains("uploads off"));
+    s.uploadAllowed = false;
+    EXPECT_TRUE(StatusPageHtml(s, {}).contains("<p id=\"uploads-off\" class=\"bad\">uploads off:"));
+}
+
 } // namespace
