@@ -19,7 +19,7 @@ protected:
         if (!XSession::Installed())
             GTEST_SKIP() << "no Xvfb, openbox, xwininfo and xprop here";
         if (!x.start())
-            GTEST_SKIP() << "no X server could start";
+            GTEST_SKIP() << "no X server could start: " << x.problem().toStdString();
     }
 
     // Starts the program with a window and returns the id of its window once the manager shows it.
