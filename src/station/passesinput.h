@@ -18,4 +18,6 @@ public:
     virtual QDateTime nowUtc() const = 0;
     // The selected satellite's listed name.
     virtual QString selectedName() const = 0;
+    // The elevation a pass must climb above to be followed (degrees).
+    virtual double minElevation() const = 0;
 };

@@ -39,6 +39,7 @@ public:
     StationSite site() const override;
     QDateTime nowUtc() const override;
     QString selectedName() const override;
+    double minElevation() const override { return settings_.FollowMinElevation; }
 
 public slots:
     void setFollowPasses(bool on);
