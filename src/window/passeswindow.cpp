@@ -2,7 +2,7 @@
 
 #include "common/text.h"
 #include "station/passforecast.h"
-#include "window/passcells.h"
+#include "station/passcells.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "window/passcells.h"
+#include "station/passcells.h"
 
 #include <QDateTime>
 #include <QTimeZone>
