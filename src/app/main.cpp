@@ -9,12 +9,14 @@
 #include "app/signalwatch.h"
 #include "station/station.h"
 #include "station/stationdir.h"
+#include "station/stationlock.h"
 #include "station/unattended.h"
 #include "statuspage/statuspage.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTextStream>
 
@@ -35,6 +37,9 @@ struct ProgramOptions {
     QString initDir;    // write a new conf.ini there and end
     QString statusHttp; // ADDRESS:PORT of the status page, before STATUS_HTTP
 };
+
+// How a start of the station with the window went.
+enum class Start { Started, NoConf, InUse };
 
 // Whether the program can do without a display: then it must not open a connection to one.
 bool NeedsNoWindow(int argc, char **argv)
@@ -131,8 +136,29 @@ void StartStatusPage(StatusPage &page, Station &station, const Unattended &unatt
     }
 }
 
-int RunHeadless(QCoreApplication &app, Station &station, Unattended &unattended, const StationLocation &location)
+// Takes the station directory's lock before anything there is touched. False when another program
+// holds it: `inUse` says which. A directory that cannot hold a lock file is used all the same.
+bool LockStation(StationLock &lock, QString &inUse)
 {
+    if (!QFileInfo(QFileInfo(lock.path()).path()).isDir())
+        return true; // nothing there yet to guard; the new station's lock is taken once it is written
+    const StationLock::Result result = lock.take();
+    if (result.outcome == StationLock::Outcome::NotPossible)
+        QTextStream(stderr) << "tellwick: the station directory is not locked: " << result.text << Qt::endl;
+    if (result.outcome != StationLock::Outcome::HeldByAnother)
+        return true;
+    inUse = result.text;
+    return false;
+}
+
+int RunHeadless(QCoreApplication &app, Station &station, Unattended &unattended, const StationLocation &location,
+                StationLock &lock)
+{
+    QString inUse;
+    if (!LockStation(lock, inUse)) {
+        QTextStream(stderr) << "tellwick: " << inUse << Qt::endl;
+        return 1;
+    }
     Headless headless(station);
     unattended.enableStatusLine();
     QObject::connect(&unattended, &Unattended::statusLine, &app, [](const QString &line) {
@@ -150,32 +176,57 @@ int RunHeadless(QCoreApplication &app, Station &station, Unattended &unattended,
     return app.exec();
 }
 
-void ShowFileError(const QString &text)
+// A message the program ends with, status 1, once the operator has read it.
+void ShowFinalMessage(QMessageBox *box)
 {
-    auto *box = new QMessageBox(QMessageBox::Critical, QStringLiteral("File Error"), text,
-                                QMessageBox::Ok | QMessageBox::Cancel);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(box, &QMessageBox::finished, [] { QCoreApplication::exit(1); });
     box->open();
 }
 
+void ShowStationInUse(const QString &inUse)
+{
+    QTextStream(stderr) << "tellwick: " << inUse << Qt::endl;
+    ShowFinalMessage(new QMessageBox(QMessageBox::Warning, QStringLiteral("Tellwick: station in use"),
+                                     QStringLiteral("Tellwick is already running on this station: %1.").arg(inUse),
+                                     QMessageBox::Ok));
+}
+
+void ShowFileError(const QString &text)
+{
+    ShowFinalMessage(new QMessageBox(QMessageBox::Critical, QStringLiteral("File Error"), text,
+                                     QMessageBox::Ok | QMessageBox::Cancel));
+}
+
 // Without conf.ini the window offers to write one and then starts the station on it with `start`.
-void OfferNewStation(const QString &dir, const std::function<bool()> &start)
+// Turned down, it says that nothing was written, and the program ends.
+void OfferNewStation(const QString &dir, const std::function<Start()> &start, Station &station)
 {
     auto *dialog = new NewStationDialog(dir);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QDialog::rejected, [] { QCoreApplication::exit(1); });
-    QObject::connect(dialog, &QDialog::accepted, [dialog, dir, start] {
-        const QString error = WriteNewConf(dir, dialog->answers());
+    QObject::connect(dialog, &QDialog::rejected, [dir] {
+        const QString text = QStringLiteral("No conf.ini was written: %1 is left as it was. To set up the station, "
+                                            "start Tellwick again, or write a commented conf.ini with: tellwick --init %1")
+                                 .arg(QDir::toNativeSeparators(dir));
+        QTextStream(stderr) << "tellwick: " << text << Qt::endl;
+        ShowFinalMessage(new QMessageBox(QMessageBox::Information, QStringLiteral("conf.ini not written"), text,
+                                         QMessageBox::Ok));
+    });
+    QObject::connect(dialog, &QDialog::accepted, [dialog, dir, start, &station] {
+        const NewStation answers = dialog->answers();
+        const QString error = WriteNewConf(dir, answers);
         if (!error.isEmpty())
             ShowFileError(NoConfText + u'\n' + error);
-        else if (!start())
+        else if (const Start started = start(); started == Start::NoConf)
             ShowFileError(NoConfText);
+        else if (started == Start::Started && answers.elementSets.isEmpty())
+            station.logEvent(NoElementSetsYetLine());
     });
     dialog->open();
 }
 
-int RunWindow(QApplication &app, Station &station, Unattended &unattended, const StationLocation &location)
+int RunWindow(QApplication &app, Station &station, Unattended &unattended, const StationLocation &location,
+              StationLock &lock)
 {
     MainWindow window(station);
     window.addUnattendedItems(unattended);
@@ -190,9 +241,18 @@ int RunWindow(QApplication &app, Station &station, Unattended &unattended, const
         else
             QCoreApplication::exit(1);
     });
-    const auto start = [&started, &station] { return started = station.startUp(); };
-    if (!start())
-        OfferNewStation(location.dir, start);
+    // A station in use is told, and the program ends once that is read.
+    const auto start = [&started, &station, &lock] {
+        QString inUse;
+        if (!LockStation(lock, inUse)) {
+            ShowStationInUse(inUse);
+            return Start::InUse;
+        }
+        started = station.startUp();
+        return started ? Start::Started : Start::NoConf;
+    };
+    if (start() == Start::NoConf)
+        OfferNewStation(location.dir, start, station);
     return app.exec();
 }
 
@@ -218,6 +278,7 @@ int main(int argc, char **argv)
     if (location.userConfig)
         QTextStream(stdout) << "Station directory: " << location.dir << " (the user's configuration directory)"
                             << Qt::endl;
+    StationLock lock(location.dir); // released last, after the station has closed its files
     SystemClock clock;
     Station station(clock, program.station);
     EchoLogsToStdout(station);
@@ -227,6 +288,6 @@ int main(int argc, char **argv)
         unattended.start(program.station.followPasses);
         StartStatusPage(page, station, unattended, program.statusHttp);
     });
-    return program.headless ? RunHeadless(*app, station, unattended, location)
-                            : RunWindow(static_cast<QApplication &>(*app), station, unattended, location);
+    return program.headless ? RunHeadless(*app, station, unattended, location, lock)
+                            : RunWindow(static_cast<QApplication &>(*app), station, unattended, location, lock);
 }

@@ -113,6 +113,21 @@ CatalogueWrite WriteCatalogue(const QString &path, const QStringList &names)
     return result;
 }
 
+namespace {
+
+// The check's last report line: what it read, what it found and how many problems it reported.
+QString CheckVerdict(qsizetype lines, qsizetype found, qsizetype problems)
+{
+    const auto count = [](qsizetype n, const char *one, const char *many) {
+        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+    };
+    return QStringLiteral("sat_app.ini checked: %1 read, %2 found in the element sets, %3")
+        .arg(count(lines, "line", "lines"), count(found, "satellite", "satellites"),
+             problems == 0 ? QStringLiteral("no problems") : count(problems, "problem", "problems"));
+}
+
+} // namespace
+
 QList<CatalogueCheckLine> CheckCatalogue(const std::optional<QByteArray> &content,
                                          const QStringList &listNames,
                                          const std::function<bool(const QString &)> &programExists)
@@ -121,24 +136,33 @@ QList<CatalogueCheckLine> CheckCatalogue(const std::optional<QByteArray> &conten
     const Line analyzingCatalogue{Line::Report, QStringLiteral("analyzing sat_app.ini .....")};
     const Line ready{Line::Progress, QStringLiteral("ready ...")};
     if (!content)
-        return {analyzingCatalogue, {Line::Report, QStringLiteral("?? -> sat_app.ini not found")}, ready};
+        return {analyzingCatalogue, {Line::Report, QStringLiteral("?? -> sat_app.ini not found")},
+                {Line::Report, CheckVerdict(0, 0, 1)}, ready};
 
     const QStringList lines = NonEmptyLines(*content);
     QList<Line> out{analyzingCatalogue};
+    qsizetype problems = 0;
     for (const QString &line : lines) {
         out.append({Line::Progress, line});
-        if (!ProgramOfCommandExists(SplitCatalogueLine(line), programExists))
+        if (!ProgramOfCommandExists(SplitCatalogueLine(line), programExists)) {
             out.append({Line::Report, QStringLiteral("?? -> ") + line});
+            ++problems;
+        }
     }
     out.append({Line::Report, QStringLiteral("analyzing TLE file .....")});
     out.append(analyzingCatalogue);
+    qsizetype found = 0;
     for (const QString &line : lines) {
         out.append({Line::Progress, line});
         const QString name = SplitCatalogueLine(line).first();
-        if (!IsListed(name, listNames))
-            out.append({Line::Report, QStringLiteral("?? -> ") + name
-                                          + QStringLiteral("  (TLE or soundmodem missing)")});
+        if (IsListed(name, listNames)) {
+            ++found;
+            continue;
+        }
+        out.append({Line::Report, QStringLiteral("?? -> ") + name + QStringLiteral("  (TLE or soundmodem missing)")});
+        ++problems;
     }
+    out.append({Line::Report, CheckVerdict(lines.size(), found, problems)});
     out.append(ready);
     return out;
 }

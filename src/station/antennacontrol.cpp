@@ -149,7 +149,7 @@ void AntennaControl::planPass(double now)
             samples.push_back({t, satelliteAt(t)});
         plan_ = PlanPass(samples, settings_.limits, settings_.threshold, link_->position());
         // A pass cut by the search (a satellite that stays up) has no AOS to name.
-        const QString which = p.Partial ? name_ + QStringLiteral(" stays up")
+        const QString which = p.Partial() ? name_ + QStringLiteral(" stays up")
                                         : QStringLiteral("pass of %1 at %2").arg(name_, UtcTime(p.Aos));
         emit notice(QStringLiteral("Rotator: %1, highest %2°: %3").arg(which, Degrees(p.MaxElevation), planText(plan_)));
         return;

@@ -32,7 +32,8 @@ QByteArray NewConfText(const NewStation &station)
         "TCP_SERVER = 127.0.0.1",
         "TCP_PORT = 8100",
         "# The two-line element sets of the satellites to choose from, relative to this folder or absolute.",
-        "# TLEFILE = amateur.tle",
+        station.elementSets.trimmed().isEmpty() ? QByteArray("# TLEFILE = amateur.tle")
+                                                : "TLEFILE = " + OneLine(station.elementSets),
         "# The station: call sign (1 to 45 characters), position in degrees (-33.87, 33.87S, S 33.87",
         "# or 33 52.2 S; west and south negative), height above sea level in metres.",
         "MYCALL = " + OneLine(station.callSign),

@@ -9,6 +9,7 @@ struct NewStation {
     QString latitude = QStringLiteral("0");  // degrees, "S" after the number for south
     QString longitude = QStringLiteral("0"); // degrees, "W" after the number for west
     QString server{};                        // the telemetry server's URL; empty: none yet
+    QString elementSets{};                   // the element-set file (TLEFILE); empty: left for later
 };
 
 // The text of a new conf.ini: every setting with a comment, CR LF line ends.

@@ -22,4 +22,6 @@ public:
     virtual QString selectedName() const = 0;
     // Where the antenna looks, when a rotator reports it.
     virtual std::optional<AzEl> antennaDirection() const { return std::nullopt; }
+    // The elevation a pass must climb above to be followed (degrees).
+    virtual double minElevation() const = 0;
 };

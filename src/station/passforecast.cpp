@@ -7,23 +7,20 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int SearchEveryMinutes = 10;
-constexpr UtcSeconds SearchAhead = 24 * 3600;
-// Searching from an hour back finds the real AOS of a pass that is in progress now.
+// Passes that rise within the next 24 hours are listed.
+constexpr UtcSeconds ListAhead = 24 * 3600;
+// Searching from an hour back finds the real AOS of a pass that is in progress now, and on for two
+// more hours the real LOS of a pass that rises near the end.
 constexpr UtcSeconds SearchBehind = 3600;
+constexpr UtcSeconds SearchBeyond = 2 * 3600;
 // A track has a point every TrackStep seconds, or at most MaxTrackPoints points for a long pass.
 constexpr UtcSeconds TrackStep = 10;
 constexpr UtcSeconds MaxTrackPoints = 360;
-
-TrackState LookAt(const OrbitalElements &elements, const StationSite &site, UtcSeconds t)
-{
-    TrackState state;
-    TrackingCycle(elements, site, 0, 0, CycleTimeAt(t), state);
-    return state;
-}
 
 } // namespace
 
@@ -56,8 +53,9 @@ void PassForecast::startSearch()
     const UtcSeconds from = now.toSecsSinceEpoch();
     search_.setFuture(QtConcurrent::run(
         [satellites = input_.passSatellites(), site = input_.site(), from] {
-            std::vector<PassRow> rows = FindPassesOfAll(satellites, site, from - SearchBehind, from + SearchAhead);
-            std::erase_if(rows, [from](const PassRow &row) { return row.Los < from; });
+            std::vector<PassRow> rows =
+                FindPassesOfAll(satellites, site, from - SearchBehind, from + ListAhead + SearchBeyond);
+            std::erase_if(rows, [from](const PassRow &row) { return row.Los < from || row.Aos > from + ListAhead; });
             return rows;
         }));
 }
@@ -74,15 +72,6 @@ void PassForecast::takeResult()
 
 namespace {
 
-SkyPicture WithAntenna(SkyPicture sky, const std::optional<AzEl> &antenna)
-{
-    if (!antenna)
-        return sky;
-    sky.antenna = QPointF(antenna->azimuth, antenna->elevation);
-    sky.caption += QStringLiteral("  antenna El %1 Az %2").arg(DegreesText(antenna->elevation, 1), DegreesText(antenna->azimuth, 0));
-    return sky;
-}
-
 SkyPicture SatelliteSky(const std::vector<PassRow> &rows, const PassesInput &input, UtcSeconds now)
 {
     const QString selected = input.selectedName();
@@ -95,17 +84,13 @@ SkyPicture SatelliteSky(const std::vector<PassRow> &rows, const PassesInput &inp
     if (satellite == satellites.end() || pass == rows.end())
         return {{}, std::nullopt, QStringLiteral("%1: no pass in the next 24 h").arg(selected)};
     SkyPicture sky;
-    const UtcSeconds step = std::max(TrackStep, pass->DurationSeconds() / MaxTrackPoints);
-    for (UtcSeconds t = pass->Aos; t < pass->Los; t += step) {
-        const TrackState s = LookAt(satellite->Elements, input.site(), t);
-        sky.track << QPointF(s.SatAzimuth, s.SatElevation);
-    }
-    sky.track << QPointF(pass->LosAzimuth, 0);
-    const TrackState here = LookAt(satellite->Elements, input.site(), now);
-    if (here.SatElevation > 0) {
-        sky.position = QPointF(here.SatAzimuth, here.SatElevation);
-        sky.caption = QStringLiteral("%1  El %2  Az %3")
-                          .arg(selected, DegreesText(here.SatElevation, 1), DegreesText(here.SatAzimuth, 0));
+    sky.track = PassTrack(*pass, satellite->Elements, input.site());
+    const QPointF here = SkyPositionAt(satellite->Elements, input.site(), now);
+    if (here.y() > 0) {
+        sky.position = here;
+        sky.caption = QStringLiteral("%1%2  El %3  Az %4")
+                          .arg(selected, pass->UpThroughout() ? QStringLiteral("  up all day") : QString(),
+                               DegreesText(here.y(), 1), AzimuthText(here.x()));
     } else {
         sky.caption = QStringLiteral("%1  next AOS %2 UTC").arg(selected, PassTimeText(pass->Aos));
     }
@@ -116,7 +101,36 @@ SkyPicture SatelliteSky(const std::vector<PassRow> &rows, const PassesInput &inp
 
 SkyPicture SelectedSatelliteSky(const std::vector<PassRow> &rows, const PassesInput &input, UtcSeconds now)
 {
-    return WithAntenna(SatelliteSky(rows, input, now), input.antennaDirection());
+    SkyPicture sky = SatelliteSky(rows, input, now);
+    const std::optional<AzEl> antenna = input.antennaDirection();
+    if (antenna)
+        sky.antenna = QPointF(antenna->azimuth, antenna->elevation);
+    sky.caption += AntennaCaption(antenna);
+    return sky;
+}
+
+QString AntennaCaption(const std::optional<AzEl> &antenna)
+{
+    if (!antenna)
+        return {};
+    return QStringLiteral("  antenna El %1 Az %2").arg(DegreesText(antenna->elevation, 1), AzimuthText(antenna->azimuth));
+}
+
+QPointF SkyPositionAt(const OrbitalElements &elements, const StationSite &site, UtcSeconds t)
+{
+    TrackState state;
+    TrackingCycle(elements, site, 0, 0, CycleTimeAt(t), state);
+    return {state.SatAzimuth, state.SatElevation};
+}
+
+QList<QPointF> PassTrack(const Pass &pass, const OrbitalElements &elements, const StationSite &site)
+{
+    QList<QPointF> track;
+    const UtcSeconds step = std::max(TrackStep, (pass.Los - pass.Aos) / MaxTrackPoints);
+    for (UtcSeconds t = pass.Aos; t < pass.Los; t += step)
+        track << SkyPositionAt(elements, site, t);
+    track << SkyPositionAt(elements, site, pass.Los);
+    return track;
 }
 
 QString PassTimeText(UtcSeconds t)
@@ -126,10 +140,20 @@ QString PassTimeText(UtcSeconds t)
 
 QString PassDurationText(UtcSeconds seconds)
 {
-    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    const auto two = [](UtcSeconds n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    if (seconds < 3600)
+        return QStringLiteral("%1:%2").arg(seconds / 60).arg(two(seconds % 60));
+    return QStringLiteral("%1:%2:%3").arg(seconds / 3600).arg(two(seconds / 60 % 60), two(seconds % 60));
 }
 
 QString DegreesText(double value, int decimals)
 {
     return QString::number(value, 'f', decimals) + QChar(0x00B0);
+}
+
+// Rounded first, so that 359.6 reads 0°, never 360°.
+QString AzimuthText(double degrees)
+{
+    const long whole = std::lround(degrees) % 360;
+    return QString::number(whole < 0 ? whole + 360 : whole) + QChar(0x00B0);
 }

@@ -141,6 +141,9 @@ const KnownKey KnownKeys[] = {
     {u"FOLLOW_MIN_EL", [](SettingsFromFile &s, const SettingLine &l) {
          return Number(l.value, [&](double n) { s.unattended.FollowMinElevation = std::clamp(n, -90.0, 90.0); });
      }},
+    {u"FOLLOW_HOLD_MINUTES", [](SettingsFromFile &s, const SettingLine &l) {
+         return Number(l.value, [&](double n) { s.unattended.FollowHoldMinutes = int(std::clamp(n, 0.0, 24.0 * 60)); });
+     }},
     {u"STATUS_MINUTES", [](SettingsFromFile &s, const SettingLine &l) {
          return Number(l.value, [&](double n) { s.unattended.StatusMinutes = int(std::clamp(n, 0.0, 24.0 * 60)); });
      }},

@@ -41,6 +41,7 @@ void Unattended::start(bool followPasses)
     }
     follower_.setSite(site());
     follower_.setMinElevation(settings_.FollowMinElevation);
+    follower_.setHoldMinutes(settings_.FollowHoldMinutes);
     follower_.setCandidates(catalogueCandidates());
     follower_.setEnabled(followPasses || settings_.FollowPasses);
     started_ = true;

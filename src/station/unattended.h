@@ -40,6 +40,7 @@ public:
     QDateTime nowUtc() const override;
     QString selectedName() const override;
     std::optional<AzEl> antennaDirection() const override;
+    double minElevation() const override { return settings_.FollowMinElevation; }
 
 public slots:
     void setFollowPasses(bool on);

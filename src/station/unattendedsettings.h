@@ -10,6 +10,7 @@ struct UnattendedSettings {
     double TleRefreshHours = 12;   // TLE_REFRESH_HOURS
     bool FollowPasses = false;     // FOLLOW_PASSES = ON
     double FollowMinElevation = 0; // FOLLOW_MIN_EL, degrees
+    int FollowHoldMinutes = 15;    // FOLLOW_HOLD_MINUTES: how long a satellite chosen by hand is kept while not up
     int StatusMinutes = 10;        // STATUS_MINUTES, 0 = no status line (headless only)
     QString StatusHttp;            // STATUS_HTTP = ADDRESS:PORT of the status page; empty: no page
     QString StatusToken;           // STATUS_TOKEN the page asks for

@@ -2,6 +2,7 @@
 
 #include "statuspage/skysvg.h"
 #include "statuspage/webtext.h"
+#include "station/passcells.h"
 #include "station/passforecast.h"
 
 #include <QCryptographicHash>
@@ -180,17 +181,26 @@ QString UploadsSection(const StatusSnapshot &s)
 QString PassesSection(const StatusSnapshot &s)
 {
     QString rows;
-    for (const PassSummary &p : s.passes)
-        rows += Row({p.inProgress ? QStringLiteral("in progress") : QString(), E(p.satellite),
-                     PassTimeText(p.aos.toSecsSinceEpoch()), PassTimeText(p.los.toSecsSinceEpoch()),
-                     PassDurationText(p.aos.secsTo(p.los)), DegreesText(p.maxElevation, 1),
-                     PassTimeText(p.maxElevationTime.toSecsSinceEpoch()), DegreesText(p.aosAzimuth, 0),
-                     DegreesText(p.losAzimuth, 0)},
+    for (const PassSummary &p : s.passes) {
+        Pass pass;
+        pass.Aos = p.aos.toSecsSinceEpoch();
+        pass.Los = p.los.toSecsSinceEpoch();
+        pass.MaxElevationTime = p.maxElevationTime.toSecsSinceEpoch();
+        pass.MaxElevation = p.maxElevation;
+        pass.AosAzimuth = p.aosAzimuth;
+        pass.LosAzimuth = p.losAzimuth;
+        pass.UpAtStart = p.upAtStart;
+        pass.UpAtEnd = p.upAtEnd;
+        const QString status = pass.UpThroughout() ? UpAllDay : p.inProgress ? InProgress : QString();
+        rows += Row({status, E(p.satellite), AosText(pass), LosText(pass), DurationText(pass),
+                     DegreesText(p.maxElevation, 1), MaxElevationTimeText(pass), AosAzimuthText(pass),
+                     LosAzimuthText(pass)},
                     p.inProgress ? QStringLiteral("up") : QString());
+    }
     return Section(QStringLiteral("passes"), QStringLiteral("Next passes"),
                    Table(QStringLiteral("pass-rows"),
-                         {QString(), QStringLiteral("Satellite"), QStringLiteral("AOS (UTC)"), QStringLiteral("LOS (UTC)"),
-                          QStringLiteral("Duration"), QStringLiteral("Max El"), QStringLiteral("Max El at (UTC)"),
+                         {QString(), QStringLiteral("Satellite"), QStringLiteral("AOS (UTC)"), QStringLiteral("LOS"),
+                          QStringLiteral("Duration"), QStringLiteral("Max El"), QStringLiteral("Max El at"),
                           QStringLiteral("AOS Az"), QStringLiteral("LOS Az")},
                          rows),
                    true);

@@ -107,7 +107,8 @@ void StationStatus::addPasses(StatusSnapshot &s, const QDateTime &now) const
     for (const PassRow &row : forecast_.rows())
         if (row.Los >= t)
             s.passes.append(PassSummary{EightBitText(row.Satellite), at(row.Aos), at(row.Los), at(row.MaxElevationTime),
-                                        row.MaxElevation, row.AosAzimuth, row.LosAzimuth, row.Aos <= t});
+                                        row.MaxElevation, row.AosAzimuth, row.LosAzimuth, row.Aos <= t,
+                                        row.UpAtStart, row.UpAtEnd});
     const SkyPicture sky = SelectedSatelliteSky(forecast_.rows(), unattended_, t);
     for (const QPointF &p : sky.track)
         s.skyTrack.append(SkyPoint{p.x(), p.y()});

@@ -94,7 +94,8 @@ QByteArray Passes(const QList<PassSummary> &passes)
         items << Object({{"satellite", Text(p.satellite)}, {"aos", Time(p.aos)}, {"los", Time(p.los)},
                          {"durationSeconds", Whole(p.aos.secsTo(p.los))}, {"maxElevation", Number(p.maxElevation, 1)},
                          {"maxElevationTime", Time(p.maxElevationTime)}, {"aosAzimuth", Number(p.aosAzimuth, 1)},
-                         {"losAzimuth", Number(p.losAzimuth, 1)}, {"inProgress", Bool(p.inProgress)}});
+                         {"losAzimuth", Number(p.losAzimuth, 1)}, {"inProgress", Bool(p.inProgress)},
+                         {"upAtStart", Bool(p.upAtStart)}, {"upAtEnd", Bool(p.upAtEnd)}});
     return Array(items);
 }
 

@@ -38,6 +38,8 @@ struct PassSummary {
     double aosAzimuth = 0;
     double losAzimuth = 0;
     bool inProgress = false;
+    bool upAtStart = false; // already up when the search began: the real AOS is earlier
+    bool upAtEnd = false;   // still up when the search ended: the real LOS is later
 };
 
 struct SkyPoint {

@@ -102,7 +102,7 @@ private:
         current_ = Pass{};
         current_.Aos = s.time;
         current_.AosAzimuth = s.azimuth;
-        current_.Partial = s.time == from_ && upBefore_;
+        current_.UpAtStart = s.time == from_ && upBefore_;
         Peak(s);
     }
 
@@ -117,7 +117,7 @@ private:
         up_ = false;
         current_.Los = last_.time;
         current_.LosAzimuth = last_.azimuth;
-        current_.Partial = current_.Partial || cutByRange;
+        current_.UpAtEnd = cutByRange;
         passes_.push_back(current_);
     }
 

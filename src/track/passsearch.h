@@ -14,7 +14,13 @@ struct Pass {
     double MaxElevation = 0;
     double AosAzimuth = 0;
     double LosAzimuth = 0;
-    bool Partial = false;             // up before `from` or still up after `to`: cut by the range
+    bool UpAtStart = false;           // already up in the second before `from`: the real AOS is earlier
+    bool UpAtEnd = false;             // still up in the second after `to`: the real LOS is later
+
+    // Cut by the range at one end or both.
+    bool Partial() const { return UpAtStart || UpAtEnd; }
+    // Up over the whole range: it neither rose nor set within it (a geostationary satellite in view).
+    bool UpThroughout() const { return UpAtStart && UpAtEnd; }
 };
 
 // Passes between `from` and `to` (both included), with the elevations of TrackingCycle. Coarse

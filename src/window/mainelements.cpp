@@ -136,6 +136,7 @@ void BuildForwarderTab(QWidget *tab, MainElements &e)
     e.Frame5 = MakeFrame(tab, "Frame5", QString(), TwipsRect(120, 720, 10935, 3135));
     e.MSChart1 = Place(new StatisticsChart(e.Frame5), "MSChart1", TwipsRect(120, 120, 10695, 2895));
     e.MSChart1->setToolTip(QStringLiteral("graphical value"));
+    e.MSChart1->setFocusPolicy(Qt::NoFocus); // nothing there to do from the keyboard: Tab passes it by
 
     e.Label7 = MakeLabel(tab, "Label7", TwipsRect(4920, 3960, 5775, 255), Qt::AlignRight);
 

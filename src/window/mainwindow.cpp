@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -21,12 +23,15 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <functional>
 
 namespace {
 
 const QString ProgramTitle = QStringLiteral("Tellwick");
+// Where the passes window keeps its size and place, in the station directory.
+constexpr const char *PassesPlaceFile = "passes-window.ini";
 const QString QueuedRequestsQuestion =
     QStringLiteral("Buffer is not empty! Do you really want to terminate the program? ");
 const QString ReplaceCatalogueQuestion =
@@ -85,52 +90,59 @@ void MainWindow::buildMenus()
         item->setObjectName(QLatin1String(name));
         return item;
     };
-    QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
-    connect(addItem(file, "MenuFileExit", QStringLiteral("Exit")), &QAction::triggered, this,
+    // "&" marks the letter that opens a menu with Alt, or chooses an item in an open menu.
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    connect(addItem(file, "MenuFileExit", QStringLiteral("E&xit")), &QAction::triggered, this,
             &QWidget::close);
 
-    QMenu *options = options_ = menuBar()->addMenu(QStringLiteral("Options"));
-    connect(addItem(options, "MnuDebug", QStringLiteral("write debug file")), &QAction::triggered,
+    QMenu *options = options_ = menuBar()->addMenu(QStringLiteral("&Options"));
+    connect(addItem(options, "MnuDebug", QStringLiteral("write &debug file")), &QAction::triggered,
             &station_, &Station::writeDebugReport);
-    connect(addItem(options, "Command3", QStringLiteral("make sat_app.ini file")),
+    connect(addItem(options, "Command3", QStringLiteral("&make sat_app.ini file")),
             &QAction::triggered, this, &MainWindow::makeCatalogue);
-    connect(addItem(options, "Command1", QStringLiteral("check sat_app.ini file")),
+    connect(addItem(options, "Command1", QStringLiteral("&check sat_app.ini file")),
             &QAction::triggered, &station_, &Station::checkCatalogue);
 
     // "Info" has no menu of its own: the title is the command.
-    QAction *info = menuBar()->addAction(QStringLiteral("Info"));
+    QAction *info = menuBar()->addAction(QStringLiteral("&Info"));
     info->setObjectName(QStringLiteral("MnuInfo"));
     connect(info, &QAction::triggered, this, &MainWindow::showAbout);
+
+    // F10 opens the first menu, from where the arrow keys reach the others.
+    auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] { menuBar()->setActiveAction(menuBar()->actions().first()); });
 }
 
 void MainWindow::addUnattendedItems(Unattended &unattended)
 {
     unattended_ = &unattended;
-    QAction *update = options_->addAction(QStringLiteral("update element sets now"));
+    QAction *update = options_->addAction(QStringLiteral("&update element sets now"));
     update->setObjectName(QStringLiteral("MnuUpdateElements"));
     connect(update, &QAction::triggered, &unattended, &Unattended::refreshNow);
-    QAction *follow = options_->addAction(QStringLiteral("follow passes"));
+    QAction *follow = options_->addAction(QStringLiteral("&follow passes"));
     follow->setObjectName(QStringLiteral("MnuFollowPasses"));
     follow->setCheckable(true);
     connect(options_, &QMenu::aboutToShow, follow, [follow, &unattended] { follow->setChecked(unattended.followsPasses()); });
     connect(follow, &QAction::triggered, &unattended, &Unattended::setFollowPasses);
-    QAction *passes = options_->addAction(QStringLiteral("passes"));
+    QAction *passes = options_->addAction(QStringLiteral("&passes"));
     passes->setObjectName(QStringLiteral("MnuPasses"));
     connect(passes, &QAction::triggered, this, &MainWindow::showPasses);
 }
 
-// Non-modal and on its own, like the About window.
+// Non-modal, a window of its own that lives as long as this one: closing this window closes it too.
 void MainWindow::showPasses()
 {
     if (!unattended_)
         return;
     if (!passes_) {
-        passes_ = std::make_unique<PassesWindow>(*unattended_);
-        connect(passes_.get(), &PassesWindow::satelliteChosen, &station_, &Station::selectSatellite);
-        connect(unattended_, &Unattended::elementSetsChanged, passes_.get(), &PassesWindow::elementSetsChanged);
+        passes_ = new PassesWindow(*unattended_, QFileInfo(station_.confPath()).dir().filePath(QLatin1String(PassesPlaceFile)),
+                                   this);
+        connect(passes_, &PassesWindow::satelliteChosen, &station_, &Station::selectSatellite);
+        connect(unattended_, &Unattended::elementSetsChanged, passes_, &PassesWindow::elementSetsChanged);
     }
     passes_->show();
     passes_->raise();
+    passes_->activateWindow(); // Enter and Escape work there at once
 }
 
 void MainWindow::connectCommands()
@@ -318,6 +330,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
         }
     }
     event->accept();
+    if (passes_)
+        passes_->close();
     station_.finalCleanUp();
 }
 

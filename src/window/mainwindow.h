@@ -62,7 +62,7 @@ private:
     std::unique_ptr<AboutWindow> about_; // no parent: it may stay open after this window closed
     QMenu *options_ = nullptr;
     Unattended *unattended_ = nullptr;
-    std::unique_ptr<PassesWindow> passes_;
+    PassesWindow *passes_ = nullptr; // a child: it goes with this window
     QPointer<QMessageBox> question_;
     bool closeConfirmed_ = false; // the operator answered Yes: close without asking again
 };

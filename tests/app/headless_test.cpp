@@ -109,6 +109,30 @@ TEST_F(Headless, WithoutConfIniSaysSoAndFails)
     EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
 }
 
+// One program per station directory: a second one says which process holds it and ends with status
+// 1; the lock of a program that was killed is taken over by the next.
+TEST_F(Headless, OneProgramPerStationDirectoryAndAKilledOnesLockIsTakenOver)
+{
+    start();
+    ASSERT_TRUE(waitForOutput("Winsock RemotePort"));
+    QProcess second;
+    second.start(Program(), {QStringLiteral("--headless"), QStringLiteral("--station-dir"), dir.path()});
+    ASSERT_TRUE(WaitFor([&] { return second.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(second.exitCode(), 1);
+    const QByteArray refusal = second.readAllStandardError();
+    EXPECT_TRUE(refusal.contains("in use by tellwick, process " + QByteArray::number(program.processId())))
+        << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(dir.file(QStringLiteral("tellwick.lock")).toUtf8())) << refusal.toStdString();
+    EXPECT_TRUE(second.readAllStandardOutput().isEmpty()) << "nothing of the station was started";
+
+    program.kill();
+    ASSERT_TRUE(program.waitForFinished());
+    ASSERT_TRUE(dir.exists(QStringLiteral("tellwick.lock"))) << "a killed program leaves its lock behind";
+    output.clear();
+    start();
+    EXPECT_TRUE(waitForOutput("Winsock RemotePort"));
+}
+
 // What holds the uploads back is said where a service's errors go, as well as in the event log.
 TEST_F(Headless, NamesASettingThatHoldsUploadsOnStandardError)
 {

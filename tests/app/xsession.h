@@ -13,13 +13,7 @@ public:
     XSession() = default;
     XSession(const XSession &) = delete;
     XSession &operator=(const XSession &) = delete;
-    ~XSession()
-    {
-        for (QProcess *p : {&windowManager_, &server_}) {
-            p->terminate();
-            WaitFor([p] { return p->state() == QProcess::NotRunning; }, 2000);
-        }
-    }
+    ~XSession() { stop(); }
 
     static bool Installed()
     {
@@ -31,22 +25,19 @@ public:
     }
 
     // Starts the server on a display it picks itself (so parallel tests never share one), then the
-    // window manager.
+    // window manager; on a busy machine a start that did not come up is tried again.
     bool start()
     {
-        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                               QStringLiteral("0"), QStringLiteral("1600x1000x24"),
-                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QByteArray number;
-        if (!WaitFor([&] { number += server_.readAllStandardOutput(); return number.contains('\n'); }, 5000))
-            return false;
-        display_ = u':' + QString::fromLatin1(number.trimmed());
-        windowManager_.setProcessEnvironment(environment());
-        windowManager_.start(QStringLiteral("openbox"), {});
-        return WaitFor([this] { return run(QStringLiteral("xprop"), {QStringLiteral("-root"),
-                                           QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).contains("window id"); },
-                       5000);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (startOnce())
+                return true;
+            stop();
+        }
+        return false;
     }
+
+    // Why the last start failed, from the server's own words.
+    QString problem() const { return problem_; }
 
     // The environment of a program on this display, with Qt drawing there.
     QProcessEnvironment environment() const
@@ -82,6 +73,37 @@ public:
     }
 
 private:
+    bool startOnce()
+    {
+        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                               QStringLiteral("0"), QStringLiteral("1600x1000x24"),
+                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QByteArray number;
+        if (!WaitFor([&] {
+                number += server_.readAllStandardOutput();
+                return number.contains('\n') || server_.state() == QProcess::NotRunning;
+            }, 10000) || !number.contains('\n')) {
+            problem_ = QString::fromLocal8Bit(server_.readAllStandardError()).trimmed();
+            return false;
+        }
+        display_ = u':' + QString::fromLatin1(number.trimmed());
+        windowManager_.setProcessEnvironment(environment());
+        windowManager_.start(QStringLiteral("openbox"), {});
+        problem_ = QStringLiteral("the window manager did not come up");
+        return WaitFor([this] { return run(QStringLiteral("xprop"), {QStringLiteral("-root"),
+                                           QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).contains("window id"); },
+                       10000); // a loaded machine starts them slowly
+    }
+
+    void stop()
+    {
+        for (QProcess *p : {&windowManager_, &server_}) {
+            p->terminate();
+            WaitFor([p] { return p->state() == QProcess::NotRunning; }, 2000);
+        }
+    }
+
+    QString problem_;
     QString display_;
     QProcess server_;
     QProcess windowManager_;

@@ -97,15 +97,26 @@ TEST(CheckCatalogue, ReportsMissingProgramsThenUnlistedNames)
         Progress("ZR-1;h;3"),
         Progress("GONE;h;4;\"/opt/sm dir/sm\" -x"),
         Report("?? -> GONE  (TLE or soundmodem missing)"),
+        Report("sat_app.ini checked: 4 lines read, 3 satellites found in the element sets, 3 problems"),
         Progress("ready ..."),
     };
     EXPECT_EQ(lines, expected);
+}
+
+// With nothing wrong, the check still ends with its verdict.
+TEST(CheckCatalogue, EndsWithAVerdictWhenNothingIsWrong)
+{
+    const QList<Line> lines = CheckCatalogue(QByteArray("AO-7;h;1;/opt/sm\r\n"), {"AO-7"}, [](const QString &) { return true; });
+    EXPECT_EQ(lines.size(), 7);
+    EXPECT_EQ(lines.last(), Progress("ready ..."));
+    EXPECT_EQ(lines[lines.size() - 2], Report("sat_app.ini checked: 1 line read, 1 satellite found in the element sets, no problems"));
 }
 
 TEST(CheckCatalogue, MissingCatalogueIsReported)
 {
     const QList<Line> lines = CheckCatalogue(std::nullopt, {"AO-7"}, [](const QString &) { return true; });
     EXPECT_EQ(lines, (QList<Line>{Report("analyzing sat_app.ini ....."), Report("?? -> sat_app.ini not found"),
+                                  Report("sat_app.ini checked: 0 lines read, 0 satellites found in the element sets, 1 problem"),
                                   Progress("ready ...")}));
 }
 

@@ -117,6 +117,56 @@ INSTANTIATE_TEST_SUITE_P(
                       MomentCase{"no candidates", 5, {}, Nothing, false, ""}),
     [](const ::testing::TestParamInfo<MomentCase> &info) { return std::to_string(info.index); });
 
+// The operator picks the ISS while AO-7 is followed and the ISS is down: it is kept for the hold
+// time, then AO-7, still up, is followed again.
+TEST_F(PassFollowerTest, AHandChoiceNotUpIsKeptForTheHoldTimeThenFollowingResumes)
+{
+    follower.setHoldMinutes(5);
+    const std::vector<PassRow> passes = FindPassesOfAll({Iss, Ao7}, Munich, From, To);
+    const PassRow &ao7 = passes[0];
+    ASSERT_EQ(ao7.Satellite, "AO-7");
+    ASSERT_GT(ao7.Los - ao7.Aos, 8 * 60);
+    ASSERT_GT(passes[1].Aos, ao7.Los) << "the ISS is down all through";
+    const UtcSeconds byHand = ao7.Aos + 60;
+    NamedElements selected = Iss;
+    std::vector<Choice> choices;
+    for (UtcSeconds t = ao7.Aos - 5; t <= ao7.Los; ++t) {
+        if (t == byHand)
+            selected = Iss;
+        chosen.clear();
+        follower.tick(At(t), selected, false);
+        if (!chosen.empty()) {
+            choices.push_back({t, chosen});
+            selected = chosen == IssName ? Iss : Ao7;
+        }
+    }
+    EXPECT_EQ(choices, (std::vector<Choice>{{ao7.Aos, "AO-7"}, {byHand + 5 * 60, "AO-7"}}));
+    EXPECT_TRUE(lines.contains(QStringLiteral("following passes: ISS (ZARYA) chosen by hand, kept for 5 minutes (until %1 UTC) "
+                                              "or, should it rise, until its pass ends")
+                                   .arg(At(byHand + 5 * 60).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))))
+        << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("following passes resumed: ISS (ZARYA), chosen by hand, was kept for 5 minutes")));
+}
+
+// Picked while it is up, the ISS is kept until its own pass ends, then following resumes.
+TEST_F(PassFollowerTest, AHandChoiceThatIsUpIsKeptUntilItsPassEnds)
+{
+    const std::vector<PassRow> passes = FindPassesOfAll({Iss, Ao7}, Munich, From, To);
+    const PassRow &iss = passes[3];
+    ASSERT_EQ(iss.Satellite, IssName);
+    const UtcSeconds los = FindPasses(IssElements(), Munich, 0, 0, iss.Aos, iss.Aos + 3600).front().Los;
+    follower.tick(At(iss.Aos + 4), Ao7, false); // AO-7 followed
+    follower.tick(At(iss.Aos + 5), Iss, false); // the operator picks the ISS
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), QStringLiteral("following passes: ISS (ZARYA) chosen by hand, kept until its pass ends (LOS expected %1 UTC)")
+                                .arg(At(los).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+    follower.tick(At(los), Iss, false);
+    EXPECT_TRUE(chosen.empty());
+    follower.tick(At(los + 1), Iss, false);
+    EXPECT_TRUE(lines.contains(QStringLiteral("following passes resumed: the pass of ISS (ZARYA), chosen by hand, has ended")))
+        << lines.join(u'\n').toStdString();
+}
+
 TEST_F(PassFollowerTest, SwitchedOffChoosesNothing)
 {
     follower.setEnabled(false);

@@ -133,6 +133,8 @@ TEST_F(Selection, MakeWritesTheCatalogueThatSelectionReadsAndCheckReportsMissing
     const QStringList &report = station->display().unshown.List2;
     EXPECT_EQ(report.first(), QStringLiteral("analyzing sat_app.ini ....."));
     EXPECT_EQ(report.filter(QStringLiteral("?? -> ")).size(), 2);
+    EXPECT_EQ(report.last(), QStringLiteral("sat_app.ini checked: 2 lines read, 2 satellites found in the element sets, 2 problems"));
+    EXPECT_TRUE(eventLog.last().endsWith(report.last()));
     EXPECT_EQ(station->display().unshown.Label6, QStringLiteral("ready ..."));
     EXPECT_TRUE(eventLogHas(QStringLiteral("2022-09-19 12:34:56.789: analyzing TLE file .....")));
 }

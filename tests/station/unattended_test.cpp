@@ -136,6 +136,50 @@ TEST_F(MadeCatalogue, PassFollowingChoosesItsSatellites)
     }
 }
 
+// The operator picks the ISS, which is down, while AO-7 is followed: the station keeps it for
+// FOLLOW_HOLD_MINUTES, says so, and then follows AO-7 again.
+TEST_F(MadeCatalogue, ASatelliteChosenByHandIsKeptThenFollowingResumes)
+{
+    dir.write(QStringLiteral("sets.tle"), QByteArray::fromStdString(ThreeLineSet("ISS (ZARYA)", CheckedIss1, CheckedIss2)
+                                                                  + ThreeLineSet("AO-7", CheckedAo7_1, CheckedAo7_2)));
+    writeConf("TLEFILE = sets.tle\r\nFOLLOW_PASSES = ON\r\nFOLLOW_HOLD_MINUTES = 4\r\n");
+    clock.set(QDateTime(QDate(2022, 9, 19), QTime(6, 0), QTimeZone::utc()));
+    start(StationOptions{.satellite = QStringLiteral("ISS (ZARYA)")});
+    station->makeCatalogue();
+    Unattended unattended(*station, clock);
+    unattended.start(false);
+    const UtcSeconds from = clock.now().toSecsSinceEpoch();
+    const std::vector<PassRow> rows = FindPassesOfAll(unattended.passSatellites(), station->view().site(), from, from + 86400);
+    const auto issUp = [&](UtcSeconds t) {
+        return std::any_of(rows.begin(), rows.end(), [&](const PassRow &r) { return r.Satellite == "ISS (ZARYA)" && r.Aos <= t && t <= r.Los; });
+    };
+    const auto ao7 = std::find_if(rows.begin(), rows.end(), [&](const PassRow &r) {
+        return r.Satellite == "AO-7" && r.Los - r.Aos > 6 * 60 && !issUp(r.Aos) && !issUp(r.Aos + 6 * 60);
+    });
+    ASSERT_NE(ao7, rows.end());
+    const auto tickAt = [&](UtcSeconds t) {
+        clock.set(QDateTime::fromSecsSinceEpoch(t, QTimeZone::utc()));
+        emit station->secondTick();
+        return WaitFor([&] { return !station->isSelecting(); });
+    };
+    ASSERT_TRUE(tickAt(ao7->Aos + 1));
+    ASSERT_EQ(station->view().selectedName(), QStringLiteral("AO-7"));
+
+    station->selectSatellite(QStringLiteral("ISS (ZARYA)"));
+    for (const UtcSeconds t : {ao7->Aos + 2, ao7->Aos + 3, ao7->Aos + 60, ao7->Aos + 4 * 60}) {
+        ASSERT_TRUE(tickAt(t));
+        EXPECT_EQ(station->view().selectedName(), QStringLiteral("ISS (ZARYA)")) << t - ao7->Aos;
+    }
+    EXPECT_TRUE(std::any_of(eventLog.begin(), eventLog.end(), [](const QString &l) {
+        return l.contains(QStringLiteral("following passes: ISS (ZARYA) chosen by hand, kept for 4 minutes"));
+    }));
+    ASSERT_TRUE(tickAt(ao7->Aos + 4 * 60 + 2));
+    EXPECT_EQ(station->view().selectedName(), QStringLiteral("AO-7"));
+    EXPECT_TRUE(std::any_of(eventLog.begin(), eventLog.end(), [](const QString &l) {
+        return l.contains(QStringLiteral("following passes resumed: ISS (ZARYA), chosen by hand, was kept for 4 minutes"));
+    }));
+}
+
 TEST_F(UnattendedStation, ABadDownloadKeepsTheFile)
 {
     http.setReply(HttpTestReply{200, {}, "<html><body>maintenance</body></html>", {}, false});

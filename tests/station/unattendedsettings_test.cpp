@@ -12,6 +12,7 @@ TEST(UnattendedSettings, DefaultsLeaveEverythingOff)
     EXPECT_EQ(s.TleRefreshHours, 12);
     EXPECT_FALSE(s.FollowPasses);
     EXPECT_EQ(s.FollowMinElevation, 0);
+    EXPECT_EQ(s.FollowHoldMinutes, 15);
     EXPECT_EQ(s.StatusMinutes, 10);
     EXPECT_TRUE(s.StatusHttp.isEmpty());
     EXPECT_TRUE(s.StatusToken.isEmpty());
@@ -25,6 +26,7 @@ TEST(UnattendedSettings, ReadFromTheirLines)
         "#FOLLOW_PASSES = OFF\r\n"
         "FOLLOW_PASSES = on\r\n"
         "FOLLOW_MIN_EL = 5 degrees\r\n"
+        "FOLLOW_HOLD_MINUTES = 40\r\n"
         "STATUS_MINUTES = 0\r\n"
         "STATUS_HTTP = 0.0.0.0:8073\r\n"
         "STATUS_TOKEN = a=b c\r\n");
@@ -34,6 +36,7 @@ TEST(UnattendedSettings, ReadFromTheirLines)
     EXPECT_EQ(s.TleRefreshHours, 6.5);
     EXPECT_TRUE(s.FollowPasses);
     EXPECT_EQ(s.FollowMinElevation, 5);
+    EXPECT_EQ(s.FollowHoldMinutes, 40);
     EXPECT_EQ(s.StatusMinutes, 0);
     EXPECT_EQ(s.StatusHttp, QStringLiteral("0.0.0.0:8073"));
     EXPECT_EQ(s.StatusToken, QStringLiteral("a=b c"));
@@ -41,8 +44,10 @@ TEST(UnattendedSettings, ReadFromTheirLines)
 
 TEST(UnattendedSettings, OddValues)
 {
-    const UnattendedSettings s = ReadStationConfig("TLE_REFRESH_HOURS = -3\nFOLLOW_PASSES = yes\nSTATUS_MINUTES = x\n").unattended;
+    const UnattendedSettings s =
+        ReadStationConfig("TLE_REFRESH_HOURS = -3\nFOLLOW_PASSES = yes\nSTATUS_MINUTES = x\nFOLLOW_HOLD_MINUTES = -4\n").unattended;
     EXPECT_EQ(s.TleRefreshHours, 12);
+    EXPECT_EQ(s.FollowHoldMinutes, 0);
     EXPECT_FALSE(s.FollowPasses);
     EXPECT_EQ(s.StatusMinutes, 0);
 }

@@ -203,4 +203,19 @@ TEST(StatusRender, PageSaysWhenUploadsAreOff)
     EXPECT_TRUE(StatusPageHtml(s, {}).contains("<p id=\"uploads-off\" class=\"bad\">uploads off:"));
 }
 
+// The page lists passes as the passes window does: a satellite up over the whole search has no
+// invented AOS, LOS or duration, and azimuths read from 0 to 359.
+TEST(StatusRender, PassesReadAsInThePassesWindow)
+{
+    StatusSnapshot s = SnapshotWithText(QStringLiteral("GEO"));
+    PassSummary &up = s.passes.first();
+    up.upAtStart = up.upAtEnd = true;
+    up.aosAzimuth = up.losAzimuth = 359.7;
+    const QString html = QString::fromUtf8(StatusPageHtml(s, {}));
+    EXPECT_TRUE(html.contains(QStringLiteral("<td>up all day</td><td>GEO</td><td></td><td></td><td></td><td>45.3°</td><td></td><td></td><td></td>")))
+        << html.toStdString();
+    up.upAtStart = up.upAtEnd = false;
+    EXPECT_TRUE(QString::fromUtf8(StatusPageHtml(s, {})).contains(QStringLiteral("<td>0°</td><td>0°</td>")));
+}
+
 } // namespace

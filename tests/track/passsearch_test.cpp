@@ -24,7 +24,7 @@ std::vector<Pass> ScanEverySecond(const OrbitalElements &e, const StationSite &s
         if (s.SatElevation > 0) {
             if (!up) {
                 const bool cut = t == from && elevationAt(from - 1).SatElevation > 0;
-                pass = Pass{t, t, t, s.SatElevation, s.SatAzimuth, s.SatAzimuth, cut};
+                pass = Pass{t, t, t, s.SatElevation, s.SatAzimuth, s.SatAzimuth, cut, false};
                 up = true;
             }
             if (s.SatElevation > pass.MaxElevation) {
@@ -39,7 +39,7 @@ std::vector<Pass> ScanEverySecond(const OrbitalElements &e, const StationSite &s
         }
     }
     if (up) {
-        pass.Partial = pass.Partial || elevationAt(to + 1).SatElevation > 0;
+        pass.UpAtEnd = elevationAt(to + 1).SatElevation > 0;
         passes.push_back(pass);
     }
     return passes;
@@ -55,7 +55,8 @@ void ExpectSamePasses(const std::vector<Pass> &actual, const std::vector<Pass> &
         EXPECT_EQ(actual[i].MaxElevation, expected[i].MaxElevation) << "pass " << i;
         EXPECT_EQ(actual[i].AosAzimuth, expected[i].AosAzimuth) << "pass " << i;
         EXPECT_EQ(actual[i].LosAzimuth, expected[i].LosAzimuth) << "pass " << i;
-        EXPECT_EQ(actual[i].Partial, expected[i].Partial) << "pass " << i;
+        EXPECT_EQ(actual[i].UpAtStart, expected[i].UpAtStart) << "pass " << i;
+        EXPECT_EQ(actual[i].UpAtEnd, expected[i].UpAtEnd) << "pass " << i;
     }
 }
 
@@ -98,26 +99,28 @@ TEST(FindPasses, PassesCutByTheRangeArePartial)
     const std::vector<Pass> day = FindPasses(IssElements(), site, 0, 0, Start, Start + 86400);
     ASSERT_GE(day.size(), 2u);
     const Pass &whole = day[1];
-    EXPECT_FALSE(whole.Partial);
+    EXPECT_FALSE(whole.Partial());
     // A range that starts and ends inside that pass.
     const UtcSeconds from = whole.Aos + 30, to = whole.Los - 30;
     const std::vector<Pass> inside = FindPasses(IssElements(), site, 0, 0, from, to);
     ASSERT_EQ(inside.size(), 1u);
     EXPECT_EQ(inside[0].Aos, from);
     EXPECT_EQ(inside[0].Los, to);
-    EXPECT_TRUE(inside[0].Partial);
+    EXPECT_TRUE(inside[0].UpThroughout());
     ExpectSamePasses(inside, ScanEverySecond(IssElements(), site, from, to));
     // A range from the pass's first second to its last holds it whole.
     const std::vector<Pass> exact = FindPasses(IssElements(), site, 0, 0, whole.Aos, whole.Los);
     ASSERT_EQ(exact.size(), 1u);
-    EXPECT_FALSE(exact[0].Partial);
+    EXPECT_FALSE(exact[0].Partial());
     EXPECT_EQ(exact[0].MaxElevationTime, whole.MaxElevationTime);
-    // One second less at either end cuts it.
-    EXPECT_TRUE(FindPasses(IssElements(), site, 0, 0, whole.Aos + 1, whole.Los)[0].Partial);
-    EXPECT_TRUE(FindPasses(IssElements(), site, 0, 0, whole.Aos, whole.Los - 1)[0].Partial);
+    // One second less at either end cuts it at that end.
+    const Pass late = FindPasses(IssElements(), site, 0, 0, whole.Aos + 1, whole.Los)[0];
+    EXPECT_TRUE(late.UpAtStart && !late.UpAtEnd);
+    const Pass early = FindPasses(IssElements(), site, 0, 0, whole.Aos, whole.Los - 1)[0];
+    EXPECT_TRUE(!early.UpAtStart && early.UpAtEnd);
 }
 
-TEST(FindPasses, GeostationaryInViewIsOnePartialPass)
+TEST(FindPasses, GeostationaryInViewIsUpThroughout)
 {
     const StationSite site{48.15, 11.58, 0.52};
     TrackState s;
@@ -125,7 +128,7 @@ TEST(FindPasses, GeostationaryInViewIsOnePartialPass)
     const StationSite below{-s.SubSatLat, s.SubSatLon, 0};  // the satellite's own longitude
     const std::vector<Pass> passes = FindPasses(GeostationaryElements(), below, 0, 0, Start, Start + 6 * 3600);
     ASSERT_EQ(passes.size(), 1u);
-    EXPECT_TRUE(passes[0].Partial);
+    EXPECT_TRUE(passes[0].UpThroughout());
     EXPECT_EQ(passes[0].Aos, Start);
     EXPECT_EQ(passes[0].Los, Start + 6 * 3600);
     EXPECT_GT(passes[0].MaxElevation, 89);

@@ -88,14 +88,16 @@ TEST_F(Window, TabsMenusTextsFontsAndColoursAreTheOperatorsOwn)
     EXPECT_FALSE(element("RichTextBox1")->isVisible());
     EXPECT_TRUE(element("Text3")->isVisible());
 
+    // The texts as they read; "&" only underlines the letter that reaches an item from the keyboard.
+    const auto shown = [](QString text) { return text.remove(u'&'); };
     QStringList menus;
     for (QAction *a : window->menuBar()->actions())
-        menus.append(a->text());
+        menus.append(shown(a->text()));
     EXPECT_EQ(menus, (QStringList{"File", "Options", "Info"}));
-    EXPECT_EQ(menuItem("MenuFileExit")->text(), QStringLiteral("Exit"));
-    EXPECT_EQ(menuItem("MnuDebug")->text(), QStringLiteral("write debug file"));
-    EXPECT_EQ(menuItem("Command3")->text(), QStringLiteral("make sat_app.ini file"));
-    EXPECT_EQ(menuItem("Command1")->text(), QStringLiteral("check sat_app.ini file"));
+    EXPECT_EQ(shown(menuItem("MenuFileExit")->text()), QStringLiteral("Exit"));
+    EXPECT_EQ(shown(menuItem("MnuDebug")->text()), QStringLiteral("write debug file"));
+    EXPECT_EQ(shown(menuItem("Command3")->text()), QStringLiteral("make sat_app.ini file"));
+    EXPECT_EQ(shown(menuItem("Command1")->text()), QStringLiteral("check sat_app.ini file"));
     EXPECT_EQ(menuItem("MnuInfo"), window->menuBar()->actions().last());
 
     EXPECT_EQ(element<QCheckBox>("Check5")->text(), QStringLiteral("TCP client"));

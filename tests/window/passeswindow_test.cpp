@@ -1,68 +1,21 @@
-// The passes window against tellwick-track --passes, on the offscreen platform.
-#include "window/passeswindow.h"
-#include "window/skyview.h"
-#include "samplesets.h"
-#include "tempstation.h"
-#include "track/elementreader.h"
-#include "track/elementselect.h"
-#include "waitfor.h"
+// The passes table against tellwick-track --passes, on the offscreen platform.
+#include "passesfixture.h"
 
-#include <gtest/gtest.h>
+#include "station/passcells.h"
 
-#include <QImage>
+#include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTableWidget>
-#include <QTimeZone>
+#include <QScrollBar>
+#include <QTest>
 
 #include <set>
 
 namespace {
 
-const std::string Ao7Name = "AO-7";
-const std::string Ao7Line1 = "1 07530U 74089B   22262.15413032 -.00000041  00000-0  51213-4 0  9998";
-const std::string Ao7Line2 = "2 07530 101.8523 236.9478 0012312 134.6427 333.2012 12.53651927186631";
-const QDateTime Start = QDateTime::fromString(QStringLiteral("2022-09-19T08:05:09Z"), Qt::ISODate);
-
-class FixedInput : public PassesInput {
-public:
-    std::vector<NamedElements> satellites;
-    StationSite where{48.15, 11.58, 0.52};
-    QDateTime now = Start;
-    QString selected;
-    std::optional<AzEl> antenna;
-
-    std::vector<NamedElements> passSatellites() const override { return satellites; }
-    std::optional<AzEl> antennaDirection() const override { return antenna; }
-    StationSite site() const override { return where; }
-    QDateTime nowUtc() const override { return now; }
-    QString selectedName() const override { return selected; }
-};
-
-class PassesWindowTest : public ::testing::Test {
+class PassesTable : public PassesWindowTest {
 protected:
-    PassesWindowTest()
-    {
-        station.write(QStringLiteral("sets.tle"), QByteArray::fromStdString(IssName + "\r\n" + IssLine1 + "\r\n" + IssLine2 + "\r\n" + Ao7Name
-                                                                            + "\r\n" + Ao7Line1 + "\r\n" + Ao7Line2 + "\r\n"));
-        ElementTable table;
-        ReadElementSets(station.read(QStringLiteral("sets.tle")).toStdString(), table);
-        for (const std::string &name : {IssName, Ao7Name})
-            input.satellites.push_back({name, SelectElementSet(table, name)->CurrentElements});
-        input.selected = QString::fromStdString(IssName);
-    }
-
-    QString cell(int row, int column) const { return table()->item(row, column)->text(); }
-    QTableWidget *table() const { return window->findChild<QTableWidget *>(QStringLiteral("passesTable")); }
-
-    void open()
-    {
-        window = std::make_unique<PassesWindow>(input);
-        window->show();
-        ASSERT_TRUE(WaitFor([&] { return !window->rows().empty(); }, 10000));
-    }
-
     // (satellite, AOS, LOS, time of max elevation) of every pass the tool lists for `from` to `to`.
     std::set<QStringList> toolPasses(const QDateTime &from, const QDateTime &to) const
     {
@@ -80,35 +33,20 @@ protected:
                 const QJsonObject o = QJsonDocument::fromJson(line).object();
                 if (o.isEmpty() || QDateTime::fromString(o[QStringLiteral("LOS")].toString(), Qt::ISODate) < input.now)
                     continue;
+                // The AOS with its date, the LOS and the time of the highest elevation as times of day.
                 QStringList pass{QString::fromStdString(sat.Name)};
                 for (const char *key : {"AOS", "LOS", "MaxElevationTime"})
                     pass << o[QLatin1String(key)].toString().replace(u'T', u' ').remove(u'Z');
+                pass[2] = pass[2].mid(11);
+                pass[3] = pass[3].mid(11);
                 passes.insert(pass);
             }
         }
         return passes;
     }
-
-    bool hasPixel(const QColor &colour) const
-    {
-        const QImage image = window->findChild<SkyView *>()->grab().toImage();
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                if (image.pixelColor(x, y) == colour)
-                    return true;
-            }
-        }
-        return false;
-    }
-
-    bool hasRedPixel() const { return hasPixel(Qt::red); }
-
-    TempStation station;
-    FixedInput input;
-    std::unique_ptr<PassesWindow> window;
 };
 
-TEST_F(PassesWindowTest, TableAgreesWithTheTrackToolToTheSecond)
+TEST_F(PassesTable, TableAgreesWithTheTrackToolToTheSecond)
 {
     open();
     std::set<QStringList> shown;
@@ -120,41 +58,125 @@ TEST_F(PassesWindowTest, TableAgreesWithTheTrackToolToTheSecond)
         }
     }
     EXPECT_GT(shown.size(), 8u);
-    EXPECT_EQ(shown, toolPasses(Start.addSecs(-3600), Start.addSecs(86400)));
+    // Passes that rise within the 24 hours, with their LOS even when it comes after them.
+    std::set<QStringList> listed;
+    for (const QStringList &pass : toolPasses(Start.addSecs(-3600), Start.addSecs(86400 + 7200))) {
+        if (pass[1] <= Start.addSecs(86400).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+            listed.insert(pass);
+    }
+    EXPECT_EQ(shown, listed);
 }
 
 TEST_F(PassesWindowTest, PassInProgressIsMarkedAndShownInTheSky)
 {
     open();
     EXPECT_FALSE(hasRedPixel());  // the ISS is below the horizon at the start
-    int issRow = 0;
-    while (cell(issRow, PassesWindow::Satellite) != QString::fromStdString(IssName))
-        ++issRow;
-    input.now = QDateTime::fromSecsSinceEpoch(window->rows()[issRow].MaxElevationTime, QTimeZone::utc());
-    // A new search may start from the new time and drop the passes that ended before it, so the
-    // pass is looked for by name, not by its old row.
-    const auto issInProgress = [&] {
-        for (int row = 0; row < table()->rowCount(); ++row) {
-            if (cell(row, PassesWindow::Satellite) == QString::fromStdString(IssName)
-                && cell(row, PassesWindow::Status) == QStringLiteral("in progress"))
-                return row;
-        }
-        return -1;
-    };
-    ASSERT_TRUE(WaitFor([&] { return issInProgress() >= 0; }, 3000));
-    EXPECT_TRUE(table()->item(issInProgress(), PassesWindow::Satellite)->font().bold());
+    const int issRow = moveIntoIssPass();
+    ASSERT_GE(issRow, 0);
+    EXPECT_TRUE(table()->item(issRow, PassesWindow::Satellite)->font().bold());
     EXPECT_TRUE(hasRedPixel());
-    if (!qEnvironmentVariableIsEmpty("TELLWICK_PICTURES"))
-        window->grab().save(qEnvironmentVariable("TELLWICK_PICTURES") + QStringLiteral("/passes.png"));
 }
 
-TEST_F(PassesWindowTest, DoubleClickChoosesTheRowsSatellite)
+// Double-click or Enter on a row chooses its satellite; Escape closes the window.
+TEST_F(PassesWindowTest, DoubleClickOrEnterChoosesTheRowsSatelliteAndEscapeCloses)
 {
     open();
     QStringList chosen;
     QObject::connect(window.get(), &PassesWindow::satelliteChosen, [&](const QString &name) { chosen << name; });
     emit table()->cellDoubleClicked(1, PassesWindow::Aos);
     EXPECT_EQ(chosen, QStringList{cell(1, PassesWindow::Satellite)});
+
+    table()->setFocus();
+    QTest::keyClick(table(), Qt::Key_Down);
+    QTest::keyClick(table(), Qt::Key_Return);
+    EXPECT_EQ(chosen, (QStringList{cell(1, PassesWindow::Satellite), cell(2, PassesWindow::Satellite)}));
+    EXPECT_TRUE(window->isVisible());
+    QTest::keyClick(table(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST(PassCells, AzimuthsReadFrom0To359)
+{
+    const std::pair<double, const char *> cases[] = {
+        {0, "0"}, {0.4, "0"}, {359.4, "359"}, {359.6, "0"}, {359.99, "0"}, {180.5, "181"}, {-0.3, "0"}, {-1, "359"}};
+    for (const auto &[degrees, text] : cases)
+        EXPECT_EQ(AzimuthText(degrees), QLatin1String(text) + QChar(0x00B0)) << degrees;
+}
+
+TEST(PassCells, DurationsFromAnHourShowTheHours)
+{
+    const std::pair<UtcSeconds, const char *> cases[] = {{0, "0:00"}, {581, "9:41"}, {3599, "59:59"}, {3723, "1:02:03"}, {90000, "25:00:00"}};
+    for (const auto &[seconds, text] : cases)
+        EXPECT_EQ(PassDurationText(seconds), QLatin1String(text)) << seconds;
+}
+
+// The window fits a 1024 x 768 screen and shows every column whole, bold in-progress row included;
+// columns keep their widths when a row turns bold.
+TEST_F(PassesWindowTest, OpensSmallWithEveryColumnWholeForTheBoldRow)
+{
+    open();
+    EXPECT_LE(window->frameGeometry().width(), 1024);
+    EXPECT_LE(window->frameGeometry().height(), 768);
+    QList<int> widths;
+    for (int column = 0; column < PassesWindow::Columns; ++column)
+        widths << table()->columnWidth(column);
+    ASSERT_GE(moveIntoIssPass(), 0);
+    RunEventsFor(50);
+    for (int column = 0; column < PassesWindow::Columns; ++column)
+        EXPECT_EQ(table()->columnWidth(column), widths[column]) << column;
+    EXPECT_EQ(table()->horizontalScrollBar()->maximum(), 0);
+    const int losAzimuthEnd = table()->columnViewportPosition(PassesWindow::LosAzimuth) + table()->columnWidth(PassesWindow::LosAzimuth);
+    EXPECT_LE(losAzimuthEnd, table()->viewport()->width());
+    // Room for a vertical scroll bar too, when more passes are listed than fit.
+    EXPECT_LE(losAzimuthEnd + table()->verticalScrollBar()->sizeHint().width() + 2 * table()->frameWidth(), table()->width());
+    // Each bold text fits its column.
+    QFont bold = table()->font();
+    bold.setBold(true);
+    const int row = rowOf(IssName, QStringLiteral("in progress"));
+    for (int column = 0; column < PassesWindow::Columns; ++column)
+        EXPECT_LT(QFontMetrics(bold).horizontalAdvance(cell(row, column)), table()->columnWidth(column)) << column;
+}
+
+// A pass leaves the table in the second after its LOS, not at the next search.
+TEST_F(PassesWindowTest, APassLeavesTheTableAtItsLos)
+{
+    open();
+    const PassRow first = window->rows().front();
+    input.now = QDateTime::fromSecsSinceEpoch(first.Los, QTimeZone::utc());
+    RunEventsFor(1100);
+    EXPECT_EQ(window->rows().front().Aos, first.Aos) << "still up in its last second";
+    input.now = input.now.addSecs(1);
+    ASSERT_TRUE(WaitFor([&] { return window->rows().front().Aos != first.Aos; }, 1500));
+    EXPECT_NE(cell(0, PassesWindow::Aos), AosText(first));
+    EXPECT_EQ(table()->rowCount(), static_cast<int>(window->rows().size()));
+}
+
+// Passes that do not climb above FOLLOW_MIN_EL are listed in grey and say that they are not followed.
+TEST_F(PassesWindowTest, PassesBelowTheMinimumElevationAreGreyed)
+{
+    input.minimum = 20;
+    open();
+    int greyed = 0;
+    for (int row = 0; row < table()->rowCount(); ++row) {
+        const bool low = window->rows()[row].MaxElevation <= 20;
+        greyed += low;
+        const QTableWidgetItem *item = table()->item(row, PassesWindow::Satellite);
+        EXPECT_EQ(item->foreground().color() == QColor(150, 150, 150), low) << row;
+        EXPECT_EQ(item->toolTip().contains(QStringLiteral("not followed")), low) << row;
+    }
+    EXPECT_GT(greyed, 0);
+    EXPECT_LT(greyed, table()->rowCount());
+}
+
+TEST_F(PassesWindowTest, RemembersItsSizeAndPlace)
+{
+    const QString placeFile = station.file(QStringLiteral("passes-window.ini"));
+    open(placeFile);
+    const QRect place(40, 50, 820, 500);
+    window->setGeometry(place);
+    window->close();
+    open(placeFile);
+    EXPECT_EQ(window->geometry(), place);
 }
 
 TEST_F(PassesWindowTest, NewElementSetsAreSearchedAgain)
@@ -169,8 +191,6 @@ TEST_F(PassesWindowTest, NewElementSetsAreSearchedAgain)
         EXPECT_EQ(row.Satellite, IssName);
 }
 
-} // namespace
-
 // Where the antenna looks, as its rotator reports it, is drawn beside the satellite.
 TEST_F(PassesWindowTest, SkyShowsWhereTheAntennaLooks)
 {
@@ -181,3 +201,5 @@ TEST_F(PassesWindowTest, SkyShowsWhereTheAntennaLooks)
     input.antenna.reset();
     EXPECT_TRUE(WaitFor([&] { return !hasPixel(Qt::blue); }, 3000));
 }
+
+} // namespace

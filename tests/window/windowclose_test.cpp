@@ -1,5 +1,7 @@
 // The About window, the window's place and closing: straight away, or after the question.
 #include "station/programstate.h"
+#include "station/unattended.h"
+#include "window/passeswindow.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -48,6 +50,25 @@ TEST_F(Window, PlaceFromConfIniAndThePositionWrittenBackAtExit)
     EXPECT_TRUE(visibleAboutWindows().isEmpty()) << "a full close takes the About window along";
     EXPECT_TRUE(confIni().contains(QStringLiteral("LEFT = 3000\r\nTOP = 1500\r\n"))) << confIni().toStdString();
     EXPECT_EQ(station->link().state(), KissState::Closed);
+}
+
+// The passes window lives as long as the main window: closing the main window takes it along, so
+// nothing keeps the program running (the program itself is seen to end under a window manager).
+TEST_F(Window, ClosingTheMainWindowClosesThePassesWindow)
+{
+    writeConf();
+    startWithWindow();
+    Unattended unattended(*station, clock);
+    window->addUnattendedItems(unattended);
+    unattended.start(false);
+    menuItem("MnuPasses")->trigger();
+    auto *passes = window->findChild<PassesWindow *>();
+    ASSERT_NE(passes, nullptr);
+    EXPECT_TRUE(passes->isVisible());
+    menuItem("MenuFileExit")->trigger();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(passes->isVisible());
+    window.reset();
 }
 
 class QueuedWindow : public Window {

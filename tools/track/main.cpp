@@ -98,7 +98,7 @@ QString PassLine(const Pass &p)
         .Number("MaxElevation", p.MaxElevation)
         .Number("AosAzimuth", p.AosAzimuth)
         .Number("LosAzimuth", p.LosAzimuth)
-        .Flag("partial", p.Partial)
+        .Flag("partial", p.Partial())
         .Text();
 }
 
