@@ -45,13 +45,14 @@ package: configure
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer (gcc); the first
 # report ends the test that made it. Qt is not instrumented, so leak reports are off. Optimised a
-# little and with line tables only, and without the benchmarks, so that it builds quickly.
+# little and with line tables only, and without the benchmarks, so that it builds quickly. Tests
+# labelled realtime (minutes of wall clock measured against timing targets) are left out.
 asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTELLWICK_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS="$(SANITIZE) -O1 -g1" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)"
 	cmake --build $(ASAN_BUILD)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=halt_on_error=1:detect_leaks=0:abort_on_error=1 \
-	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j2 --timeout 300
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j2 --timeout 300 -LE realtime
 
 # Every fuzz target for FUZZ_SECONDS seconds (clang with libFuzzer; skipped without clang++).
 fuzz: deps
