@@ -14,7 +14,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr UtcSeconds Start = 1663574709;  // 2022-09-19 08:05:09 UTC
-const StationSite Munich{48.15, 11.58, 0.52};
 
 OrbitalElements Geostationary()
 {

@@ -1,3 +1,4 @@
+#include "hexbytes.h"
 #include "kiss/kissclient.h"
 
 #include "waitfor.h"
@@ -10,11 +11,6 @@
 #include <QTimer>
 
 namespace {
-
-QByteArray Hex(const char *hex)
-{
-    return QByteArray::fromHex(hex);
-}
 
 // A soundmodem's KISS port on loopback; the test writes to the one connection it accepts.
 class KissClientTest : public ::testing::Test {

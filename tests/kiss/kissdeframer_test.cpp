@@ -1,3 +1,4 @@
+#include "hexbytes.h"
 #include "kiss/kissdeframer.h"
 
 #include <gtest/gtest.h>
@@ -5,11 +6,6 @@
 #include <vector>
 
 namespace {
-
-QByteArray Hex(const char *hex)
-{
-    return QByteArray::fromHex(hex);
-}
 
 std::vector<std::string> HexList(const QList<QByteArray> &frames)
 {

@@ -1,14 +1,10 @@
+#include "hexbytes.h"
 #include "kiss/ax25header.h"
 #include "kiss/kissframe.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray Hex(const char *hex)
-{
-    return QByteArray::fromHex(hex);
-}
 
 // The frame from the intake's example: CQ (SSID 0) from N0CALL-1, UI, PID F0, one data byte "A".
 const char *const ExampleFrame = "C0 00 86 A2 40 40 40 40 60 9C 60 86 82 98 98 63 03 F0 41 C0";

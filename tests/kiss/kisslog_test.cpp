@@ -1,3 +1,4 @@
+#include "hexbytes.h"
 #include "kiss/kisslog.h"
 #include "timeutil/clock.h"
 #include "kiss/kisslogreader.h"
@@ -13,11 +14,6 @@
 #include <QTimeZone>
 
 namespace {
-
-QByteArray Hex(const char *hex)
-{
-    return QByteArray::fromHex(hex);
-}
 
 QDateTime Utc(int y, int mo, int d, int h, int mi, int s, int ms)
 {

@@ -1,14 +1,10 @@
+#include "hexbytes.h"
 #include "kiss/kisslog.h"
 #include "kiss/kisslogreader.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray Hex(const char *hex)
-{
-    return QByteArray::fromHex(hex);
-}
 
 TEST(KissLogReader, ReadsWhatTheWriterWrites)
 {

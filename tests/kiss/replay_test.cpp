@@ -1,3 +1,4 @@
+#include "hexbytes.h"
 #include "kiss/kissdeframer.h"
 #include "kiss/kisslog.h"
 #include "timeutil/clock.h"
@@ -15,11 +16,6 @@
 #include <QTimeZone>
 
 namespace {
-
-QByteArray Hex(const char *hex)
-{
-    return QByteArray::fromHex(hex);
-}
 
 QString ReplayProgram()
 {

@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <memory>
 
-inline const StationSite Munich{48.15, 11.58, 0.52};
 inline constexpr UtcSeconds SampleDay = 1663545600;  // 2022-09-19 00:00:00 UTC
 
 // The first pass of the sample day whose highest elevation lies in the range.

@@ -8,7 +8,6 @@
 
 namespace {
 
-const StationSite Munich{48.15, 11.58, 0.52};
 constexpr UtcSeconds From = 1663596000;  // 2022-09-19 14:00:00 UTC
 constexpr UtcSeconds To = From + 3 * 3600;
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-const QByteArray Elements = "AO-7\r\n"
+const QByteArray Ao7Elements = "AO-7\r\n"
     "1 07530U 74089B   22262.50000000 -.00000030  00000+0  10000-3 0  9999\r\n"
     "2 07530 101.9000 230.0000 0012000 200.0000 160.0000 12.53600000 10003\r\n";
 
@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         StationFixture::SetUp();
-        dir.write(QStringLiteral("tle.txt"), Elements);
+        dir.write(QStringLiteral("tle.txt"), Ao7Elements);
         dir.write(QStringLiteral("sat_app.ini"), "AO-7;127.0.0.1;" + QByteArray::number(kissPort()) + ";sleep 30\r\n");
         QDir(dir.path()).mkpath(QStringLiteral("logs/AO-7/keep"));
         QDir(dir.path()).mkpath(QStringLiteral("logs/other"));
@@ -118,7 +118,7 @@ TEST_F(Closing, TheDebugReportCopiesLogsAndFilesAndNamesItself)
     EXPECT_TRUE(report.startsWith("Debugfile Tellwick plus / Orvendale (Quillon)\r\nVersion: 1.4.2\r\n"));
     EXPECT_TRUE(report.contains(station->eventLogText().toUtf8()));
     EXPECT_TRUE(report.contains(conf + "\r\n" + QByteArray(52, '-')));
-    EXPECT_TRUE(report.contains(Elements + "\r\n" + QByteArray(52, '-')));
+    EXPECT_TRUE(report.contains(Ao7Elements + "\r\n" + QByteArray(52, '-')));
     EXPECT_TRUE(report.endsWith("\r\n\r\nthanks 73, Brannock \r\nQuillon\r\n"));
 }
 

@@ -6,19 +6,12 @@
 
 namespace {
 
-const QByteArray Elements = "FUNCUBE-1 (AO-73)\r\n"
-    "1 39444U 13066AE  22262.50000000  .00000874  00000+0  11249-3 0  9997\r\n"
-    "2 39444  97.5479 249.4513 0057151 116.3164 244.3829 14.83145237475158\r\n"
-    "BSUSAT\r\n"
-    "1 43666U 18099BM  22262.50000000  .00001000  00000+0  90000-4 0  9994\r\n"
-    "2 43666  97.7000 300.0000 0010000 100.0000 260.0000 14.95000000200004\r\n";
-
 bool ProcessRuns(qint64 pid)
 {
     return pid > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
 }
 
-class Selection : public StationFixture {
+class SatelliteSelection : public StationFixture {
 protected:
     void SetUp() override
     {
@@ -28,7 +21,7 @@ protected:
             while (catalogueServer.nextPendingConnection())
                 ++catalogueConnections;
         });
-        dir.write(QStringLiteral("tle.txt"), Elements);
+        dir.write(QStringLiteral("tle.txt"), FuncubeAndBsusat);
         dir.write(QStringLiteral("sat_app.ini"),
                   "\r\nFUNCUBE-1 (AO-73);127.0.0.1;" + QByteArray::number(catalogueServer.serverPort())
                       + ";sleep 30\r\n");
@@ -54,7 +47,7 @@ protected:
     int catalogueConnections = 0;
 };
 
-TEST_F(Selection, StartsTheCataloguesSoundmodemAndConnectsToItsPort)
+TEST_F(SatelliteSelection, StartsTheCataloguesSoundmodemAndConnectsToItsPort)
 {
     startWith("SOUNDMODEM = AUTO\r\n", QStringLiteral("FUNCUBE-1 (AO-73)"));
     const qint64 first = station->link().soundmodemPid();
@@ -75,7 +68,7 @@ TEST_F(Selection, StartsTheCataloguesSoundmodemAndConnectsToItsPort)
     EXPECT_NE(station->link().soundmodemPid(), first);
 }
 
-TEST_F(Selection, ASatelliteMissingFromTheCatalogueClearsHostAndPort)
+TEST_F(SatelliteSelection, ASatelliteMissingFromTheCatalogueClearsHostAndPort)
 {
     startWith("SOUNDMODEM = AUTO\r\n", QStringLiteral("FUNCUBE-1 (AO-73)"));
     const qint64 running = station->link().soundmodemPid();
@@ -88,7 +81,7 @@ TEST_F(Selection, ASatelliteMissingFromTheCatalogueClearsHostAndPort)
     ASSERT_TRUE(WaitFor([&] { return eventLogHas(QStringLiteral(":0 -> Closed")); }, 3000));
 }
 
-TEST_F(Selection, WithoutAutomaticStartOnlyTheSatelliteChanges)
+TEST_F(SatelliteSelection, WithoutAutomaticStartOnlyTheSatelliteChanges)
 {
     startWith({}, QStringLiteral("BSUSAT"));
     ASSERT_TRUE(waitConnected());
@@ -100,7 +93,7 @@ TEST_F(Selection, WithoutAutomaticStartOnlyTheSatelliteChanges)
     EXPECT_EQ(catalogueConnections, 0);
 }
 
-TEST_F(Selection, ResetsCountersAndEmptiesTheReceptionDisplays)
+TEST_F(SatelliteSelection, ResetsCountersAndEmptiesTheReceptionDisplays)
 {
     startWith({}, QStringLiteral("BSUSAT"));
     ASSERT_TRUE(waitConnected());
@@ -115,7 +108,7 @@ TEST_F(Selection, ResetsCountersAndEmptiesTheReceptionDisplays)
     EXPECT_EQ(station->state().Packets, 1);
 }
 
-TEST_F(Selection, MakeWritesTheCatalogueThatSelectionReadsAndCheckReportsMissingPrograms)
+TEST_F(SatelliteSelection, MakeWritesTheCatalogueThatSelectionReadsAndCheckReportsMissingPrograms)
 {
     startWith({}, QStringLiteral("BSUSAT"));
     const QByteArray live = dir.read(QStringLiteral("sat_app.ini"));
@@ -141,9 +134,9 @@ TEST_F(Selection, MakeWritesTheCatalogueThatSelectionReadsAndCheckReportsMissing
 
 // The station's files are 8-bit text: a name byte outside ASCII stays that one byte from the
 // element-set file to the selection, the log file name and the debug report.
-TEST_F(Selection, ALatin1NameKeepsItsBytesFromFileToLogNameAndDebugReport)
+TEST_F(SatelliteSelection, ALatin1NameKeepsItsBytesFromFileToLogNameAndDebugReport)
 {
-    QByteArray elements = Elements;
+    QByteArray elements = FuncubeAndBsusat;
     elements.replace("BSUSAT", "SAT\xe9");
     dir.write(QStringLiteral("tle.txt"), elements);
     dir.write(QStringLiteral("conf.ini"),

@@ -8,18 +8,13 @@
 
 namespace {
 
-const QByteArray Elements = "FUNCUBE-1 (AO-73)\r\n"
+const QByteArray FuncubeAndAlphaSat = "FUNCUBE-1 (AO-73)\r\n"
     "1 39444U 13066AE  22262.50000000  .00000874  00000+0  11249-3 0  9997\r\n"
     "2 39444  97.5479 249.4513 0057151 116.3164 244.3829 14.83145237475158\r\n"
     // A catalogue number beyond 99999, written with a letter: the server wants a whole number.
     "ALPHA SAT\r\n"
     "1 A1234U 22001A   22262.50000000  .00000874  00000+0  11249-3 0  9992\r\n"
     "2 A1234  97.5479 249.4513 0057151 116.3164 244.3829 14.83145237475154\r\n";
-
-QByteArray FrameOf(const QByteArray &payloadHex)
-{
-    return QByteArray::fromHex("C000" + payloadHex + "C0");
-}
 
 class RealServer : public StationFixture {
 protected:
@@ -29,7 +24,7 @@ protected:
                       const QString &satellite = QStringLiteral("FUNCUBE-1 (AO-73)"))
     {
         ASSERT_TRUE(sink.start(sinkOptions));
-        dir.write(QStringLiteral("tle.txt"), Elements);
+        dir.write(QStringLiteral("tle.txt"), FuncubeAndAlphaSat);
         dir.write(QStringLiteral("conf.ini"), "TCP_SERVER = 127.0.0.1\r\nTCP_PORT = " + QByteArray::number(kissPort())
                                                   + "\r\nTLEFILE = tle.txt\r\nSERVER = " + sink.url(path).toLatin1() + "\r\n" + conf);
         start(StationOptions{.noFilter = true, .allowUpload = true, .satellite = satellite});
@@ -119,7 +114,7 @@ TEST_F(RealServer, ABadCallSignOrPositionIsNamedAtStartAndHoldsUploads)
         SCOPED_TRACE(c.named);
         station.reset();
         eventLog.clear();
-        dir.write(QStringLiteral("tle.txt"), Elements);
+        dir.write(QStringLiteral("tle.txt"), FuncubeAndAlphaSat);
         dir.write(QStringLiteral("conf.ini"), "TCP_SERVER = 127.0.0.1\r\nTCP_PORT = " + QByteArray::number(kissPort())
                                                   + "\r\nTLEFILE = tle.txt\r\nSERVER = " + sink.url().toLatin1() + "\r\n" + c.conf);
         start(StationOptions{.noFilter = true, .allowUpload = true});

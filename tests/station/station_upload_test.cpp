@@ -9,24 +9,11 @@
 
 namespace {
 
-const QByteArray FuncubeElements = "FUNCUBE-1 (AO-73)\r\n"
-    "1 39444U 13066AE  22262.50000000  .00000874  00000+0  11249-3 0  9997\r\n"
-    "2 39444  97.5479 249.4513 0057151 116.3164 244.3829 14.83145237475158\r\n"
-    "BSUSAT\r\n"
-    "1 43666U 18099BM  22262.50000000  .00001000  00000+0  90000-4 0  9994\r\n"
-    "2 43666  97.7000 300.0000 0010000 100.0000 260.0000 14.95000000200004\r\n";
-
-// A three-byte frame whose hex is the one in the example body.
-QByteArray FrameOf(const QByteArray &payloadHex)
-{
-    return QByteArray::fromHex("C000" + payloadHex + "C0");
-}
-
 class Upload : public StationFixture {
 protected:
     void startUploading(const QByteArray &extraConf, const QString &satellite = QStringLiteral("FUNCUBE-1 (AO-73)"))
     {
-        dir.write(QStringLiteral("tle.txt"), FuncubeElements);
+        dir.write(QStringLiteral("tle.txt"), FuncubeAndBsusat);
         writeConf("TLEFILE = tle.txt\r\n" + extraConf);
         start(StationOptions{.noFilter = true, .allowUpload = true, .satellite = satellite});
         ASSERT_TRUE(waitConnected());
@@ -336,7 +323,7 @@ TEST_F(Upload, AVeryLongFrameIsSentWholeAndShownShortened)
 // selection as --allow-upload does; without it a station with a server says that nothing goes out.
 TEST_F(Upload, AllowUploadTicksTheSwitchAfterEverySelection)
 {
-    dir.write(QStringLiteral("tle.txt"), FuncubeElements);
+    dir.write(QStringLiteral("tle.txt"), FuncubeAndBsusat);
     writeConf("TLEFILE = tle.txt\r\nALLOW_UPLOAD = ON\r\n" + serverLine().toUtf8());
     start(StationOptions{.noFilter = true});
     EXPECT_TRUE(station->state().switches.uploadAllowed);
@@ -354,7 +341,7 @@ TEST_F(Upload, AStationThatForwardsNothingSaysSoAtStartAndAfterEachSelection)
 {
     const QString notForwarded = QStringLiteral("frames are logged, not forwarded: allow data transfer is off");
     const auto told = [&] { return std::count_if(eventLog.begin(), eventLog.end(), [&](const QString &l) { return l.endsWith(notForwarded); }); };
-    dir.write(QStringLiteral("tle.txt"), FuncubeElements);
+    dir.write(QStringLiteral("tle.txt"), FuncubeAndBsusat);
     writeConf("TLEFILE = tle.txt\r\n" + serverLine().toUtf8());
     start(StationOptions{.noFilter = true});
     EXPECT_EQ(told(), 1);

@@ -7,7 +7,7 @@
 namespace {
 
 // ZETA-1 comes first in the file, the list shows it last.
-const QByteArray Elements = "ZETA-1\r\n"
+const QByteArray ZetaElements = "ZETA-1\r\n"
     "1 25544U 98067A   22262.51782528  .00007029  00000+0  13051-3 0  9992\r\n"
     "2 25544  51.6431 212.1793 0002539 261.9870 206.7233 15.50096916359708\r\n"
     "ALPHA 2\r\n"
@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         StationFixture::SetUp();
-        dir.write(QStringLiteral("tle.txt"), Elements);
+        dir.write(QStringLiteral("tle.txt"), ZetaElements);
         dir.write(QStringLiteral("sat_app.ini"), "ALPHA2;127.0.0.1;1;sleep 30\r\nNOT LISTED;h;1;c\r\nZETA-1;h;1;c\r\n");
         writeConf("TLEFILE = tle.txt\r\nQTH_HEIGHT = 35\r\n");
     }

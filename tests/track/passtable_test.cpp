@@ -8,7 +8,6 @@
 
 namespace {
 
-const StationSite Munich{48.15, 11.58, 0.52};
 constexpr UtcSeconds From = 1663574709;  // 2022-09-19 08:05:09 UTC
 
 TEST(FindPassesOfAll, EverySatellitesPassesSortedByAos)

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "track/elements.h"
+#include "track/lookangles.h"
 
 #include <string>
 
-// Element sets shared by the tracking tests.
+// Element sets shared by the tracking tests, and the station they are seen from.
+
+inline const StationSite Munich{48.15, 11.58, 0.52};
 
 inline const std::string IssName = "ISS (ZARYA)";
 inline const std::string IssLine1 =

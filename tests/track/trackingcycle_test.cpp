@@ -7,8 +7,6 @@
 
 namespace {
 
-const StationSite Munich{48.15, 11.58, 0.52};
-
 // Nothing computed means nothing to show and not visible: no angles of an earlier satellite stay.
 TEST(TrackingCycle, WithoutElementSetClearsTheTrack)
 {
