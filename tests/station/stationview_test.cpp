@@ -50,7 +50,8 @@ TEST_F(View, ShowsTheSiteTheSatellitesAndTheSelection)
     bool finished = false;
     QObject::connect(&view, &StationView::selectionFinished, [&] { finished = true; });
     station->selectSatellite(QStringLiteral("ZETA-1"));
-    EXPECT_TRUE(finished);
+    // On a busy machine the start-up's own selection may still run; this one then follows it.
+    ASSERT_TRUE(WaitFor([&] { return finished; }));
     EXPECT_EQ(view.selectedName(), QStringLiteral("ZETA-1"));
     EXPECT_EQ(station->display().Combo1Text, QStringLiteral("ZETA-1"));
     EXPECT_EQ(view.selectedNorad(), QStringLiteral("25544"));
