@@ -14,7 +14,10 @@
 #include <QTcpSocket>
 
 #include <clocale>
+#include <csignal>
 #include <memory>
+
+#include <signal.h>
 
 namespace {
 
@@ -111,6 +114,23 @@ TEST_F(HamlibProgram, NumbersWithAPointUnderAGermanLocale)
     ASSERT_TRUE(waitForOutput("Rotator " + Address(rotator.port()) + ": connected"));
     if (!german)
         GTEST_SKIP() << "de_DE.UTF-8 is not installed here: the program ran in the C locale";
+}
+
+// SIGUSR1 prints the antenna's and the radio's lines with the endpoints' status.
+TEST_F(HamlibProgram, Sigusr1PrintsTheAntennaAndRadioLines)
+{
+#ifdef SIGUSR1
+    FakeDaemon rotator, radio;
+    start("ROTATOR = " + Address(rotator.port()) + "\r\nRIG = " + Address(radio.port()) + "\r\n");
+    ASSERT_TRUE(waitForOutput("Radio " + Address(radio.port()) + ": connected"));
+    ASSERT_TRUE(waitForOutput("Rotator " + Address(rotator.port()) + ": connected"));
+    output.clear();
+    ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGUSR1), 0);
+    ASSERT_TRUE(waitForOutput("antenna and radio:\n  Rotator " + Address(rotator.port()) + ": az ")) << output.constData();
+    EXPECT_TRUE(waitForOutput("\n  Radio " + Address(radio.port()) + ": dial ")) << output.constData();
+#else
+    GTEST_SKIP() << "no SIGUSR1 here";
+#endif
 }
 
 // SIGTERM: with the rotator's daemon gone or hung the program ends at once; with a live one the
