@@ -14,8 +14,8 @@ FUZZ_SECONDS ?= 60
 SANITIZE = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 # Each library and test program compiles its files in batches of eight (CMake's unity build): Qt's
 # headers are read once per batch, which makes a build from scratch three to four times faster on a
-# small machine. UNITY= builds file by file, as an editor's incremental builds prefer.
-UNITY ?= -DCMAKE_UNITY_BUILD=ON
+# small machine. UNITY=OFF builds file by file, as an editor's incremental builds prefer.
+UNITY ?= ON
 
 .PHONY: deps configure build run test bench install package clean asan fuzz
 
@@ -23,7 +23,7 @@ deps:
 	./scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja $(UNITY)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_UNITY_BUILD=$(UNITY)
 
 build: configure
 	cmake --build $(BUILD)
@@ -52,7 +52,7 @@ package: configure
 # little and with line tables only, and without the benchmarks, so that it builds quickly. Tests
 # labelled realtime (minutes of wall clock measured against timing targets) are left out.
 asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja $(UNITY) -DCMAKE_BUILD_TYPE=Debug -DTELLWICK_BENCH=OFF \
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_UNITY_BUILD=$(UNITY) -DCMAKE_BUILD_TYPE=Debug -DTELLWICK_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS="$(SANITIZE) -O1 -g1" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)"
 	cmake --build $(ASAN_BUILD)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=halt_on_error=1:detect_leaks=0:abort_on_error=1 \
@@ -61,7 +61,7 @@ asan: deps
 # Every fuzz target for FUZZ_SECONDS seconds (clang with libFuzzer; skipped without clang++).
 fuzz: deps
 	@if ! command -v clang++ >/dev/null; then echo "clang++ not found: fuzzing skipped"; exit 0; fi; \
-	cmake -S . -B $(FUZZ_BUILD) -G Ninja $(UNITY) -DCMAKE_CXX_COMPILER=clang++ -DTELLWICK_FUZZ=ON && \
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_UNITY_BUILD=$(UNITY) -DCMAKE_CXX_COMPILER=clang++ -DTELLWICK_FUZZ=ON && \
 	cmake --build $(FUZZ_BUILD) && \
 	./scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
