@@ -136,7 +136,10 @@ TEST_F(UploadDispatcherTest, OutageLosesNothingAndSendsNothingTwice)
     EXPECT_EQ(QSet<QString>(bodies.cbegin(), bodies.cend()).size(), 40);
     ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
     const QString url = server.url("/upload");
-    EXPECT_TRUE(lines[0].startsWith("upload endpoint " + url + " unreachable (") && lines[0].contains("refused"))
+    // The first failure names the outage: a refused connection, or, when a post went out on a kept
+    // connection just as the server stopped, that connection closing before the answer.
+    EXPECT_TRUE(lines[0].startsWith("upload endpoint " + url + " unreachable (")
+                && (lines[0].contains("refused") || lines[0].contains("connection closed before the answer")))
         << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith("upload endpoint " + url + " takes requests again after "))
         << lines[1].toStdString();
