@@ -27,7 +27,16 @@ Soundmodem::~Soundmodem()
 
 void Soundmodem::start(const QString &commandLine, const QString &workingDir)
 {
-    endNow();
+    // A soundmodem still running or being ended goes first, without holding the event loop
+    // (normally end() has ended it already); this one starts once it is gone.
+    if (running() || ending_) {
+        connect(this, &Soundmodem::ended, this, [this, commandLine, workingDir] { start(commandLine, workingDir); },
+                Qt::SingleShotConnection);
+        if (!ending_)
+            end();
+        return;
+    }
+    abandonStart();
     errorText_.clear();
     commandLine_ = commandLine;
     QStringList arguments = QProcess::splitCommand(commandLine);
@@ -130,7 +139,20 @@ void Soundmodem::onEnded()
     emit ended();
 }
 
-// Whoever waits for an end or a start under way hears of it, so that no sequence is left hanging.
+// A start under way is given up (the child is killed as it starts) and told as failed, so that
+// whoever waits for it is not left hanging.
+void Soundmodem::abandonStart()
+{
+    if (!starting())
+        return;
+    process_->disconnect(this);
+    process_.reset();
+    errorText_ = QStringLiteral("ended while starting");
+    emit startFinished(false);
+}
+
+// Closing the program only: whoever waits for an end or a start under way hears of it, so that no
+// sequence is left hanging.
 void Soundmodem::endNow()
 {
     if (ending_) {
@@ -145,12 +167,7 @@ void Soundmodem::endNow()
         ending_ = nullptr;
         emit ended();
     }
-    if (starting()) {
-        process_->disconnect(this);
-        process_.reset(); // the child is killed as it starts
-        errorText_ = QStringLiteral("ended while starting");
-        emit startFinished(false);
-    }
+    abandonStart();
     const qint64 endedPid = pid();
     if (stopChildNow())
         emit notice(QStringLiteral("Soundmodem (pid %1) ended").arg(endedPid));
@@ -166,8 +183,8 @@ void Soundmodem::onFinished(qint64 pid, int exitCode, QProcess::ExitStatus statu
     // The process object is not deleted inside its own signal; it goes at the next start or end.
 }
 
-// Ends the running child, if any, waiting a short bounded time, and forgets it; returns whether one
-// was running.
+// Closing the program only: ends the running child, if any, waiting a short bounded time so that
+// it is gone before we are, and forgets it; returns whether one was running.
 bool Soundmodem::stopChildNow()
 {
     if (!running()) {

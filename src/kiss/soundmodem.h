@@ -20,7 +20,7 @@ public:
 
     // Splits the command line the way a shell would and starts it; `startFinished` tells whether
     // it runs, errorText() why not (no process is left then). A soundmodem still running is ended
-    // at once first (normally end() has ended it already).
+    // first, as end() does, and this one starts once it is gone (normally end() has ended it already).
     void start(const QString &commandLine, const QString &workingDir);
     bool starting() const;
     QString errorText() const;
@@ -47,6 +47,7 @@ private:
     void onEnded();
     void killStubbornChild();
     bool stopChildNow();
+    void abandonStart();
 
     std::unique_ptr<QProcess> process_;
     QProcess *ending_ = nullptr; // the child being ended by end()
