@@ -32,7 +32,7 @@ void AddTrackOptions(QCommandLineParser &parser)
         "Where a satellite stands as seen from a station, computed by Tellwick's own tracking code.\n"
         "Prints one JSON object per line: per time, or with --passes per pass in the range."));
     parser.addOptions({
-        {TleOption, QStringLiteral("Element-set file in three-line form."), QStringLiteral("FILE")},
+        {TleOption, QStringLiteral("Element-set file: three-line form, or OMM as JSON, CSV or XML."), QStringLiteral("FILE")},
         {SatOption, QStringLiteral("Satellite name as listed, matched exactly."), QStringLiteral("NAME")},
         {LatOption, QStringLiteral("Station latitude, degrees, north positive."), QStringLiteral("DEG")},
         {LonOption, QStringLiteral("Station longitude, degrees, east positive."), QStringLiteral("DEG")},
