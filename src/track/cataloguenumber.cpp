@@ -1,14 +1,11 @@
 #include "track/cataloguenumber.h"
 
+#include "track/elementfields.h"
+
 #include <charconv>
 #include <cstdio>
 
 namespace {
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 bool AllDigits(std::string_view text)
 {

@@ -5,11 +5,6 @@
 
 namespace {
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 std::string_view TrimBlanks(std::string_view text)
 {
     while (!text.empty() && text.front() == ' ')

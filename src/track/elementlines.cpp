@@ -10,11 +10,6 @@ namespace {
 
 constexpr std::size_t LineLength = 69;
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 std::string Ordinal(int line)
 {
     return line == 1 ? "first" : "second";

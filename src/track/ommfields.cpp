@@ -15,12 +15,7 @@ constexpr long long MicrosecondsPerDay = 86'400'000'000LL;
 constexpr int FirstEpochYear = 1957; // two-digit epoch years run from 1957 to 2056
 constexpr ElementRange WholeRevolutions{"REV_AT_EPOCH", 0, 1e9};
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-std::string_view Trimmed(std::string_view s)
+std::string_view TrimmedValue(std::string_view s)
 {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
@@ -29,14 +24,14 @@ std::string_view Trimmed(std::string_view s)
     return s;
 }
 
-std::string_view ValueOf(const OmmRecord &record, std::string_view key)
+std::string_view RecordValue(const OmmRecord &record, std::string_view key)
 {
     const auto it = record.find(std::string(key));
-    return it == record.end() ? std::string_view() : Trimmed(it->second);
+    return it == record.end() ? std::string_view() : TrimmedValue(it->second);
 }
 
 // A finite decimal with an optional exponent, and nothing else ("NaN" and "inf" are no numbers).
-std::optional<double> ReadNumber(std::string_view text)
+std::optional<double> ReadRecordNumber(std::string_view text)
 {
     if (text.empty() || text.find_first_not_of("0123456789+-.eE") != std::string_view::npos)
         return std::nullopt;
@@ -49,26 +44,26 @@ std::optional<double> ReadNumber(std::string_view text)
     return value;
 }
 
-std::string NumberText(double value)
+std::string ShortestNumberText(double value)
 {
     char text[32];
     const auto [end, error] = std::to_chars(text, text + sizeof text, value);
     return std::string(text, error == std::errc() ? end : text);
 }
 
-bool IsLeapYear(int year)
+bool IsLeapYearOf(int year)
 {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-int DaysInMonth(int year, int month)
+int DaysInMonthOf(int year, int month)
 {
     static constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeapYear(year) ? 29 : Days[month - 1];
+    return month == 2 && IsLeapYearOf(year) ? 29 : Days[month - 1];
 }
 
 // `count` digits at `pos`, moving past them.
-std::optional<int> Digits(std::string_view text, std::size_t &pos, int count)
+std::optional<int> EpochDigits(std::string_view text, std::size_t &pos, int count)
 {
     int value = 0;
     for (int i = 0; i < count; ++i, ++pos) {
@@ -79,7 +74,7 @@ std::optional<int> Digits(std::string_view text, std::size_t &pos, int count)
     return value;
 }
 
-bool Skip(std::string_view text, std::size_t &pos, char c)
+bool SkipChar(std::string_view text, std::size_t &pos, char c)
 {
     if (pos >= text.size() || text[pos] != c)
         return false;
@@ -94,56 +89,56 @@ struct DayTime {
 };
 
 // The calendar part, "YYYY-MM-DD" or "YYYY-DDD": year and day of the year.
-std::optional<DayTime> ReadDate(std::string_view text, std::size_t &pos)
+std::optional<DayTime> ReadEpochDate(std::string_view text, std::size_t &pos)
 {
     DayTime t;
-    const auto year = Digits(text, pos, 4);
-    if (!year || !Skip(text, pos, '-'))
+    const auto year = EpochDigits(text, pos, 4);
+    if (!year || !SkipChar(text, pos, '-'))
         return std::nullopt;
     t.year = *year;
     const std::size_t dash = text.find('-', pos);
     if (dash == pos + 2) { // month and day
-        const auto month = Digits(text, pos, 2);
-        if (!month || *month < 1 || *month > 12 || !Skip(text, pos, '-'))
+        const auto month = EpochDigits(text, pos, 2);
+        if (!month || *month < 1 || *month > 12 || !SkipChar(text, pos, '-'))
             return std::nullopt;
-        const auto day = Digits(text, pos, 2);
-        if (!day || *day < 1 || *day > DaysInMonth(t.year, *month))
+        const auto day = EpochDigits(text, pos, 2);
+        if (!day || *day < 1 || *day > DaysInMonthOf(t.year, *month))
             return std::nullopt;
         t.dayOfYear = *day;
         for (int m = 1; m < *month; ++m)
-            t.dayOfYear += DaysInMonth(t.year, m);
+            t.dayOfYear += DaysInMonthOf(t.year, m);
         return t;
     }
-    const auto day = Digits(text, pos, 3);
-    if (!day || *day < 1 || *day > (IsLeapYear(t.year) ? 366 : 365))
+    const auto day = EpochDigits(text, pos, 3);
+    if (!day || *day < 1 || *day > (IsLeapYearOf(t.year) ? 366 : 365))
         return std::nullopt;
     t.dayOfYear = *day;
     return t;
 }
 
 // "YYYY-MM-DDThh:mm:ss[.f...][Z]" or "YYYY-DDDThh:mm:ss...", to the microsecond.
-std::optional<DayTime> ReadDateTime(std::string_view text)
+std::optional<DayTime> ReadEpochDateTime(std::string_view text)
 {
     std::size_t pos = 0;
-    auto t = ReadDate(text, pos);
-    if (!t || !Skip(text, pos, 'T'))
+    auto t = ReadEpochDate(text, pos);
+    if (!t || !SkipChar(text, pos, 'T'))
         return std::nullopt;
-    const auto hour = Digits(text, pos, 2);
-    const bool colon1 = Skip(text, pos, ':');
-    const auto minute = Digits(text, pos, 2);
-    const bool colon2 = Skip(text, pos, ':');
-    const auto second = Digits(text, pos, 2);
+    const auto hour = EpochDigits(text, pos, 2);
+    const bool colon1 = SkipChar(text, pos, ':');
+    const auto minute = EpochDigits(text, pos, 2);
+    const bool colon2 = SkipChar(text, pos, ':');
+    const auto second = EpochDigits(text, pos, 2);
     if (!hour || !minute || !second || !colon1 || !colon2 || *hour > 23 || *minute > 59 || *second > 59)
         return std::nullopt;
     long long fraction = 0; // microseconds; further digits are dropped
-    if (Skip(text, pos, '.')) {
+    if (SkipChar(text, pos, '.')) {
         const std::size_t first = pos;
         for (long long scale = 100000; pos < text.size() && IsDigit(text[pos]); ++pos, scale /= 10)
             fraction += (text[pos] - '0') * scale;
         if (pos == first)
             return std::nullopt;
     }
-    Skip(text, pos, 'Z');
+    SkipChar(text, pos, 'Z');
     if (pos != text.size())
         return std::nullopt;
     t->microseconds = ((*hour * 60LL + *minute) * 60 + *second) * 1'000'000 + fraction;
@@ -152,7 +147,7 @@ std::optional<DayTime> ReadDateTime(std::string_view text)
 
 // The element lines' epoch, YYDDD.dddddddd: written out as a decimal and read back, so that an epoch
 // given to the microsecond is the very number the same epoch in element lines gives.
-double EpochOf(const DayTime &t)
+double EpochOfDayTime(const DayTime &t)
 {
     const long long dayFraction = (t.microseconds * 2000 + 864) / (2 * 864); // in 1e-11 days, rounded
     char text[32];
@@ -161,7 +156,7 @@ double EpochOf(const DayTime &t)
 }
 
 // The epoch YYDDD.dddddddd as "YYYY-MM-DDThh:mm:ss.ffffff".
-std::string DateTimeText(double epoch)
+std::string EpochDateTimeText(double epoch)
 {
     const int twoDigitYear = static_cast<int>(epoch / 1000);
     int year = twoDigitYear + (twoDigitYear + 1900 < FirstEpochYear ? 2000 : 1900);
@@ -171,13 +166,13 @@ std::string DateTimeText(double epoch)
         micro -= MicrosecondsPerDay;
         ++day;
     }
-    if (day > (IsLeapYear(year) ? 366 : 365)) {
-        day -= IsLeapYear(year) ? 366 : 365;
+    if (day > (IsLeapYearOf(year) ? 366 : 365)) {
+        day -= IsLeapYearOf(year) ? 366 : 365;
         ++year;
     }
     int month = 1;
-    for (; month < 12 && day > DaysInMonth(year, month); ++month)
-        day -= DaysInMonth(year, month);
+    for (; month < 12 && day > DaysInMonthOf(year, month); ++month)
+        day -= DaysInMonthOf(year, month);
     const long long seconds = micro / 1'000'000;
     char text[48];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02lld:%02lld:%02lld.%06lld", year, month, day, seconds / 3600,
@@ -210,11 +205,11 @@ std::optional<std::string> MissingKeys(const OmmRecord &record)
     std::string missing;
     int count = 0;
     for (const std::string_view key : {"OBJECT_NAME", "EPOCH", "NORAD_CAT_ID"}) {
-        if (ValueOf(record, key).empty())
+        if (RecordValue(record, key).empty())
             missing += (count++ ? ", " : "") + std::string(key);
     }
     for (const NumberField &field : NumberFields) {
-        if (field.required && ValueOf(record, field.key).empty())
+        if (field.required && RecordValue(record, field.key).empty())
             missing += (count++ ? ", " : "") + std::string(field.key);
     }
     if (count == 0)
@@ -225,10 +220,10 @@ std::optional<std::string> MissingKeys(const OmmRecord &record)
 std::optional<std::string> ReadNumbers(const OmmRecord &record, OrbitalElements &elements)
 {
     for (const NumberField &field : NumberFields) {
-        const std::string_view text = ValueOf(record, field.key);
+        const std::string_view text = RecordValue(record, field.key);
         if (text.empty())
             continue;
-        const auto value = ReadNumber(text);
+        const auto value = ReadRecordNumber(text);
         if (!value)
             return std::string(field.key) + " \"" + std::string(text) + "\" is not a number";
         if (field.range && !field.range->Holds(*value))
@@ -241,7 +236,7 @@ std::optional<std::string> ReadNumbers(const OmmRecord &record, OrbitalElements 
 // A whole number from 0 to `high` when the key is given; `fallback` when it is not.
 std::optional<std::string> ReadWhole(const OmmRecord &record, std::string_view key, int high, int &value)
 {
-    const std::string_view text = ValueOf(record, key);
+    const std::string_view text = RecordValue(record, key);
     if (text.empty())
         return std::nullopt;
     const auto number = ReadWholeNumber(text);
@@ -253,7 +248,7 @@ std::optional<std::string> ReadWhole(const OmmRecord &record, std::string_view k
 
 std::optional<std::string> ReadBookkeeping(const OmmRecord &record, ElementSet &set)
 {
-    const std::string_view norad = ValueOf(record, "NORAD_CAT_ID");
+    const std::string_view norad = RecordValue(record, "NORAD_CAT_ID");
     const auto number = ReadCatalogueNumber(norad);
     if (!number)
         return "NORAD_CAT_ID \"" + std::string(norad) + "\" is not a catalogue number (1 to 999999999)";
@@ -264,22 +259,22 @@ std::optional<std::string> ReadBookkeeping(const OmmRecord &record, ElementSet &
     set.ElementNumber = static_cast<short>(elementNumber);
     if (auto fault = ReadWhole(record, "EPHEMERIS_TYPE", 9, set.EphemerisType))
         return fault;
-    set.Classification = ValueOf(record, "CLASSIFICATION_TYPE");
+    set.Classification = RecordValue(record, "CLASSIFICATION_TYPE");
     if (set.Classification.size() > 1)
         return "CLASSIFICATION_TYPE \"" + set.Classification + "\" is not one letter";
-    set.ObjectId = ValueOf(record, "OBJECT_ID");
+    set.ObjectId = RecordValue(record, "OBJECT_ID");
     return std::nullopt;
 }
 
 std::optional<std::string> ReadEpoch(const OmmRecord &record, OrbitalElements &elements)
 {
-    const std::string_view text = ValueOf(record, "EPOCH");
-    const auto t = ReadDateTime(text);
+    const std::string_view text = RecordValue(record, "EPOCH");
+    const auto t = ReadEpochDateTime(text);
     if (!t)
         return "EPOCH \"" + std::string(text) + "\" is not a date and time (YYYY-MM-DDThh:mm:ss)";
     if (t->year < FirstEpochYear || t->year >= FirstEpochYear + 100)
         return "EPOCH " + std::string(text) + " lies outside 1957 to 2056";
-    elements.Epoch = EpochOf(*t);
+    elements.Epoch = EpochOfDayTime(*t);
     return std::nullopt;
 }
 
@@ -295,7 +290,7 @@ std::optional<std::string> ReadOmmRecord(const OmmRecord &record, ElementSet &se
     if (auto missing = MissingKeys(record))
         return missing;
     ElementSet read;
-    read.Name = ValueOf(record, "OBJECT_NAME");
+    read.Name = RecordValue(record, "OBJECT_NAME");
     if (auto fault = ReadBookkeeping(record, read))
         return fault;
     if (auto fault = ReadEpoch(record, read.Elements))
@@ -312,7 +307,7 @@ OmmRecord OmmRecordOf(const ElementSet &set)
 {
     OmmRecord record{
         {"OBJECT_NAME", set.Name},
-        {"EPOCH", DateTimeText(set.Elements.Epoch)},
+        {"EPOCH", EpochDateTimeText(set.Elements.Epoch)},
         {"NORAD_CAT_ID", std::to_string(ReadCatalogueNumber(set.NoradNumber).value_or(0))},
         {"EPHEMERIS_TYPE", std::to_string(set.EphemerisType)},
         {"ELEMENT_SET_NO", std::to_string(set.ElementNumber)},
@@ -322,12 +317,12 @@ OmmRecord OmmRecordOf(const ElementSet &set)
     if (!set.Classification.empty())
         record["CLASSIFICATION_TYPE"] = set.Classification;
     for (const NumberField &field : NumberFields)
-        record[std::string(field.key)] = NumberText(set.Elements.*field.member);
+        record[std::string(field.key)] = ShortestNumberText(set.Elements.*field.member);
     return record;
 }
 
 std::string OmmRecordName(const OmmRecord &record)
 {
-    const std::string_view name = ValueOf(record, "OBJECT_NAME");
-    return std::string(name.empty() ? ValueOf(record, "NORAD_CAT_ID") : name);
+    const std::string_view name = RecordValue(record, "OBJECT_NAME");
+    return std::string(name.empty() ? RecordValue(record, "NORAD_CAT_ID") : name);
 }
