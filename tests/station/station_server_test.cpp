@@ -5,6 +5,7 @@
 #include "sinkprocess.h"
 #include "stationfixture.h"
 
+#include <QDir>
 #include <QJsonObject>
 
 namespace {
@@ -128,6 +129,7 @@ TEST_F(RealServer, NumbersBeyondFiveDigitsGoOutAsTheirNumber)
          QStringLiteral("ALPHASAT/2022-09-19_n0call_alphasat.kss")},
     };
     ASSERT_TRUE(sink.start());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("logs")));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         station.reset();
@@ -153,6 +155,7 @@ TEST_F(RealServer, NumbersBeyondFiveDigitsGoOutAsTheirNumber)
             EXPECT_EQ(record.value(QStringLiteral("fields")).toObject().value(QStringLiteral("noradID")).toString(), c.norad);
         }
         EXPECT_TRUE(dir.exists(QStringLiteral("logs/") + c.logFile)) << station->state().KissLogPath.toStdString();
+        EXPECT_TRUE(WaitFor([&] { return station->uploads().queued() == 0; }));
     }
     station->makeCatalogue();
     EXPECT_TRUE(dir.read(QStringLiteral("sat_app.ini")).contains("ALPHA SAT;localhost;8100;"));
