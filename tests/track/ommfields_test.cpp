@@ -27,13 +27,13 @@ OmmRecord IssRecord()
     };
 }
 
-OmmRecord With(OmmRecord record, const std::string &key, const std::string &value)
+OmmRecord RecordWith(OmmRecord record, const std::string &key, const std::string &value)
 {
     record[key] = value;
     return record;
 }
 
-OmmRecord Without(OmmRecord record, const std::string &key)
+OmmRecord RecordWithout(OmmRecord record, const std::string &key)
 {
     record.erase(key);
     return record;
@@ -84,7 +84,7 @@ TEST(ReadOmmRecord, EpochForms)
     };
     for (const Case &c : cases) {
         ElementSet set;
-        ASSERT_EQ(ReadOmmRecord(With(IssRecord(), "EPOCH", c.text), set), std::nullopt) << c.text;
+        ASSERT_EQ(ReadOmmRecord(RecordWith(IssRecord(), "EPOCH", c.text), set), std::nullopt) << c.text;
         EXPECT_NEAR(set.Elements.Epoch, c.epoch, 1e-9) << c.text;
     }
 }
@@ -98,30 +98,30 @@ TEST(CheckOmmRecords, BadRecordIsSkippedAndNamed)
         const char *reason;
     };
     const Case cases[] = {
-        {"missing key", Without(IssRecord(), "MEAN_MOTION"), "MEAN_MOTION is missing"},
-        {"two missing keys", Without(Without(IssRecord(), "BSTAR"), "EPOCH"), "EPOCH, BSTAR are missing"},
-        {"empty value", With(IssRecord(), "INCLINATION", " "), "INCLINATION is missing"},
-        {"NaN", With(IssRecord(), "ECCENTRICITY", "NaN"), "ECCENTRICITY \"NaN\" is not a number"},
-        {"infinity", With(IssRecord(), "BSTAR", "inf"), "BSTAR \"inf\" is not a number"},
-        {"number with a unit", With(IssRecord(), "MEAN_MOTION", "15.5 rev/day"), "MEAN_MOTION \"15.5 rev/day\" is not a number"},
-        {"eccentricity 1", With(IssRecord(), "ECCENTRICITY", "1.0"), "eccentricity 1.000000 is out of range"},
-        {"eccentricity above 1", With(IssRecord(), "ECCENTRICITY", "1.3"), "eccentricity 1.300000 is out of range"},
-        {"negative eccentricity", With(IssRecord(), "ECCENTRICITY", "-0.1"), "is out of range"},
-        {"inclination 181", With(IssRecord(), "INCLINATION", "181"), "INCLINATION 181 is out of range"},
-        {"mean motion 0", With(IssRecord(), "MEAN_MOTION", "0"), "mean motion is 0"},
-        {"perigee below ground", With(IssRecord(), "ECCENTRICITY", "0.5"), "km below the Earth's surface"},
-        {"malformed epoch", With(IssRecord(), "EPOCH", "2022-09-19 12:25:40"), "EPOCH \"2022-09-19 12:25:40\" is not a date"},
-        {"no such day", With(IssRecord(), "EPOCH", "2023-02-29T00:00:00"), "is not a date"},
-        {"epoch cut short", With(IssRecord(), "EPOCH", "2022-09-19T12:25"), "is not a date"},
-        {"epoch beyond two-digit years", With(IssRecord(), "EPOCH", "2057-01-01T00:00:00"), "lies outside 1957 to 2056"},
-        {"catalogue number 0", With(IssRecord(), "NORAD_CAT_ID", "0"), "NORAD_CAT_ID \"0\" is not a catalogue number"},
-        {"ten digits", With(IssRecord(), "NORAD_CAT_ID", "1000000000"), "is not a catalogue number"},
-        {"fractional catalogue number", With(IssRecord(), "NORAD_CAT_ID", "25544.5"), "is not a catalogue number"},
-        {"element set number", With(IssRecord(), "ELEMENT_SET_NO", "-1"), "ELEMENT_SET_NO \"-1\" is not a whole number"},
+        {"missing key", RecordWithout(IssRecord(), "MEAN_MOTION"), "MEAN_MOTION is missing"},
+        {"two missing keys", RecordWithout(RecordWithout(IssRecord(), "BSTAR"), "EPOCH"), "EPOCH, BSTAR are missing"},
+        {"empty value", RecordWith(IssRecord(), "INCLINATION", " "), "INCLINATION is missing"},
+        {"NaN", RecordWith(IssRecord(), "ECCENTRICITY", "NaN"), "ECCENTRICITY \"NaN\" is not a number"},
+        {"infinity", RecordWith(IssRecord(), "BSTAR", "inf"), "BSTAR \"inf\" is not a number"},
+        {"number with a unit", RecordWith(IssRecord(), "MEAN_MOTION", "15.5 rev/day"), "MEAN_MOTION \"15.5 rev/day\" is not a number"},
+        {"eccentricity 1", RecordWith(IssRecord(), "ECCENTRICITY", "1.0"), "eccentricity 1.000000 is out of range"},
+        {"eccentricity above 1", RecordWith(IssRecord(), "ECCENTRICITY", "1.3"), "eccentricity 1.300000 is out of range"},
+        {"negative eccentricity", RecordWith(IssRecord(), "ECCENTRICITY", "-0.1"), "is out of range"},
+        {"inclination 181", RecordWith(IssRecord(), "INCLINATION", "181"), "INCLINATION 181 is out of range"},
+        {"mean motion 0", RecordWith(IssRecord(), "MEAN_MOTION", "0"), "mean motion is 0"},
+        {"perigee below ground", RecordWith(IssRecord(), "ECCENTRICITY", "0.5"), "km below the Earth's surface"},
+        {"malformed epoch", RecordWith(IssRecord(), "EPOCH", "2022-09-19 12:25:40"), "EPOCH \"2022-09-19 12:25:40\" is not a date"},
+        {"no such day", RecordWith(IssRecord(), "EPOCH", "2023-02-29T00:00:00"), "is not a date"},
+        {"epoch cut short", RecordWith(IssRecord(), "EPOCH", "2022-09-19T12:25"), "is not a date"},
+        {"epoch beyond two-digit years", RecordWith(IssRecord(), "EPOCH", "2057-01-01T00:00:00"), "lies outside 1957 to 2056"},
+        {"catalogue number 0", RecordWith(IssRecord(), "NORAD_CAT_ID", "0"), "NORAD_CAT_ID \"0\" is not a catalogue number"},
+        {"ten digits", RecordWith(IssRecord(), "NORAD_CAT_ID", "1000000000"), "is not a catalogue number"},
+        {"fractional catalogue number", RecordWith(IssRecord(), "NORAD_CAT_ID", "25544.5"), "is not a catalogue number"},
+        {"element set number", RecordWith(IssRecord(), "ELEMENT_SET_NO", "-1"), "ELEMENT_SET_NO \"-1\" is not a whole number"},
     };
     for (const Case &c : cases) {
-        const ElementCheckResult r = CheckOmmRecords({With(IssRecord(), "OBJECT_NAME", "FIRST"), c.record,
-                                                      With(IssRecord(), "OBJECT_NAME", "THIRD")});
+        const ElementCheckResult r = CheckOmmRecords({RecordWith(IssRecord(), "OBJECT_NAME", "FIRST"), c.record,
+                                                      RecordWith(IssRecord(), "OBJECT_NAME", "THIRD")});
         ASSERT_EQ(r.Valid.size(), 2u) << c.what;
         EXPECT_EQ(r.Valid[0].Set.Name, "FIRST") << c.what;
         EXPECT_EQ(r.Valid[1].Set.Name, "THIRD") << c.what;
@@ -136,13 +136,13 @@ TEST(CheckOmmRecords, BadRecordIsSkippedAndNamed)
 
 TEST(CheckOmmRecords, NamesARecordWithoutNameByItsNumberAndTellsDuplicates)
 {
-    const ElementCheckResult r = CheckOmmRecords({Without(IssRecord(), "OBJECT_NAME"), IssRecord(), IssRecord()});
+    const ElementCheckResult r = CheckOmmRecords({RecordWithout(IssRecord(), "OBJECT_NAME"), IssRecord(), IssRecord()});
     ASSERT_EQ(r.Skipped.size(), 2u);
     EXPECT_EQ(SkippedSetText(r.Skipped[0]), "record 1: \"25544\" skipped: OBJECT_NAME is missing");
     EXPECT_EQ(SkippedSetText(r.Skipped[1]),
               "record 3: \"ISS (ZARYA)\" skipped: a second set of this name; the first (record 2) is used");
     EXPECT_EQ(CheckOmmRecords({}).Fault, ElementCheckFault::NoValidSet);
-    EXPECT_EQ(CheckOmmRecords({Without(IssRecord(), "EPOCH")}).Fault, ElementCheckFault::NoValidSet);
+    EXPECT_EQ(CheckOmmRecords({RecordWithout(IssRecord(), "EPOCH")}).Fault, ElementCheckFault::NoValidSet);
 }
 
 TEST(CatalogueNumber, ElementLineColumnsAndAlpha5)
@@ -171,7 +171,7 @@ TEST(CatalogueNumber, ElementLineColumnsAndAlpha5)
 }
 
 // `line` with columns from `first` replaced and its checksum made right again.
-std::string Changed(std::string line, int first, const std::string &text)
+std::string WithColumns(std::string line, int first, const std::string &text)
 {
     line.replace(first - 1, text.size(), text);
     line[68] = static_cast<char>('0' + ElementLineChecksum(line));
@@ -182,10 +182,10 @@ TEST(ReadElementLines, Alpha5NumberIsReadAsItsNumber)
 {
     ElementSet set;
     set.Name = "NEWSAT";
-    ASSERT_EQ(ReadElementLines(Changed(IssLine1, 3, "A0042"), Changed(IssLine2, 3, "A0042"), set), std::nullopt);
+    ASSERT_EQ(ReadElementLines(WithColumns(IssLine1, 3, "A0042"), WithColumns(IssLine2, 3, "A0042"), set), std::nullopt);
     EXPECT_EQ(set.NoradNumber, "100042");
     set.Name = "BADSAT";
-    const auto fault = ReadElementLines(Changed(IssLine1, 3, "I0042"), Changed(IssLine2, 3, "I0042"), set);
+    const auto fault = ReadElementLines(WithColumns(IssLine1, 3, "I0042"), WithColumns(IssLine2, 3, "I0042"), set);
     ASSERT_TRUE(fault);
     EXPECT_EQ(fault->reason, "catalogue number \"I0042\" is not a number");
 }
