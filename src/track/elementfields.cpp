@@ -2,12 +2,12 @@
 
 #include <charconv>
 
-namespace {
-
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
+
+namespace {
 
 std::string_view TrimBlanks(std::string_view text)
 {

@@ -13,11 +13,6 @@ constexpr double MaxMeanMotion = 17;     // revolutions a day; a faster orbit wo
 constexpr double EarthMu = 398600.4418;  // km^3/s^2
 constexpr double EarthRadius = 6378.137; // km, equatorial
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 std::string Ordinal(int line)
 {
     return line == 1 ? "first" : "second";
