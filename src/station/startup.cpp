@@ -70,8 +70,6 @@ bool Station::startUp()
     applySettings(conf.bytes);
     uploads_->keepQueueIn(programDir_);
     checkUploadIdentity();
-    s.AttitudeLon = 0;
-    s.AttitudeLat = 0;
     readElementSets();
     connect(selection_, &Selection::finished, this, &Station::continueStartUp, Qt::SingleShotConnection);
     selection_->request(s.satellites.selected);
