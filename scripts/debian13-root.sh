@@ -3,13 +3,14 @@
 # missing and kept between runs:  scripts/debian13-root.sh make test BUILD=build-debian13
 # Without a command it opens a shell there. Needs root (chroot and mounts) and debootstrap.
 # TELLWICK_DEBIAN13_ROOT: where the root lives (default /var/cache/tellwick-ci/debian13).
+# TELLWICK_CHECKOUT: the checkout to mount (default the one holding this script).
 # The checkout is bind-mounted at /src; /proc, /sys and /dev are mounted in a mount namespace of
 # this command's own, so the mounts vanish when it ends and several commands may share the root.
 set -euo pipefail
 
 root=${TELLWICK_DEBIAN13_ROOT:-/var/cache/tellwick-ci/debian13}
 mirror=${TELLWICK_DEBIAN_MIRROR:-http://deb.debian.org/debian}
-checkout=$(cd "$(dirname "$0")/.." && pwd)
+checkout=$(cd "${TELLWICK_CHECKOUT:-$(dirname "$0")/..}" && pwd)
 
 [ "$(id -u)" -eq 0 ] || { echo "debian13-root.sh: run as root (chroot)" >&2; exit 1; }
 
@@ -51,4 +52,5 @@ if [ "${1:-}" = "--inside" ]; then
 fi
 make_root
 exec 9>&-
+export TELLWICK_CHECKOUT=$checkout
 exec unshare --mount --propagation private "$0" --inside "$@"
