@@ -9,5 +9,7 @@ set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 set(PKG_CONFIG_EXECUTABLE aarch64-linux-gnu-pkg-config CACHE FILEPATH "")
 set(QT_HOST_PATH /usr CACHE PATH "")
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static -L /)
+# qemu-user's static program: qemu-aarch64-static on Debian 12, qemu-aarch64 from Debian 13 on.
+find_program(TELLWICK_QEMU NAMES qemu-aarch64-static qemu-aarch64)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${TELLWICK_QEMU} -L /)
 set(TELLWICK_DEB_ARCH arm64)

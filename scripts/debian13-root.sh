@@ -4,8 +4,9 @@
 # Without a command it opens a shell there. Needs root (chroot and mounts) and debootstrap.
 # TELLWICK_DEBIAN13_ROOT: where the root lives (default /var/cache/tellwick-ci/debian13).
 # TELLWICK_CHECKOUT: the checkout to mount (default the one holding this script).
-# The checkout is bind-mounted at /src; /proc, /sys and /dev are mounted in a mount namespace of
-# this command's own, so the mounts vanish when it ends and several commands may share the root.
+# The checkout is bind-mounted at /src, where the command starts, and at its own path too, so that
+# the paths in a build directory made outside hold inside; /proc, /sys and /dev are mounted in a mount namespace of this command's own, so the
+# mounts vanish when it ends and several commands may share the root.
 set -euo pipefail
 
 root=${TELLWICK_DEBIAN13_ROOT:-/var/cache/tellwick-ci/debian13}
@@ -35,8 +36,9 @@ enter() {
   mount -t proc proc "$root/proc"
   mount --rbind /sys "$root/sys"
   mount --rbind /dev "$root/dev"
-  mkdir -p "$root/src"
+  mkdir -p "$root/src" "$root$checkout"
   mount --bind "$checkout" "$root/src"
+  mount --bind "$checkout" "$root$checkout"
   cp /etc/resolv.conf "$root/etc/resolv.conf"
   local cmd=(bash -l)
   [ $# -eq 0 ] || cmd=("$@")

@@ -47,9 +47,14 @@ clang_rt() {
 }
 packages+=("$(clang_rt)")
 
+# qemu-user's programs are static since Debian 13, whose qemu-user-static only points at them.
+qemu_user() {
+  if apt-cache show qemu-user-static | grep -q '^Description.*transitional'; then echo qemu-user; else echo qemu-user-static; fi
+}
+
 if [ "${1:-}" = arm64 ]; then
   dpkg --print-foreign-architectures | grep -qx arm64 || { $sudo dpkg --add-architecture arm64 && $sudo apt-get update; }
-  packages+=(crossbuild-essential-arm64 qemu-user-static libc6:arm64 qt6-qpa-plugins:arm64)
+  packages+=(crossbuild-essential-arm64 "$(qemu_user)" libc6:arm64 qt6-qpa-plugins:arm64)
   packages+=("${qt_dev[@]/%/:arm64}")
 fi
 

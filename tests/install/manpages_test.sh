@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Every option a program's --help lists is in its manual page, and its page has no option the
-# program lacks; man reads every page without a complaint.
+# Every option a program's --help lists has an entry in its manual page (a .TP paragraph), and its
+# page has no entry for an option the program lacks; man reads every page without a complaint.
 #   manpages_test.sh BIN_DIR MAN_DIR
 set -euo pipefail
 bin=$1 man=$2
@@ -8,7 +8,8 @@ status=0
 for program in tellwick tellwick-track tellwick-replay tellwick-sink; do
   page="$man/$program.1"
   helped=$(env -u DISPLAY -u WAYLAND_DISPLAY "$bin/$program" --help | grep -o -- '--[a-z][a-z-]*' | sort -u)
-  paged=$(grep -o -- '\\-\\-[a-z][a-z\\-]*' "$page" | sed 's/\\-/-/g' | sort -u)
+  paged=$(awk 'previous == ".TP" { print } { previous = $0 }' "$page" \
+    | grep -o -- '\\-\\-[a-z][a-z\\-]*' | sed 's/\\-/-/g' | sort -u)
   missing=$(comm -23 <(echo "$helped") <(echo "$paged"))
   extra=$(comm -13 <(echo "$helped") <(echo "$paged"))
   [ -z "$missing" ] || { echo "$page lacks: $missing"; status=1; }
