@@ -2,8 +2,9 @@
 # Installs the Debian packages Tellwick needs to build, test, package and run; only those missing.
 # libxkbcommon-dev: Qt's Gui package looks for XKB (keyboard maps) and says "Could NOT find XKB"
 # without it; the programs build either way. desktop-file-utils checks the menu entry.
-# qt6-httpserver-dev needs qt6-websockets-dev beside it (its CMake files ask for it; the package does
-# not depend on it). chromium loads the status page in its tests.
+# libboost-dev: the status page reads requests with Boost.Beast's HTTP parser (headers only).
+# qt6-websockets-dev: the status page's browser tests drive chromium through it; chromium loads
+# the page in those tests.
 # libhamlib-utils: rotctld and rigctld, which the rotator and radio tests run with their dummy
 # models. locales: the German locale the tests run the program under (numbers with a comma).
 set -euo pipefail
@@ -13,7 +14,7 @@ packages=(
   libgtest-dev
   clang libclang-rt-14-dev
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev
-  qt6-httpserver-dev qt6-websockets-dev
+  libboost-dev qt6-websockets-dev
   libxkbcommon-dev
   desktop-file-utils
   xvfb xauth openbox x11-utils xdotool
