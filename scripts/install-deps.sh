@@ -5,19 +5,20 @@
 #   install-deps.sh arm64    besides: the arm64 cross compiler, the :arm64 Qt libraries and qemu-user
 # libxkbcommon-dev: Qt's Gui package looks for XKB (keyboard maps) and says "Could NOT find XKB"
 # without it; the programs build either way. desktop-file-utils checks the menu entry.
-# qt6-httpserver-dev needs qt6-websockets-dev beside it (its CMake files ask for it; the package does
-# not depend on it). chromium loads the status page in its tests.
+# libboost-dev: the status page reads requests with Boost.Beast's HTTP parser (headers only).
+# qt6-websockets-dev: the status page's browser tests drive chromium through it; chromium loads
+# the page in those tests.
 # libhamlib-utils: rotctld and rigctld, which the rotator and radio tests run with their dummy
 # models. locales: the German locale the tests run the program under (numbers with a comma).
 # lintian and dpkg-dev check the package and find its library dependencies (dpkg-shlibdeps).
 set -euo pipefail
 
-# The libraries the programs link, in the build machine's architecture or a foreign one.
-qt_dev=(qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-httpserver-dev qt6-websockets-dev
-        libxkbcommon-dev libgtest-dev)
+# The libraries the programs and their tests build against, for this machine or a foreign one.
+dev_libs=(qt6-base-dev qt6-charts-dev libqt6opengl6-dev libboost-dev qt6-websockets-dev
+          libxkbcommon-dev libgtest-dev)
 packages=(
   cmake ninja-build g++ make pkg-config python3
-  "${qt_dev[@]}"
+  "${dev_libs[@]}"
   clang
   desktop-file-utils
   xvfb xauth openbox x11-utils xdotool
@@ -55,7 +56,7 @@ qemu_user() {
 if [ "${1:-}" = arm64 ]; then
   dpkg --print-foreign-architectures | grep -qx arm64 || { $sudo dpkg --add-architecture arm64 && $sudo apt-get update; }
   packages+=(crossbuild-essential-arm64 "$(qemu_user)" libc6:arm64 qt6-qpa-plugins:arm64)
-  packages+=("${qt_dev[@]/%/:arm64}")
+  packages+=("${dev_libs[@]/%/:arm64}")
 fi
 
 # The German locale, made when missing (the package ships its sources, not the compiled locale).
