@@ -1,0 +1,48 @@
+#pragma once
+
+#include "equipment/pointing.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Where a Hamlib daemon listens: conf.ini's "host:port" ("[::1]:4533" for an IPv6 address).
+struct DaemonAddress {
+    QString host;
+    quint16 port = 0;
+    bool operator==(const DaemonAddress &) const = default;
+};
+
+std::optional<DaemonAddress> ReadDaemonAddress(const QString &text);
+
+// The antenna rotator through rotctld; off without ROTATOR.
+struct RotatorSettings {
+    std::optional<DaemonAddress> address;  // ROTATOR
+    double threshold = 5;                  // ROTATOR_THRESHOLD, degrees
+    double period = 1;                     // ROTATOR_PERIOD, seconds
+    RotatorLimits limits;                  // ROTATOR_AZ_MIN, ROTATOR_AZ_MAX, ROTATOR_EL_MAX
+    std::optional<AzEl> park;              // ROTATOR_PARK = az el; absent: it stays
+    double lead = 120;                     // ROTATOR_LEAD, seconds before AOS
+};
+
+// The radio through rigctld, a second one for the uplink; off without RIG.
+struct RigSettings {
+    std::optional<DaemonAddress> receiver;     // RIG
+    std::optional<DaemonAddress> transmitter;  // RIG_TX
+    double period = 1;                         // RIG_PERIOD, seconds
+    qint64 step = 10;                          // RIG_STEP, Hz
+    bool keepDialOffset = true;                // RIG_DIAL_OFFSET = OFF: the operator's turn is undone
+};
+
+struct HamlibSettings {
+    RotatorSettings rotator;
+    RigSettings rig;
+};
+
+// One conf.ini line of these settings: what is wrong with its value (which then leaves the
+// setting as it was), or empty.
+QString ReadHamlibSetting(HamlibSettings &settings, const QString &key, const QString &value);
+// Once every line is read: what does not fit together is set right and named.
+QStringList SettleHamlibSettings(HamlibSettings &settings);
