@@ -66,9 +66,17 @@ german_locale() {
   $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
 }
 
+# A name that no package carries any more, only provides (libqt6opengl6-dev: Debian 13's
+# qt6-base-dev), is never installed itself; its provider is in the list.
+provided_only() {
+  apt-cache policy "$1" | grep -q 'Candidate: (none)' &&
+    apt-cache showpkg "$1" | sed -n '/^Reverse Provides:/,$p' | grep -q ' (= '
+}
+
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' && continue
+  provided_only "$p" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
