@@ -1,6 +1,7 @@
 #pragma once
 
 #include "track/lookangles.h"
+#include "track/trackmodel.h"
 #include "track/utcseconds.h"
 
 #include <QString>
@@ -20,6 +21,8 @@ struct TrackOptions {
     UtcSeconds to = 0;
     UtcSeconds step = 0;             // 0 with --passes when no --step was given
     bool passes = false;
+    TrackModel model = TrackModel::Plan13;
+    QString verifyPath;              // --verify: only this, nothing else
 };
 
 struct ParsedOptions {
