@@ -9,6 +9,16 @@ namespace {
 
 constexpr double SecondsPerRadianDay = 13750.98708;  // 86400 / 2 pi
 
+// Celestial to Earth-fixed: a rotation by the sidereal angle about the polar axis.
+Vec3 GeocentricOf(const Vec3 &celestial, double siderealAngle)
+{
+    const double c = DegCos(-siderealAngle);
+    const double s = DegSin(-siderealAngle);
+    return {c * celestial.x - s * celestial.y, s * celestial.x + c * celestial.y, celestial.z};
+}
+
+} // namespace
+
 Matrix3 OrbitMatrixOf(double argPerigee, double raan, double inclination)
 {
     const double cw = DegCos(argPerigee), sw = DegSin(argPerigee);
@@ -20,16 +30,6 @@ Matrix3 OrbitMatrixOf(double argPerigee, double raan, double inclination)
     m.row[2] = {sw * si, cw * si, ci};
     return m;
 }
-
-// Celestial to Earth-fixed: a rotation by the sidereal angle about the polar axis.
-Vec3 GeocentricOf(const Vec3 &celestial, double siderealAngle)
-{
-    const double c = DegCos(-siderealAngle);
-    const double s = DegSin(-siderealAngle);
-    return {c * celestial.x - s * celestial.y, s * celestial.x + c * celestial.y, celestial.z};
-}
-
-} // namespace
 
 OrbitConstants OrbitConstantsOf(const OrbitalElements &elements)
 {

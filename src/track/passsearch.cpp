@@ -1,11 +1,13 @@
 #include "track/passsearch.h"
 
 #include "track/earth.h"
+#include "track/sgp4track.h"
 #include "track/trackingcycle.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -44,16 +46,24 @@ struct Sample {
     double azimuth = 0;
 };
 
+// The elevation and azimuth of TrackingCycle; with SGP4 from a model prepared once, and a moment the
+// model cannot give lies below the horizon.
 class Sampler {
 public:
     Sampler(const OrbitalElements &elements, const StationSite &site, double attitudeLon,
-            double attitudeLat)
+            double attitudeLat, TrackModel model)
         : elements_(elements), site_(site), attitudeLon_(attitudeLon), attitudeLat_(attitudeLat)
     {
+        if (model == TrackModel::Sgp4 && elements.MeanMotion != 0)
+            sgp4_.emplace(elements);
     }
 
     Sample At(UtcSeconds time) const
     {
+        if (sgp4_) {
+            const auto sight = sgp4_->At(Sgp4Track::ModelDayOfUtc(static_cast<double>(time)), site_);
+            return sight ? Sample{time, sight->Look.Elevation, sight->Look.Azimuth} : Sample{time, -90, 0};
+        }
         TrackState state;
         TrackingCycle(elements_, site_, attitudeLon_, attitudeLat_, CycleTimeAt(time), state);
         return {time, state.SatElevation, state.SatAzimuth};
@@ -64,6 +74,7 @@ private:
     const StationSite &site_;
     double attitudeLon_;
     double attitudeLat_;
+    std::optional<Sgp4Track> sgp4_;
 };
 
 // Gathers passes from samples given in time order, every second of each pass's edges included.
@@ -169,11 +180,11 @@ std::vector<bool> IntervalsToRefine(const std::vector<Sample> &samples)
 
 std::vector<Pass> FindPasses(const OrbitalElements &elements, const StationSite &site,
                              double attitudeLon, double attitudeLat, UtcSeconds from,
-                             UtcSeconds to)
+                             UtcSeconds to, TrackModel model)
 {
     if (to < from)
         return {};
-    const Sampler sampler(elements, site, attitudeLon, attitudeLat);
+    const Sampler sampler(elements, site, attitudeLon, attitudeLat, model);
     const std::vector<Sample> samples = CoarseSamples(sampler, MaxSightRate(elements, site), from, to);
     const std::vector<bool> refine = IntervalsToRefine(samples);
     PassTracker tracker(from, sampler.At(from - 1).elevation > 0);

@@ -3,6 +3,7 @@
 #include "track/anglemath.h"
 #include "track/earth.h"
 #include "track/orbit.h"
+#include "track/sgp4track.h"
 #include "track/utcseconds.h"
 
 #include <cmath>
@@ -58,8 +59,10 @@ Vec3 GeocentricVelocity(const Vec3 &celestialVelocity, const Vec3 &geocentric, d
 
 } // namespace
 
-SatView SatViewAt(const OrbitalElements &elements, const StationSite &site, double utcSeconds)
+SatView SatViewAt(const OrbitalElements &elements, const StationSite &site, double utcSeconds, TrackModel model)
 {
+    if (model == TrackModel::Sgp4)
+        return Sgp4SatView(Sgp4Track(elements), site, utcSeconds);
     const double whole = std::floor(utcSeconds);
     TimeBase base = TimeBaseOf(CycleTimeAt(static_cast<UtcSeconds>(whole)), elements.Epoch);
     base.DayFraction += (utcSeconds - whole) / SecondsPerDay;

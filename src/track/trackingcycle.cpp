@@ -1,13 +1,14 @@
 #include "track/trackingcycle.h"
 
 #include "track/orbit.h"
+#include "track/sgp4track.h"
 #include "track/sun.h"
 
 #include <cmath>
 
 CycleResult TrackingCycle(const OrbitalElements &current, const StationSite &site,
                           double attitudeLon, double attitudeLat, const CycleTime &time,
-                          TrackState &state)
+                          TrackState &state, TrackModel model)
 {
     const TimeBase base = TimeBaseOf(time, current.Epoch);
     CycleResult result;
@@ -19,6 +20,8 @@ CycleResult TrackingCycle(const OrbitalElements &current, const StationSite &sit
         state = TrackState{};
         return result;
     }
+    if (model == TrackModel::Sgp4)
+        return Sgp4TrackingCycle(Sgp4Track(current), current, site, attitudeLon, attitudeLat, time, state);
 
     const OrbitConstants constants = OrbitConstantsOf(current);
     result.ElapsedDays = ElapsedDaysOf(base);
