@@ -20,6 +20,9 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   chromium
   libhamlib-utils locales
+  # Tests only, never the program: the published SGP4 verification set and output ship in
+  # python3-sgp4, and the library is the oracle of the SGP4 look-angle tests.
+  python3-sgp4
 )
 
 sudo=""
