@@ -3,6 +3,10 @@
 #include "app/signalwatch.h"
 #include "station/station.h"
 #include "station/stationradio.h"
+#include "station/stationview.h"
+#include "station/statusline.h"
+#include "station/unattended.h"
+#include "timeutil/timestamps.h"
 #include "upload/uploadpipeline.h"
 
 #include <QCoreApplication>
@@ -26,8 +30,10 @@ void EchoLogsToStdout(Station &station)
     QObject::connect(&station, &Station::frameListAdded, [](const QString &line) { WriteLine(stdout, line); });
 }
 
-Headless::Headless(Station &station, QObject *parent) : QObject(parent), station_(station)
+Headless::Headless(Station &station, const Unattended &unattended, const Clock &clock, QObject *parent)
+    : QObject(parent), station_(station), unattended_(unattended), clock_(clock)
 {
+    connect(&station_.view(), &StationView::secondTick, this, &Headless::writeStatusLineWhenDue);
     auto *watch = new SignalWatch(this);
     connect(watch, &SignalWatch::terminateRequested, &station_, &Station::closeUnattended);
     connect(watch, &SignalWatch::reportRequested, this, &Headless::writeReport);
@@ -53,4 +59,16 @@ void Headless::writeReport()
         WriteLine(stdout, QStringLiteral("antenna and radio:\n  ") + devices.join(QStringLiteral("\n  ")));
     const DebugReportResult report = station_.writeDebugReport();
     WriteLine(report.error.isEmpty() ? stdout : stderr, report.error.isEmpty() ? report.path : report.error);
+}
+
+void Headless::writeStatusLineWhenDue()
+{
+    const int minutes = unattended_.settings().StatusMinutes;
+    const QDateTime now = UtcNow(clock_);
+    if (!unattended_.isStarted() || minutes <= 0 || (!nextStatus_.isNull() && now < nextStatus_))
+        return;
+    nextStatus_ = now.addSecs(minutes * 60);
+    StationFigures f = FiguresOf(station_.view());
+    f.nextPass = unattended_.nextPassText(now);
+    WriteLine(stdout, StatusLineText(f));
 }

@@ -5,6 +5,7 @@
 #include "station/programstate.h"
 #include "station/selection.h"
 #include "station/stationradio.h"
+#include "station/stationforpasses.h"
 #include "station/stationview.h"
 #include "kiss/kisslink.h"
 #include "timeutil/timestamps.h"
@@ -26,7 +27,8 @@ Station::Station(const Clock &clock, StationOptions options, QObject *parent)
       intake_(new FrameIntake(*state_, clock, *uploads_, this)),
       selection_(new Selection(*link_, [this](const QString &name) { return selectionSteps(name); }, this)),
       view_(new StationView(*state_, *link_, *uploads_, *selection_, this)),
-      radio_(new StationRadio(*view_, clock, this))
+      radio_(new StationRadio(*view_, clock, this)),
+      forPasses_(new StationForPasses(*this, *view_))
 {
     uploadAfterEverySelection_ = options_.allowUpload;
     programDir_ = options_.stationDir.isEmpty() ? QCoreApplication::applicationDirPath()
@@ -71,6 +73,8 @@ Station::Station(const Clock &clock, StationOptions options, QObject *parent)
         emit changed();
     });
     connect(radio_, &StationRadio::changed, this, &Station::showAntennaAndRadio);
+    connect(view_, &StationView::selectionFinished, radio_, &StationRadio::follow);
+    connect(view_, &StationView::secondTick, radio_, &StationRadio::checkElements);
     view_->setRadio(*radio_);
     drainTimer_.setInterval(100);
     connect(&drainTimer_, &QTimer::timeout, this, &Station::drainTick);
@@ -84,6 +88,11 @@ Station::~Station()
     delete intake_;
     delete uploads_;
     delete link_;
+}
+
+PassesStation &Station::forPasses()
+{
+    return *forPasses_;
 }
 
 bool Station::isSelecting() const

@@ -20,6 +20,8 @@ class UploadPipeline;
 class Selection;
 class StationView;
 class StationRadio;
+class PassesStation;
+class StationForPasses;
 struct ProgramState;
 class BoundedLines;
 struct OperatorSwitches;
@@ -78,6 +80,8 @@ public:
     const UploadPipeline &uploads() const { return *uploads_; }
     const StationView &view() const { return *view_; }
     const StationRadio &radio() const { return *radio_; }
+    // The station as the unattended station sees it.
+    PassesStation &forPasses();
 
     // The event log, newest entry first, each entry ending in CR LF (as the pane reads).
     QString eventLogText() const;
@@ -196,6 +200,7 @@ private:
     Selection *selection_;
     StationView *view_;
     StationRadio *radio_;
+    StationForPasses *forPasses_;
     QTimer trackTimer_; // 1 s: tracking and connection supervision
     QTimer drainTimer_; // an unattended close waiting for the queue
     int drainElapsedMs_ = 0;

@@ -3,22 +3,22 @@
 #include "station/antennacontrol.h"
 #include "station/radiocontrol.h"
 #include "station/radiofile.h"
-#include "station/stationview.h"
+#include "station/equipmentview.h"
 #include "hamlib/riglink.h"
 #include "hamlib/rotatorlink.h"
 #include "common/files.h"
 
 #include <QDir>
 
-StationRadio::StationRadio(const StationView &view, const Clock &clock, QObject *parent)
+StationRadio::StationRadio(const EquipmentView &view, const Clock &clock, QObject *parent)
     : QObject(parent), view_(view), clock_(clock)
 {
-    connect(&view_, &StationView::selectionFinished, this, &StationRadio::follow);
-    // New element sets read while running change the elements without a selection.
-    connect(&view_, &StationView::secondTick, this, [this] {
-        if (view_.selectedName() == followed_ && !(view_.selectedElements() == followedElements_))
-            follow();
-    });
+}
+
+void StationRadio::checkElements()
+{
+    if (view_.selectedName() == followed_ && !(view_.selectedElements() == followedElements_))
+        follow();
 }
 
 StationRadio::~StationRadio() = default;

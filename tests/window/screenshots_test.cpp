@@ -40,7 +40,7 @@ TEST_F(Window, PicturesOfAStationWithALowOrbitPassInProgressAndAGeostationarySat
     options.satellite = QStringLiteral("ISS (ZARYA)");
     options.tcpClient = true;
     startWithWindow(options);
-    Unattended unattended(*station, clock);
+    Unattended unattended(station->forPasses(), clock);
     window->addUnattendedItems(unattended);
     unattended.start(false);
     ASSERT_TRUE(waitConnected());

@@ -58,7 +58,7 @@ TEST_F(Window, ClosingTheMainWindowClosesThePassesWindow)
 {
     writeConf();
     startWithWindow();
-    Unattended unattended(*station, clock);
+    Unattended unattended(station->forPasses(), clock);
     window->addUnattendedItems(unattended);
     unattended.start(false);
     menuItem("MnuPasses")->trigger();

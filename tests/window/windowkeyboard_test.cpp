@@ -17,7 +17,7 @@ protected:
         Window::SetUp();
         writeConf();
         startWithWindow();
-        unattended = std::make_unique<Unattended>(*station, clock);
+        unattended = std::make_unique<Unattended>(station->forPasses(), clock);
         window->addUnattendedItems(*unattended);
         unattended->start(false);
         QApplication::setActiveWindow(window.get());
