@@ -40,35 +40,34 @@ double SecondsSince(Clock::time_point start)
 }
 
 // Successive seconds, as the program runs it; the sum keeps the work from being optimised away.
-double MicrosecondsPerCycle(const OrbitalElements &elements, const StationSite &site, TrackModel model,
-                            int cycles, double &sum)
+double MicrosecondsPerCycle(const OrbitalElements &elements, const StationSite &site, int cycles, double &sum)
 {
     TrackState state;
     const auto start = Clock::now();
     for (int i = 0; i < cycles; ++i) {
-        TrackingCycle(elements, site, 0, 0, CycleTimeAt(Start + i), state, model);
+        TrackingCycle(elements, site, 0, 0, CycleTimeAt(Start + i), state);
         sum += state.SatElevation;
     }
     return SecondsSince(start) / cycles * 1e6;
 }
 
-double MillisecondsPerDaySearch(const OrbitalElements &elements, const StationSite &site, TrackModel model,
-                                int searches, std::size_t &passes)
+double MillisecondsPerDaySearch(const OrbitalElements &elements, const StationSite &site, int searches,
+                                std::size_t &passes)
 {
     const auto start = Clock::now();
     for (int i = 0; i < searches; ++i)
-        passes = FindPasses(elements, site, 0, 0, Start + i * 3600, Start + i * 3600 + 86400, model).size();
+        passes = FindPasses(elements, site, 0, 0, Start + i * 3600, Start + i * 3600 + 86400).size();
     return SecondsSince(start) / searches * 1e3;
 }
 
-void Report(const char *name, const OrbitalElements &elements, const StationSite &site, TrackModel model)
+void Report(const char *name, const OrbitalElements &elements, const StationSite &site)
 {
     double sum = 0;
-    MicrosecondsPerCycle(elements, site, model, 20000, sum);  // warm up
-    const double cycle = MicrosecondsPerCycle(elements, site, model, 300000, sum);
+    MicrosecondsPerCycle(elements, site, 20000, sum);  // warm up
+    const double cycle = MicrosecondsPerCycle(elements, site, 300000, sum);
     std::size_t passes = 0;
-    const double search = MillisecondsPerDaySearch(elements, site, model, 10, passes);
-    std::printf("%s, %s\n", name, TrackModelName(model));
+    const double search = MillisecondsPerDaySearch(elements, site, 10, passes);
+    std::printf("%s, %s\n", name, TrackModelName(site.Model));
     std::printf("  tracking cycle:         %8.3f us  (limit 10 us: %s)\n", cycle, cycle < 10 ? "met" : "NOT MET");
     std::printf("  24 h pass search:       %8.3f ms  (%zu passes; every second would take %.1f ms)\n", search,
                 passes, cycle * 86400 / 1e3);
@@ -93,8 +92,10 @@ std::vector<NamedElements> ManyLowOrbits(int count)
 void ReportPassTable(int count, TrackModel model)
 {
     const std::vector<NamedElements> satellites = ManyLowOrbits(count);
+    StationSite site = Munich;
+    site.Model = model;
     const auto start = Clock::now();
-    const std::size_t rows = FindPassesOfAll(satellites, Munich, Start, Start + 86400, model).size();
+    const std::size_t rows = FindPassesOfAll(satellites, site, Start, Start + 86400).size();
     const double seconds = SecondsSince(start);
     std::printf("passes table, %d low orbits over 24 h, %s\n", count, TrackModelName(model));
     std::printf("  search:                 %8.3f s   (%zu passes; goal 1 s: %s)\n", seconds, rows,
@@ -124,8 +125,8 @@ int main()
     TrackState geo;
     TrackingCycle(Geostationary(), Munich, 0, 0, CycleTimeAt(Start), geo);
     for (const TrackModel model : {TrackModel::Plan13, TrackModel::Sgp4}) {
-        Report("low orbit (15.5 revolutions a day)", LowOrbit(), Munich, model);
-        Report("geostationary, in view", Geostationary(), StationSite{0, geo.SubSatLon, 0}, model);
+        Report("low orbit (15.5 revolutions a day)", LowOrbit(), StationSite{Munich.QthLat, Munich.QthLong, Munich.QthHeight, model});
+        Report("geostationary, in view", Geostationary(), StationSite{0, geo.SubSatLon, 0, model});
         ReportPassTable(100, model);
     }
     return 0;

@@ -51,10 +51,10 @@ struct Sample {
 class Sampler {
 public:
     Sampler(const OrbitalElements &elements, const StationSite &site, double attitudeLon,
-            double attitudeLat, TrackModel model)
+            double attitudeLat)
         : elements_(elements), site_(site), attitudeLon_(attitudeLon), attitudeLat_(attitudeLat)
     {
-        if (model == TrackModel::Sgp4 && elements.MeanMotion != 0)
+        if (site.Model == TrackModel::Sgp4 && elements.MeanMotion != 0)
             sgp4_.emplace(elements);
     }
 
@@ -180,11 +180,11 @@ std::vector<bool> IntervalsToRefine(const std::vector<Sample> &samples)
 
 std::vector<Pass> FindPasses(const OrbitalElements &elements, const StationSite &site,
                              double attitudeLon, double attitudeLat, UtcSeconds from,
-                             UtcSeconds to, TrackModel model)
+                             UtcSeconds to)
 {
     if (to < from)
         return {};
-    const Sampler sampler(elements, site, attitudeLon, attitudeLat, model);
+    const Sampler sampler(elements, site, attitudeLon, attitudeLat);
     const std::vector<Sample> samples = CoarseSamples(sampler, MaxSightRate(elements, site), from, to);
     const std::vector<bool> refine = IntervalsToRefine(samples);
     PassTracker tracker(from, sampler.At(from - 1).elevation > 0);

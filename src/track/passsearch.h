@@ -2,7 +2,6 @@
 
 #include "track/elements.h"
 #include "track/lookangles.h"
-#include "track/trackmodel.h"
 #include "track/utcseconds.h"
 
 #include <vector>
@@ -28,4 +27,4 @@ struct Pass {
 // steps find where something happens; only there is every second worked out.
 std::vector<Pass> FindPasses(const OrbitalElements &elements, const StationSite &site,
                              double attitudeLon, double attitudeLat, UtcSeconds from,
-                             UtcSeconds to, TrackModel model = TrackModel::Plan13);
+                             UtcSeconds to);

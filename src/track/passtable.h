@@ -21,4 +21,4 @@ struct PassRow : Pass {
 // The passes of every satellite between `from` and `to` (both included), sorted by AOS (then by
 // name), each found as FindPasses finds it for one satellite. The antenna axis stays at rest.
 std::vector<PassRow> FindPassesOfAll(const std::vector<NamedElements> &satellites, const StationSite &site,
-                                     UtcSeconds from, UtcSeconds to, TrackModel model = TrackModel::Plan13);
+                                     UtcSeconds from, UtcSeconds to);

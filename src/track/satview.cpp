@@ -59,9 +59,9 @@ Vec3 GeocentricVelocity(const Vec3 &celestialVelocity, const Vec3 &geocentric, d
 
 } // namespace
 
-SatView SatViewAt(const OrbitalElements &elements, const StationSite &site, double utcSeconds, TrackModel model)
+SatView SatViewAt(const OrbitalElements &elements, const StationSite &site, double utcSeconds)
 {
-    if (model == TrackModel::Sgp4)
+    if (site.Model == TrackModel::Sgp4)
         return Sgp4SatView(Sgp4Track(elements), site, utcSeconds);
     const double whole = std::floor(utcSeconds);
     TimeBase base = TimeBaseOf(CycleTimeAt(static_cast<UtcSeconds>(whole)), elements.Epoch);

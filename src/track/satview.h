@@ -2,7 +2,6 @@
 
 #include "track/elements.h"
 #include "track/lookangles.h"
-#include "track/trackmodel.h"
 
 // The satellite as the station's antenna and radio need it: where it stands at a moment given to
 // the millisecond, and how fast its distance changes (for the Doppler shift).
@@ -21,7 +20,6 @@ struct SatView {
 // projected on the line of sight. A difference of two ranges would do as well in theory but loses
 // digits to the short interval and follows the steps of the Kepler iteration.
 //
-// With SGP4 the station stands on WGS-84 and the range rate is the model's; all zero when the
-// model cannot give the moment.
-SatView SatViewAt(const OrbitalElements &elements, const StationSite &site, double utcSeconds,
-                  TrackModel model = TrackModel::Plan13);
+// By the site's model: with SGP4 the station stands on WGS-84 and the range rate is the model's;
+// all zero when the model cannot give the moment.
+SatView SatViewAt(const OrbitalElements &elements, const StationSite &site, double utcSeconds);

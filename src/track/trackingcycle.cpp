@@ -8,7 +8,7 @@
 
 CycleResult TrackingCycle(const OrbitalElements &current, const StationSite &site,
                           double attitudeLon, double attitudeLat, const CycleTime &time,
-                          TrackState &state, TrackModel model)
+                          TrackState &state)
 {
     const TimeBase base = TimeBaseOf(time, current.Epoch);
     CycleResult result;
@@ -20,7 +20,7 @@ CycleResult TrackingCycle(const OrbitalElements &current, const StationSite &sit
         state = TrackState{};
         return result;
     }
-    if (model == TrackModel::Sgp4)
+    if (site.Model == TrackModel::Sgp4)
         return Sgp4TrackingCycle(Sgp4Track(current), current, site, attitudeLon, attitudeLat, time, state);
 
     const OrbitConstants constants = OrbitConstantsOf(current);

@@ -176,12 +176,13 @@ TEST(Sgp4LookAngles, AgreeWithPythonSgp4WithinAHundredthOfADegree)
         const QJsonObject o = QJsonDocument::fromJson(line).object();
         const auto selection = SelectElementSet(table, o.value("sat").toString().toStdString());
         ASSERT_TRUE(selection);
-        const StationSite site{o.value("lat").toDouble(), o.value("lon").toDouble(), o.value("height").toDouble()};
+        const StationSite site{o.value("lat").toDouble(), o.value("lon").toDouble(), o.value("height").toDouble(),
+                               TrackModel::Sgp4};
         const auto t = static_cast<UtcSeconds>(o.value("time").toDouble());
         TrackState state;
-        const CycleResult r = TrackingCycle(selection->CurrentElements, site, 0, 0, CycleTimeAt(t), state, TrackModel::Sgp4);
+        const CycleResult r = TrackingCycle(selection->CurrentElements, site, 0, 0, CycleTimeAt(t), state);
         ASSERT_TRUE(r.Computed) << line.toStdString();
-        const SatView view = SatViewAt(selection->CurrentElements, site, static_cast<double>(t), TrackModel::Sgp4);
+        const SatView view = SatViewAt(selection->CurrentElements, site, static_cast<double>(t));
         const double el = o.value("el").toDouble();
         const double az = o.value("az").toDouble();
         const double azimuthError = std::fabs(std::remainder(state.SatAzimuth - az, 360.0)) * std::cos(el * std::numbers::pi / 180);
@@ -221,13 +222,15 @@ TEST(Sgp4Model, NamesAsTheSettingWritesThem)
 TEST(Sgp4Passes, EdgesAreTheModelsOwnAndCloseToPlan13s)
 {
     const UtcSeconds from = 1663574400;  // 2022-09-19
-    const std::vector<Pass> sgp4 = FindPasses(IssElements(), Munich, 0, 0, from, from + 86400, TrackModel::Sgp4);
+    StationSite munich = Munich;
+    munich.Model = TrackModel::Sgp4;
+    const std::vector<Pass> sgp4 = FindPasses(IssElements(), munich, 0, 0, from, from + 86400);
     const std::vector<Pass> plan13 = FindPasses(IssElements(), Munich, 0, 0, from, from + 86400);
     ASSERT_EQ(sgp4.size(), plan13.size());
     ASSERT_GE(sgp4.size(), 4u);
     for (std::size_t i = 0; i < sgp4.size(); ++i) {
         const Pass &p = sgp4[i];
-        const auto elevation = [](UtcSeconds t) { return SatViewAt(IssElements(), Munich, double(t), TrackModel::Sgp4).Elevation; };
+        const auto elevation = [&](UtcSeconds t) { return SatViewAt(IssElements(), munich, double(t)).Elevation; };
         EXPECT_GT(elevation(p.Aos), 0);
         EXPECT_LE(elevation(p.Aos - 1), 0);
         EXPECT_GT(elevation(p.Los), 0);

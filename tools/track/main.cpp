@@ -108,7 +108,7 @@ void PrintPositions(const TrackOptions &o, const OrbitalElements &elements, QTex
 {
     TrackState state;
     auto print = [&](UtcSeconds t) {
-        const CycleResult r = TrackingCycle(elements, o.site, AttitudeLon, AttitudeLat, CycleTimeAt(t), state, o.model);
+        const CycleResult r = TrackingCycle(elements, o.site, AttitudeLon, AttitudeLat, CycleTimeAt(t), state);
         out << PositionLine(t, r, state) << '\n';
     };
     if (!o.at.empty()) {
@@ -125,7 +125,7 @@ void PrintPositions(const TrackOptions &o, const OrbitalElements &elements, QTex
 
 void PrintPasses(const TrackOptions &o, const OrbitalElements &elements, QTextStream &out)
 {
-    for (const Pass &p : FindPasses(elements, o.site, AttitudeLon, AttitudeLat, o.from, o.to, o.model))
+    for (const Pass &p : FindPasses(elements, o.site, AttitudeLon, AttitudeLat, o.from, o.to))
         out << PassLine(p) << '\n';
 }
 

@@ -177,7 +177,7 @@ ParsedOptions ReadTrackOptions(const QCommandLineParser &parser)
         const auto model = TrackModelNamed(reader.Single(ModelOption).toStdString());
         if (!model)
             reader.Fail(QStringLiteral("--model needs sgp4 or plan13"));
-        o.model = model.value_or(TrackModel::Plan13);
+        o.site.Model = model.value_or(TrackModel::Plan13);
     }
     o.tlePath = reader.Single(TleOption);
     o.satName = reader.Single(SatOption);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "track/lookangles.h"
-#include "track/trackmodel.h"
 #include "track/utcseconds.h"
 
 #include <QString>
@@ -15,13 +14,12 @@ class QCommandLineParser;
 struct TrackOptions {
     QString tlePath;
     QString satName;
-    StationSite site;                // height in km, as the tracking code takes it
+    StationSite site;                // height in km, as the tracking code takes it; the --model
     std::vector<UtcSeconds> at;      // the --at times; empty when a range is given
     UtcSeconds from = 0;             // the range, both ends included
     UtcSeconds to = 0;
     UtcSeconds step = 0;             // 0 with --passes when no --step was given
     bool passes = false;
-    TrackModel model = TrackModel::Plan13;
     QString verifyPath;              // --verify: only this, nothing else
 };
 
