@@ -2,10 +2,10 @@
 
 #include "app/signalwatch.h"
 #include "station/station.h"
-#include "station/stationradio.h"
+#include "equipment/stationequipment.h"
 #include "station/stationview.h"
 #include "station/statusline.h"
-#include "station/unattended.h"
+#include "passes/unattended.h"
 #include "timeutil/timestamps.h"
 #include "upload/uploadpipeline.h"
 
@@ -54,7 +54,7 @@ void Headless::finish(int unsentRequests)
 void Headless::writeReport()
 {
     WriteLine(stdout, QStringLiteral("upload endpoints:\n  ") + station_.uploads().endpointStatus().join(QStringLiteral("\n  ")));
-    const QStringList devices = station_.radio().lines();
+    const QStringList devices = station_.equipment().lines();
     if (!devices.isEmpty())
         WriteLine(stdout, QStringLiteral("antenna and radio:\n  ") + devices.join(QStringLiteral("\n  ")));
     const DebugReportResult report = station_.writeDebugReport();

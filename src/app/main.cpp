@@ -10,7 +10,7 @@
 #include "station/station.h"
 #include "station/stationdir.h"
 #include "station/stationlock.h"
-#include "station/unattended.h"
+#include "passes/unattended.h"
 #include "statuspage/statuspage.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "station/passesstation.h"
+#include "passes/passesstation.h"
 
 class Station;
 class StationView;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kiss/kissclient.h"
-#include "station/equipmentview.h"
+#include "equipment/equipmentview.h"
 #include "station/operatorswitches.h"
 #include "station/stationconfig.h"
 #include "track/elements.h"
@@ -20,7 +20,7 @@
 
 class KissLink;
 class Selection;
-class StationRadio;
+class StationEquipment;
 struct ProgramState;
 
 // The station's figures as they stand.
@@ -94,7 +94,7 @@ public:
     // and where the antenna looks.
     QList<std::tuple<QString, bool, QString>> equipment() const;
     std::optional<AzEl> antennaDirection() const;
-    void setRadio(const StationRadio &radio) { radio_ = &radio; } // once, by the station
+    void setEquipment(const StationEquipment &equipment) { equipment_ = &equipment; } // once, by the station
 
     KissState linkState() const;
     QString kissRemote() const;     // "host:port" as configured
@@ -110,5 +110,5 @@ private:
     const KissLink &link_;
     const UploadPipeline &uploads_;
     const Selection &selection_;
-    const StationRadio *radio_ = nullptr;
+    const StationEquipment *equipment_ = nullptr;
 };

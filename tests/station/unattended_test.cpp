@@ -2,7 +2,7 @@
 // read without a restart, and the catalogue's satellites chosen pass after pass.
 #include "station/programstate.h"
 #include "station/stationview.h"
-#include "station/unattended.h"
+#include "passes/unattended.h"
 #include "checkedsets.h"
 #include "stationfixture.h"
 

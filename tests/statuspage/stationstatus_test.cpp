@@ -4,7 +4,7 @@
 
 #include "station/stationview.h"
 #include "fakedaemon.h"
-#include "station/unattended.h"
+#include "passes/unattended.h"
 #include "statuspage/statuspage.h"
 
 #include <QJsonArray>

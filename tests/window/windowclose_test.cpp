@@ -1,6 +1,6 @@
 // The About window, the window's place and closing: straight away, or after the question.
 #include "station/programstate.h"
-#include "station/unattended.h"
+#include "passes/unattended.h"
 #include "window/passeswindow.h"
 #include "windowfixture.h"
 

@@ -1,6 +1,6 @@
 // The main window and the passes window from the keyboard alone: Alt and a menu's letter, F10, the
 // items' letters, Tab from the top left.
-#include "station/unattended.h"
+#include "passes/unattended.h"
 #include "window/passeswindow.h"
 #include "windowfixture.h"
 

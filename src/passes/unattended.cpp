@@ -1,6 +1,6 @@
-#include "station/unattended.h"
+#include "passes/unattended.h"
 
-#include "station/passesstation.h"
+#include "passes/passesstation.h"
 #include "common/text.h"
 #include "timeutil/timestamps.h"
 #include "tle/elementsetrefresh.h"

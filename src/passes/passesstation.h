@@ -1,6 +1,6 @@
 #pragma once
 
-#include "station/unattendedsettings.h"
+#include "passes/unattendedsettings.h"
 #include "track/elements.h"
 #include "track/lookangles.h"
 #include "track/skydirection.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "station/passesinput.h"
-#include "station/passfollower.h"
-#include "station/unattendedsettings.h"
+#include "passes/passesinput.h"
+#include "passes/passfollower.h"
+#include "passes/unattendedsettings.h"
 #include "tle/refreshschedule.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "station/hamlibsettings.h"
+#include "equipment/hamlibsettings.h"
 #include "track/elements.h"
 #include "track/skydirection.h"
 
@@ -20,12 +20,12 @@ class RadioControl;
 // (the operator's choice, or the one pass following chose) through the narrow view it is handed,
 // with its frequencies from radio.ini, read again at each selection. Off unless ROTATOR or RIG is
 // set; then the window, the status line and the debug report show a line for each.
-class StationRadio : public QObject {
+class StationEquipment : public QObject {
     Q_OBJECT
 
 public:
-    StationRadio(const EquipmentView &view, const Clock &clock, QObject *parent = nullptr);
-    ~StationRadio() override;
+    StationEquipment(const EquipmentView &view, const Clock &clock, QObject *parent = nullptr);
+    ~StationEquipment() override;
 
     // At the end of start-up, with conf.ini's settings.
     void start(const HamlibSettings &settings);
