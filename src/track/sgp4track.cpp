@@ -35,7 +35,7 @@ std::optional<Sgp4Track::Sight> Sgp4Track::At(double modelDay, const StationSite
     if (sight.State.Error != Sgp4Error::None)
         return std::nullopt;
     sight.Gmst = GmstIau82(modelDay + JulianDateOfModelDay0);
-    sight.Look = LookFromStation(sight.State.Position, sight.State.Velocity, sight.Gmst, site);
+    sight.Look = LookFromStation(sight.State.Position, sight.State.Velocity, sight.Gmst, StationOnWgs84(site));
     if (!std::isfinite(sight.Look.Azimuth) || !std::isfinite(sight.Look.Elevation))
         return std::nullopt;
     return sight;

@@ -1,14 +1,15 @@
 #include "track/temelook.h"
 
-#include "track/anglemath.h"
 #include "track/earth.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
 constexpr double JulianDateOfUnixEpoch = 2440587.5;
+constexpr double RadiansPerDegree = std::numbers::pi / 180;
 constexpr double SecondsPerDay = 86400;
 constexpr double EccentricitySquared = Wgs84::Flattening * (2 - Wgs84::Flattening);
 constexpr double PolarRadius = Wgs84::EquatorialRadius * (1 - Wgs84::Flattening);
@@ -27,16 +28,21 @@ double JulianDateOfUtc(double utcSeconds)
     return JulianDateOfUnixEpoch + utcSeconds / SecondsPerDay;
 }
 
-Vec3 StationOnWgs84(const StationSite &site)
+Wgs84Station StationOnWgs84(const StationSite &site)
 {
-    const double sl = DegSin(site.QthLat), cl = DegCos(site.QthLat);
+    const double sl = std::sin(site.QthLat * RadiansPerDegree), cl = std::cos(site.QthLat * RadiansPerDegree);
+    const double so = std::sin(site.QthLong * RadiansPerDegree), co = std::cos(site.QthLong * RadiansPerDegree);
     const double n = Wgs84::EquatorialRadius / std::sqrt(1 - EccentricitySquared * sl * sl);
     const double horizontal = (n + site.QthHeight) * cl;
-    return {horizontal * DegCos(site.QthLong), horizontal * DegSin(site.QthLong),
-            (n * (1 - EccentricitySquared) + site.QthHeight) * sl};
+    Wgs84Station station;
+    station.Position = {horizontal * co, horizontal * so, (n * (1 - EccentricitySquared) + site.QthHeight) * sl};
+    station.East = {-so, co, 0};
+    station.North = {-sl * co, -sl * so, cl};
+    station.Up = {cl * co, cl * so, sl};
+    return station;
 }
 
-TemeLook LookFromStation(const Vec3 &temePosition, const Vec3 &temeVelocity, double gmst, const StationSite &site)
+TemeLook LookFromStation(const Vec3 &temePosition, const Vec3 &temeVelocity, double gmst, const Wgs84Station &station)
 {
     TemeLook look;
     look.EarthFixed = TurnedToEarth(temePosition, gmst);
@@ -45,16 +51,12 @@ TemeLook LookFromStation(const Vec3 &temePosition, const Vec3 &temeVelocity, dou
     const Vec3 &r = look.EarthFixed;
     const Vec3 velocity{turned.x + Wgs84::RotationRate * r.y, turned.y - Wgs84::RotationRate * r.x, turned.z};
 
-    const Vec3 station = StationOnWgs84(site);
-    const Vec3 line{r.x - station.x, r.y - station.y, r.z - station.z};
+    const Vec3 &p = station.Position;
+    const Vec3 line{r.x - p.x, r.y - p.y, r.z - p.z};
     look.Range = std::sqrt(Dot(line, line));
-    const double sl = DegSin(site.QthLat), cl = DegCos(site.QthLat);
-    const double so = DegSin(site.QthLong), co = DegCos(site.QthLong);
-    const double east = Dot(line, {-so, co, 0});
-    const double north = Dot(line, {-sl * co, -sl * so, cl});
-    const double up = Dot(line, {cl * co, cl * so, sl});
-    look.Azimuth = Wrap360(std::atan2(east, north) * DegreesPerRadian);
-    look.Elevation = std::asin(std::clamp(up / look.Range, -1.0, 1.0)) * DegreesPerRadian;
+    const double azimuth = std::atan2(Dot(line, station.East), Dot(line, station.North)) / RadiansPerDegree;
+    look.Azimuth = azimuth < 0 ? azimuth + 360 : azimuth;
+    look.Elevation = std::asin(std::clamp(Dot(line, station.Up) / look.Range, -1.0, 1.0)) / RadiansPerDegree;
     look.RangeRate = Dot(line, velocity) / look.Range;
     return look;
 }
@@ -69,8 +71,8 @@ SubSatPoint SubSatPointOnWgs84(const Vec3 &r)
     const double lat = std::atan2(r.z + secondEccentricitySquared * PolarRadius * sb * sb * sb,
                                   p - EccentricitySquared * Wgs84::EquatorialRadius * cb * cb * cb);
     SubSatPoint point;
-    point.SubSatLat = lat * DegreesPerRadian;
-    const double lon = std::atan2(r.y, r.x) * DegreesPerRadian;
+    point.SubSatLat = lat / RadiansPerDegree;
+    const double lon = std::atan2(r.y, r.x) / RadiansPerDegree;
     point.SubSatLon = lon <= -180 ? lon + 360 : lon;
     return point;
 }

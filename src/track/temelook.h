@@ -18,11 +18,18 @@ struct TemeLook {
 // Julian date (UTC) of a moment given in seconds since 1970-01-01 00:00:00 UTC.
 double JulianDateOfUtc(double utcSeconds);
 
-// The station's place, km, Earth-fixed.
-Vec3 StationOnWgs84(const StationSite &site);
+// The station on WGS-84, Earth-fixed: its place in km and its local unit vectors.
+struct Wgs84Station {
+    Vec3 Position;
+    Vec3 East;
+    Vec3 North;
+    Vec3 Up;
+};
+
+Wgs84Station StationOnWgs84(const StationSite &site);
 
 // `gmst`: the Greenwich mean sidereal angle in radians.
-TemeLook LookFromStation(const Vec3 &temePosition, const Vec3 &temeVelocity, double gmst, const StationSite &site);
+TemeLook LookFromStation(const Vec3 &temePosition, const Vec3 &temeVelocity, double gmst, const Wgs84Station &station);
 
 // The point under the satellite on the WGS-84 ellipsoid (geodetic latitude), longitude above -180
 // up to 180, east positive.
