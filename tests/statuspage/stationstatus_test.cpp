@@ -116,7 +116,8 @@ TEST_F(StationStatusTest, NamesTheOrbitModel)
     unattended = std::make_unique<Unattended>(station->forPasses(), clock);
     page = std::make_unique<StatusPage>(station->view(), *unattended, clock);
     ASSERT_EQ(page->start({QHostAddress(QHostAddress::LocalHost), 0, {}}), QString());
-    EXPECT_EQ(QJsonDocument::fromJson(get("/status.json")).object()["station"]["orbitModel"].toString(), QStringLiteral("SGP4"));
+    const QJsonObject json = QJsonDocument::fromJson(get("/status.json")).object();
+    EXPECT_EQ(json["station"]["orbitModel"].toString(), QStringLiteral("SGP4"));
     EXPECT_TRUE(get("/").contains("SGP4"));
 }
 
