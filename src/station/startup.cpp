@@ -110,6 +110,7 @@ void Station::applySettings(const QByteArray &confContent)
     c.QthLatProblem = settings.QthLatProblem;
     c.QthLongProblem = settings.QthLongProblem;
     c.QthHeight = settings.QthHeight;
+    c.OrbitModel = settings.OrbitModel;
     if (settings.SoundmodemAuto) {
         state_->switches.startSoundmodem = *settings.SoundmodemAuto;
         mirrorSwitches();

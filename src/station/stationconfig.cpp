@@ -133,6 +133,11 @@ const KnownKey KnownKeys[] = {
                  s.unattended.TleRefreshHours = n;
          });
      }},
+    {u"TRACK_MODEL", [](SettingsFromFile &s, const SettingLine &l) {
+         const std::optional<TrackModel> model = TrackModelNamed(l.value.toStdString());
+         s.OrbitModel = model.value_or(TrackModel::Plan13);
+         return model ? Problem() : QStringLiteral("\"%1\" is no orbit model (SGP4 or PLAN13): PLAN13 taken").arg(l.value);
+     }},
     {u"ALLOW_UPLOAD", [](SettingsFromFile &s, const SettingLine &l) { s.AllowUpload = IsOn(l.value, false); return Problem(); }},
     {u"FOLLOW_PASSES", [](SettingsFromFile &s, const SettingLine &l) {
          s.unattended.FollowPasses = IsOn(l.value, false);
