@@ -3,6 +3,11 @@
 #include <charconv>
 #include <string>
 
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
 namespace {
 
 std::string_view TrimBlanks(std::string_view text)

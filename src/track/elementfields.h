@@ -6,10 +6,7 @@
 
 // Field readers for element-set lines.
 
-inline bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c);  // '0' to '9' only, whatever the locale
 
 // Columns `first` to `last` (counted from 1) of `line`; only the part that exists.
 std::string_view Columns(std::string_view line, int first, int last);

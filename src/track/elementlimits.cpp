@@ -1,20 +1,19 @@
 #include "track/elementlimits.h"
 
+#include "track/earth.h"
+
 #include <cmath>
 #include <numbers>
 
 namespace {
-
-constexpr double EarthMu = 398600.4418;  // km^3/s^2
-constexpr double EarthRadius = 6378.137; // km, equatorial
 
 // The perigee of an orbit with this mean motion (revolutions a day) and eccentricity, above the
 // Earth's equatorial radius, in km.
 double PerigeeHeight(double meanMotion, double eccentricity)
 {
     const double radiansPerSecond = meanMotion * 2 * std::numbers::pi / 86400;
-    const double semiMajorAxis = std::cbrt(EarthMu / (radiansPerSecond * radiansPerSecond));
-    return semiMajorAxis * (1 - eccentricity) - EarthRadius;
+    const double semiMajorAxis = std::cbrt(Wgs84::Gravity / (radiansPerSecond * radiansPerSecond));
+    return semiMajorAxis * (1 - eccentricity) - Wgs84::EquatorialRadius;
 }
 
 } // namespace

@@ -135,13 +135,14 @@ std::string ObjectIdOf(std::string_view line)
 void ReadFirstLine(std::string_view line, ElementSet &set)
 {
     set.Line1 = line;
-    set.NoradNumber = CatalogueNumberText(*ReadElementLineNumber(Columns(line, 3, 7)));
+    const std::optional<long> number = ReadElementLineNumber(Columns(line, 3, 7));
+    set.NoradNumber = number ? CatalogueNumberText(*number) : std::string(Columns(line, 3, 7));
     set.Classification = std::string(Columns(line, 8, 8) == " " ? "" : Columns(line, 8, 8));
     set.ObjectId = ObjectIdOf(line);
     set.Elements.Epoch = ReadDecimal(Columns(line, 19, 33));
     set.Elements.MeanMotionDot = ReadDecimal(Columns(line, 34, 43));
-    set.Elements.MeanMotionDDot = *ReadExponentField(Columns(line, 45, 52));
-    set.Elements.Bstar = *ReadExponentField(Columns(line, 54, 61));
+    set.Elements.MeanMotionDDot = ReadExponentField(Columns(line, 45, 52)).value_or(0);
+    set.Elements.Bstar = ReadExponentField(Columns(line, 54, 61)).value_or(0);
     set.EphemerisType = ReadWholeNumber(Columns(line, 63, 63)).value_or(0);
     set.ElementNumber = static_cast<short>(ReadWholeNumber(Columns(line, 66, 68)).value_or(0));
 }
@@ -172,6 +173,14 @@ int ElementLineChecksum(std::string_view line)
     return sum % 10;
 }
 
+ElementSet ElementSetOfLines(std::string_view line1, std::string_view line2)
+{
+    ElementSet set;
+    ReadFirstLine(line1, set);
+    ReadSecondLine(line2, set);
+    return set;
+}
+
 std::optional<ElementLineFault> ReadElementLines(std::string_view line1, std::string_view line2, ElementSet &set)
 {
     if (auto fault = CheckLayout(line1, 1, {2, 9, 18, 33, 44, 53, 62, 64}))
@@ -185,9 +194,7 @@ std::optional<ElementLineFault> ReadElementLines(std::string_view line1, std::st
                             + std::string(Columns(line1, 3, 7)));
     if (auto fault = CheckSecondLineFields(line2))
         return fault;
-    ElementSet read;
-    ReadFirstLine(line1, read);
-    ReadSecondLine(line2, read);
+    ElementSet read = ElementSetOfLines(line1, line2);
     if (auto fault = OrbitFault(read.Elements))
         return Fault(2, *fault);
     read.Name = std::move(set.Name);

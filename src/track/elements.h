@@ -17,8 +17,8 @@ struct OrbitalElements {
     double MeanMotion = 0;          // revolutions per day
     double MeanMotionDot = 0;       // half the first derivative, revolutions per day squared
     double MeanMotionDDot = 0;      // a sixth of the second derivative, revolutions per day cubed
-    double Bstar = 0;               // drag term, per Earth radius
     double RevAtEpoch = 0;
+    double Bstar = 0;               // SGP4's drag term, per Earth radius
 };
 
 // One satellite as read from the element-set file, in element lines or as a mean-element message:
