@@ -67,9 +67,11 @@ apt-get remove -y tellwick > "$work/apt.log" 2>&1 || { cat "$work/apt.log"; exit
 while read -r f; do
   [ -d "$f" ] || [ ! -e "$f" ] || { echo "left after removal: $f"; exit 1; }
 done < "$work/files"
-# Anything new outside the package manager's own records and caches, the work and station folders.
+# Anything new outside the package manager's own records and caches, the work and station folders
+# and the checkout (in the Debian 13 root also mounted at its outside path, TELLWICK_CHECKOUT).
 left=$(find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /run -o -path /tmp -o -path /var \
-          -o -path "$root" -o -path "$work" \) -prune -o -type f -newer "$work/before" -print \
+          -o -path "$root" -o -path "${TELLWICK_CHECKOUT:-$root}" -o -path "$work" \) -prune \
+          -o -type f -newer "$work/before" -print \
        | grep -v '/icon-theme.cache$' || true)
 [ -z "$left" ] || { echo "left behind:"; echo "$left"; exit 1; }
 echo "installed, ran and removed: nothing left outside $home/.config/tellwick"
