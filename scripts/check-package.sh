@@ -73,6 +73,7 @@ left=$(find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /run -o 
           -o -path "$root" -o -path "${TELLWICK_CHECKOUT:-$root}" -o -path "$work" \) -prune \
           -o -type f -newer "$work/before" -print \
        | grep -v '/icon-theme.cache$' || true)
-left+=$(cd "$home" && find . -type f ! -path './.config/tellwick/*')
 [ -z "$left" ] || { echo "left behind:"; echo "$left"; exit 1; }
+left=$(cd "$home" && find . -type f ! -path './.config/tellwick/*')
+[ -z "$left" ] || { echo "left in the home directory:"; echo "$left"; exit 1; }
 echo "installed, ran and removed: nothing left outside $home/.config/tellwick"
