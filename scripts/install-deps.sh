@@ -26,6 +26,9 @@ packages=(
   chromium
   libhamlib-utils locales
   dpkg-dev lintian
+  # Tests only, never the program: the published SGP4 verification set and output ship in
+  # python3-sgp4, and the library is the oracle of the SGP4 look-angle tests.
+  python3-sgp4
 )
 
 sudo=""

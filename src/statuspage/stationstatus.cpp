@@ -45,6 +45,7 @@ StatusSnapshot StationStatus::build() const
     s.longitude = site.QthLong;
     s.heightMetres = site.QthHeight * 1000;
     s.stationDir = view_.stationDir();
+    s.orbitModel = QString::fromLatin1(TrackModelName(site.Model));
 
     s.kissRemote = view_.kissRemote();
     s.kissState = ConnectionStateText(view_.linkState()).text;

@@ -18,11 +18,6 @@ qint64 SegmentBytesFor(qint64 capBytes)
     return std::clamp<qint64>(capBytes / 8, 4 * 1024, 1024 * 1024);
 }
 
-bool Settled(Delivery delivery)
-{
-    return delivery == Delivery::Done || delivery == Delivery::GivenUp;
-}
-
 // Which endpoints a stored request still goes to.
 struct Waiting {
     QString teamUrl;

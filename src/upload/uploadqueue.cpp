@@ -2,15 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-
-bool Settled(Delivery delivery)
-{
-    return delivery == Delivery::Done || delivery == Delivery::GivenUp;
-}
-
-} // namespace
-
 bool UploadQueue::Entry::finished() const
 {
     return Settled(server) && (teamUrl.isEmpty() || Settled(team));

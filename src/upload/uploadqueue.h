@@ -12,6 +12,12 @@ enum class UploadRoute { Server, Team };
 // How far a request has got with one route.
 enum class Delivery { Pending, InFlight, Done, GivenUp };
 
+// Nothing more will be tried on that route.
+inline bool Settled(Delivery delivery)
+{
+    return delivery == Delivery::Done || delivery == Delivery::GivenUp;
+}
+
 // The requests waiting in memory to be sent, in slots 1..count() in order of arrival (by id); the
 // newest is in the top slot and is sent first. Each entry carries what sending it later needs: its
 // own id, its body, the NORAD number and team endpoint fixed when it was queued, the queue time and
