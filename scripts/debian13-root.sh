@@ -4,8 +4,9 @@
 # Without a command it opens a shell there. Needs root (chroot and mounts) and debootstrap.
 # TELLWICK_DEBIAN13_ROOT: where the root lives (default /var/cache/tellwick-ci/debian13).
 # TELLWICK_CHECKOUT: the checkout to mount (default the one holding this script).
-# The checkout is bind-mounted at /src, where the command starts, and at its own path too, so that
-# the paths in a build directory made outside hold inside; /proc, /sys and /dev are mounted in a mount namespace of this command's own, so the
+# The checkout is bind-mounted at /src, where the command starts, and at its own path too (the
+# command finds it in TELLWICK_CHECKOUT), so that the paths in a build directory made outside hold
+# inside. /proc, /sys and /dev are mounted in a mount namespace of this command's own, so the
 # mounts vanish when it ends and several commands may share the root.
 set -euo pipefail
 
@@ -44,7 +45,7 @@ enter() {
   [ $# -eq 0 ] || cmd=("$@")
   exec chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    DEMO_SECONDS="${DEMO_SECONDS:-}" \
+    DEMO_SECONDS="${DEMO_SECONDS:-}" TELLWICK_CHECKOUT="$checkout" \
     bash -c 'cd /src && exec "$@"' - "${cmd[@]}"
 }
 
