@@ -56,8 +56,6 @@ struct ProgramState {
     ElementTable elementTable;
     TrackState track{};
     std::optional<double> elementAgeDays;  // as of the last tracking second
-    double AttitudeLon = 0;
-    double AttitudeLat = 0;
 
     // What the displays keep of the frames received (FrameIntake writes them).
     QString SourceCall;    // AX.25 addresses of the last frame whose header was decoded

@@ -119,7 +119,7 @@ const OperatorSwitches &StationView::switches() const
 
 QString StationView::kissRemote() const
 {
-    return link_.host() + u':' + link_.portText();
+    return link_.remote();
 }
 
 KissState StationView::linkState() const

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <string>
 
-namespace {
-
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
+
+namespace {
 
 std::string_view TrimBlanks(std::string_view text)
 {

@@ -6,6 +6,8 @@
 
 // Field readers for element-set lines.
 
+bool IsDigit(char c);  // '0' to '9' only, whatever the locale
+
 // Columns `first` to `last` (counted from 1) of `line`; only the part that exists.
 std::string_view Columns(std::string_view line, int first, int last);
 

@@ -12,11 +12,6 @@ namespace {
 constexpr std::size_t LineLength = 69;
 constexpr double MaxMeanMotion = 17;     // revolutions a day; a faster orbit would run inside the Earth
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 std::string Ordinal(int line)
 {
     return line == 1 ? "first" : "second";
