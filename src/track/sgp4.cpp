@@ -64,66 +64,77 @@ Sgp4Orbit::Sgp4Orbit(const Sgp4Elements &elements) : elements_(elements)
     InitNearEarth();
 }
 
-void Sgp4Orbit::InitNearEarth()
-{
-    const Sgp4Elements &el = elements_;
-    NearEarth &k = near_;
-    const double e = el.Eccentricity;
-    const double e2 = e * e;
-    const double beta2 = 1 - e2;
-    const double beta = std::sqrt(beta2);
-    k.cosI = std::cos(el.Inclination);
-    k.sinI = std::sin(el.Inclination);
-    const double cosI2 = k.cosI * k.cosI;
+namespace {
 
-    // The element set's mean motion is in Kozai's form; the model wants Brouwer's.
-    const double a1 = std::pow(Sgp4Units::Xke / el.MeanMotion, TwoThirds);
+// The element set's mean motion is in Kozai's form; the model works with Brouwer's.
+double BrouwerMeanMotion(double kozai, double cosI2, double beta, double beta2)
+{
+    const double a1 = std::pow(Sgp4Units::Xke / kozai, TwoThirds);
     const double d1 = 0.75 * J2 * (3 * cosI2 - 1) / (beta * beta2);
     double delta = d1 / (a1 * a1);
     const double a0 = a1 * (1 - delta * delta - delta * (1.0 / 3.0 + 134 * delta * delta / 81));
     delta = d1 / (a0 * a0);
-    k.meanMotion = el.MeanMotion / (1 + delta);
-    k.semiMajorAxis = std::pow(Sgp4Units::Xke / k.meanMotion, TwoThirds);
+    return kozai / (1 + delta);
+}
 
-    const double ao = k.semiMajorAxis;
-    const double no = k.meanMotion;
-    const double p = ao * beta2;
+// The atmosphere's density function for an orbit's perigee (Earth radii from the centre): its
+// reference height s, which follows a low perigee down, and (q0 - s)^4.
+struct Atmosphere {
+    double s;
+    double factor;
+};
+
+Atmosphere AtmosphereBelow(double perigee)
+{
+    const double perigeeHeight = (perigee - 1) * Sgp4Units::Radius;
+    if (perigeeHeight >= 156)
+        return {DensityHeight, DensityFactor};
+    const double s = perigeeHeight < 98 ? 20 : perigeeHeight - 78;
+    return {s / Sgp4Units::Radius + 1, std::pow((120 - s) / Sgp4Units::Radius, 4)};
+}
+
+} // namespace
+
+void Sgp4Orbit::InitNearEarth()
+{
+    const Sgp4Elements &el = elements_;
+    NearEarth &k = near_;
+    const double beta2 = 1 - el.Eccentricity * el.Eccentricity;
+    const double beta = std::sqrt(beta2);
+    k.cosI = std::cos(el.Inclination);
+    k.sinI = std::sin(el.Inclination);
+    const double cosI2 = k.cosI * k.cosI;
+    k.meanMotion = BrouwerMeanMotion(el.MeanMotion, cosI2, beta, beta2);
+    k.semiMajorAxis = std::pow(Sgp4Units::Xke / k.meanMotion, TwoThirds);
     const double con42 = 1 - 5 * cosI2;
     k.con41 = -con42 - cosI2 - cosI2;
-    const double perigee = ao * (1 - e);
-    k.simple = perigee < SimplePerigee;
-
-    // The atmosphere's reference height follows a low perigee down.
-    double sfour = DensityHeight;
-    double qzms24 = DensityFactor;
-    const double perigeeHeight = (perigee - 1) * Sgp4Units::Radius;
-    if (perigeeHeight < 156) {
-        sfour = perigeeHeight < 98 ? 20 : perigeeHeight - 78;
-        qzms24 = std::pow((120 - sfour) / Sgp4Units::Radius, 4);
-        sfour = sfour / Sgp4Units::Radius + 1;
-    }
-    const double pinvsq = 1 / (p * p);
-    const double tsi = 1 / (ao - sfour);
-    k.eta = ao * e * tsi;
-    const double etasq = k.eta * k.eta;
-    const double eeta = e * k.eta;
-    const double psisq = std::fabs(1 - etasq);
-    const double coef = qzms24 * std::pow(tsi, 4);
-    const double coef1 = coef / std::pow(psisq, 3.5);
-    const double cc2 = coef1 * no
-                       * (ao * (1 + 1.5 * etasq + eeta * (4 + etasq))
-                          + 0.375 * J2 * tsi / psisq * k.con41 * (8 + 3 * etasq * (8 + etasq)));
-    k.cc1 = el.Bstar * cc2;
-    const double cc3 = e > 1.0e-4 ? -2 * coef * tsi * J3OverJ2 * no * k.sinI / e : 0;
     k.x1mth2 = 1 - cosI2;
-    k.cc4 = 2 * no * coef1 * ao * beta2
-            * (k.eta * (2 + 0.5 * etasq) + e * (0.5 + 2 * etasq)
-               - J2 * tsi / (ao * psisq)
-                     * (-3 * k.con41 * (1 - 2 * eeta + etasq * (1.5 - 0.5 * eeta))
-                        + 0.75 * k.x1mth2 * (2 * etasq - eeta * (1 + etasq)) * std::cos(2 * el.ArgPerigee)));
-    k.cc5 = 2 * coef1 * ao * beta2 * (1 + 2.75 * (etasq + eeta) + eeta * etasq);
+    k.x7thm1 = 7 * cosI2 - 1;
+    const double perigee = k.semiMajorAxis * (1 - el.Eccentricity);
+    k.simple = perigee < SimplePerigee;
+    const double p = k.semiMajorAxis * beta2;
+    const double nodeRateJ2 = InitSecularRates(1 / (p * p), beta, cosI2, con42);
+    const Atmosphere air = AtmosphereBelow(perigee);
+    const double tsi = 1 / (k.semiMajorAxis - air.s);
+    InitDragTerms(air.factor, tsi, beta2, nodeRateJ2);
+    k.xlcof = LongitudeCoefficient(k.sinI, k.cosI);
+    k.aycof = -0.5 * J3OverJ2 * k.sinI;
+    const double no = k.meanMotion;
+    if (TwoPi / no >= DeepSpacePeriod) {
+        k.simple = true;
+        const Sgp4NearRates rates{no, k.meanAnomalyRate, k.argPerigeeRate, k.nodeRate,
+                                  GmstIau82(el.EpochDays + Sgp4Units::JulianDateOfDay0)};
+        deep_.emplace(el, rates);
+    }
+    if (!k.simple)
+        InitHigherDragTerms(tsi, air.s);
+}
 
-    // Secular rates of the mean anomaly, perigee and node from J2 and J4.
+// Secular rates of the mean anomaly, perigee and node from J2 and J4; gives the node's J2 rate.
+double Sgp4Orbit::InitSecularRates(double pinvsq, double beta, double cosI2, double con42)
+{
+    NearEarth &k = near_;
+    const double no = k.meanMotion;
     const double cosI4 = cosI2 * cosI2;
     const double temp1 = 1.5 * J2 * pinvsq * no;
     const double temp2 = 0.5 * temp1 * J2 * pinvsq;
@@ -133,24 +144,41 @@ void Sgp4Orbit::InitNearEarth()
                        + temp3 * (3 - 36 * cosI2 + 49 * cosI4);
     const double xhdot1 = -temp1 * k.cosI;
     k.nodeRate = xhdot1 + (0.5 * temp2 * (4 - 19 * cosI2) + 2 * temp3 * (3 - 7 * cosI2)) * k.cosI;
+    return xhdot1;
+}
+
+// The drag terms: coefficients of the atmosphere's pull on the semi-major axis, eccentricity,
+// perigee, mean anomaly and node.
+void Sgp4Orbit::InitDragTerms(double airFactor, double tsi, double beta2, double nodeRateJ2)
+{
+    const Sgp4Elements &el = elements_;
+    NearEarth &k = near_;
+    const double e = el.Eccentricity;
+    const double ao = k.semiMajorAxis;
+    const double no = k.meanMotion;
+    k.eta = ao * e * tsi;
+    const double etasq = k.eta * k.eta;
+    const double eeta = e * k.eta;
+    const double psisq = std::fabs(1 - etasq);
+    const double coef = airFactor * std::pow(tsi, 4);
+    const double coef1 = coef / std::pow(psisq, 3.5);
+    const double cc2 = coef1 * no
+                       * (ao * (1 + 1.5 * etasq + eeta * (4 + etasq))
+                          + 0.375 * J2 * tsi / psisq * k.con41 * (8 + 3 * etasq * (8 + etasq)));
+    k.cc1 = el.Bstar * cc2;
+    const double cc3 = e > 1.0e-4 ? -2 * coef * tsi * J3OverJ2 * no * k.sinI / e : 0;
+    k.cc4 = 2 * no * coef1 * ao * beta2
+            * (k.eta * (2 + 0.5 * etasq) + e * (0.5 + 2 * etasq)
+               - J2 * tsi / (ao * psisq)
+                     * (-3 * k.con41 * (1 - 2 * eeta + etasq * (1.5 - 0.5 * eeta))
+                        + 0.75 * k.x1mth2 * (2 * etasq - eeta * (1 + etasq)) * std::cos(2 * el.ArgPerigee)));
+    k.cc5 = 2 * coef1 * ao * beta2 * (1 + 2.75 * (etasq + eeta) + eeta * etasq);
     k.omgcof = el.Bstar * cc3 * std::cos(el.ArgPerigee);
     k.xmcof = e > 1.0e-4 ? -TwoThirds * coef * el.Bstar / eeta : 0;
-    k.nodecf = 3.5 * beta2 * xhdot1 * k.cc1;
+    k.nodecf = 3.5 * beta2 * nodeRateJ2 * k.cc1;
     k.t2cof = 1.5 * k.cc1;
-    k.xlcof = LongitudeCoefficient(k.sinI, k.cosI);
-    k.aycof = -0.5 * J3OverJ2 * k.sinI;
     k.delmo = std::pow(1 + k.eta * std::cos(el.MeanAnomaly), 3);
     k.sinmao = std::sin(el.MeanAnomaly);
-    k.x7thm1 = 7 * cosI2 - 1;
-
-    if (TwoPi / no >= DeepSpacePeriod) {
-        k.simple = true;
-        const Sgp4NearRates rates{no, k.meanAnomalyRate, k.argPerigeeRate, k.nodeRate,
-                                  GmstIau82(el.EpochDays + Sgp4Units::JulianDateOfDay0)};
-        deep_.emplace(el, rates);
-    }
-    if (!k.simple)
-        InitHigherDragTerms(tsi, sfour);
 }
 
 void Sgp4Orbit::InitHigherDragTerms(double tsi, double sfour)

@@ -68,6 +68,8 @@ private:
     struct Secular;
     Secular SecularAt(double minutes) const;
     void InitNearEarth();
+    double InitSecularRates(double pinvsq, double beta, double cosI2, double con42);
+    void InitDragTerms(double airFactor, double tsi, double beta2, double nodeRateJ2);
     void InitHigherDragTerms(double tsi, double sfour);
 
     Sgp4Elements elements_;
