@@ -25,6 +25,7 @@ struct SettingsInUse {
     QString QthLatProblem;         // why QthLat is not the position; empty when it is
     QString QthLongProblem;
     double QthHeight = 0;          // kilometres
+    TrackModel OrbitModel = TrackModel::Plan13;
     QString ConfPath;
     QString SatAppPath;
     QString StationDir;

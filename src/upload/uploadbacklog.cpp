@@ -51,9 +51,9 @@ void IdSpan::include(quint64 id)
     hi = std::max(hi, id);
 }
 
-QString LaneKey(Route route, const QString &teamUrl)
+QString LaneKey(UploadRoute route, const QString &teamUrl)
 {
-    return route == Route::Server ? QString() : teamUrl;
+    return route == UploadRoute::Server ? QString() : teamUrl;
 }
 
 UploadBacklog::UploadBacklog(TeamOf teamOf, SendableNow sendable, QObject *parent)
@@ -117,7 +117,7 @@ int UploadBacklog::add(UploadQueue::Entry entry)
     return dropped + (onDisk() ? enforceCap() : 0);
 }
 
-bool UploadBacklog::settle(quint64 id, Route route, Delivery delivery)
+bool UploadBacklog::settle(quint64 id, UploadRoute route, Delivery delivery)
 {
     const UploadQueue::Entry *entry = memory_.find(id);
     if (!entry) // dropped while it was on its way
@@ -130,7 +130,7 @@ bool UploadBacklog::settle(quint64 id, Route route, Delivery delivery)
         tidyDue_ = true;
     }
     if (onDisk && journal_) {
-        journal_->settle(id, left ? 'A' : route == Route::Server ? 'S' : 'T');
+        journal_->settle(id, left ? 'A' : route == UploadRoute::Server ? 'S' : 'T');
         takeJournalProblem();
     }
     return left;
