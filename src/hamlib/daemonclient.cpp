@@ -4,13 +4,6 @@
 #include "hamlib/hamliblogging.h"
 
 
-namespace {
-
-// Closing: how long the daemon has to take the last commands and close its side.
-constexpr int QuitDeadlineMs = 1000;
-
-} // namespace
-
 QByteArray DaemonCommand::line() const
 {
     return '+' + name + (arguments.isEmpty() ? QByteArray() : ' ' + arguments) + '\n';

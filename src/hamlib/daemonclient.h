@@ -39,6 +39,7 @@ class DaemonClient : public QObject {
 
 public:
     static constexpr int DeadlineMs = 3000;      // for an answer, and for a connection to be made
+    static constexpr int QuitDeadlineMs = 1000;  // closing: for the daemon to take the last commands
 
     explicit DaemonClient(QObject *parent = nullptr);
     ~DaemonClient() override;

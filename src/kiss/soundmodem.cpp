@@ -2,15 +2,6 @@
 
 #include "kiss/kisslogging.h"
 
-namespace {
-
-// A soundmodem that ignores terminate is killed after the grace period. Only closing the program
-// waits for the child, at most these two times in a row.
-constexpr int TerminateGraceMs = 1000;
-constexpr int KillTimeoutMs = 1000;
-
-} // namespace
-
 Soundmodem::Soundmodem(QObject *parent) : QObject(parent)
 {
     graceTimer_.setSingleShot(true);

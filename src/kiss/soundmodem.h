@@ -15,6 +15,11 @@ class Soundmodem : public QObject {
     Q_OBJECT
 
 public:
+    // A soundmodem that ignores terminate is killed after the grace period. Only closing the
+    // program waits for the child, at most these two times in a row.
+    static constexpr int TerminateGraceMs = 1000;
+    static constexpr int KillTimeoutMs = 1000;
+
     explicit Soundmodem(QObject *parent = nullptr);
     ~Soundmodem() override;
 

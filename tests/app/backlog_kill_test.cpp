@@ -1,6 +1,7 @@
 // The program killed (kill -9) at awkward moments of its upload backlog: while it holds requests
 // on disk, while it sends them and deletes what it sent, and right after it starts on them.
 #include "httptestserver.h"
+#include "programrun.h"
 #include "tempstation.h"
 #include "waitfor.h"
 
@@ -43,16 +44,14 @@ protected:
                       + server.url(QStringLiteral("/submit")).toUtf8() + "\r\n");
     }
 
-    void TearDown() override { kill(); }
-
     void start()
     {
-        program.start(qEnvironmentVariable("TELLWICK_BIN") + QStringLiteral("/tellwick"),
-                      {QStringLiteral("--headless"), QStringLiteral("--station-dir"), dir.path(), QStringLiteral("--tcp-client"),
-                       QStringLiteral("--no-filter"), QStringLiteral("--allow-upload")});
+        program.run({QStringLiteral("--headless"), QStringLiteral("--station-dir"), dir.path(), QStringLiteral("--tcp-client"),
+                     QStringLiteral("--no-filter"), QStringLiteral("--allow-upload")});
         ASSERT_TRUE(program.waitForStarted());
     }
 
+    // kill -9, as a crash or a power cut would end it.
     void kill()
     {
         if (program.state() == QProcess::NotRunning)
@@ -69,7 +68,7 @@ protected:
     TempStation dir;
     QTcpServer kiss;
     HttpTestServer server;
-    QProcess program;
+    ProgramRun program;
 };
 
 TEST_F(BacklogKill, NothingQueuedIsLostAndLittleIsSentTwice)
@@ -80,11 +79,7 @@ TEST_F(BacklogKill, NothingQueuedIsLostAndLittleIsSentTwice)
     QTcpSocket *soundmodem = kiss.nextPendingConnection();
     for (int n = 0; n < Frames; ++n)
         soundmodem->write(KissFrame(n));
-    QByteArray output;
-    ASSERT_TRUE(WaitFor([&] {
-        output += program.readAllStandardOutput();
-        return output.count(": noradID=") == Frames;
-    }, 60000)) << output.count(": noradID=");
+    ASSERT_TRUE(program.waitForOutputCount(": noradID=", Frames, 60000)) << program.output().count(": noradID=");
     RunEventsFor(300);
     kill();
     ASSERT_GT(segments().size(), 3);

@@ -1,7 +1,10 @@
 // The program headless with an antenna rotator and a radio: what the daemons receive under a German
 // locale, and what SIGTERM does with a daemon that is gone, hung or well.
+#include "hamlib/daemonclient.h"
+
 #include "fakedaemon.h"
 #include "hamlibdaemon.h"
+#include "programrun.h"
 #include "tempstation.h"
 #include "waitfor.h"
 
@@ -21,11 +24,6 @@
 
 namespace {
 
-QString Program()
-{
-    return qEnvironmentVariable("TELLWICK_BIN") + QStringLiteral("/tellwick");
-}
-
 QByteArray Address(quint16 port)
 {
     return "127.0.0.1:" + QByteArray::number(port);
@@ -44,14 +42,6 @@ protected:
         dir.write(QStringLiteral("radio.ini"), "TW1SAT;437800000;FM;15000;145990000;FM\r\n");
     }
 
-    void TearDown() override
-    {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished();
-        }
-    }
-
     void start(const QByteArray &conf, const QStringList &environment = {})
     {
         dir.write(QStringLiteral("conf.ini"), "MYCALL = N0CALL\r\nQTH_LAT = 52.52\r\nQTH_LONG = 13.40\r\nTLEFILE = geo.tle\r\n" + conf);
@@ -59,39 +49,40 @@ protected:
         for (const QString &setting : environment)
             env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
         program.setProcessEnvironment(env);
-        program.start(Program(), {QStringLiteral("--headless"), QStringLiteral("--station-dir"), dir.path()});
+        program.run({QStringLiteral("--headless"), QStringLiteral("--station-dir"), dir.path()});
         ASSERT_TRUE(program.waitForStarted());
     }
 
-    bool waitForOutput(const QByteArray &text, int timeoutMs = 8000)
-    {
-        return WaitFor([&] {
-            output += program.readAllStandardOutput();
-            return output.contains(text);
-        }, timeoutMs);
-    }
+    bool waitForOutput(const QByteArray &text) { return program.waitForOutput(text, 8000); }
 
-    // SIGTERM, and how long until the program has ended.
+    // A closing program waits for a hung daemon no longer than the quit deadline (1 s), never for
+    // an answer's deadline (3 s); between the two is slack for a loaded machine to end a process.
+    static constexpr int EndsWithinMs = DaemonClient::DeadlineMs;
+    static_assert(DaemonClient::QuitDeadlineMs < EndsWithinMs);
+
+    // SIGTERM, and how long until the program has ended (-1: not within twice the bound).
     qint64 terminate()
     {
         QElapsedTimer timer;
         timer.start();
         program.terminate();
-        if (!WaitFor([&] { return program.state() == QProcess::NotRunning; }, 3000))
+        if (!WaitFor([&] { return program.state() == QProcess::NotRunning; }, 2 * EndsWithinMs))
             return -1;
         return timer.elapsed();
     }
 
     TempStation dir;
-    QProcess program;
-    QByteArray output;
+    ProgramRun program;
 };
 
 // Every number goes to the daemons with a decimal point, the German comma nowhere.
 TEST_F(HamlibProgram, NumbersWithAPointUnderAGermanLocale)
 {
+    // Without the locale installed the program would run in the C locale and prove nothing.
     const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
     std::setlocale(LC_NUMERIC, "C");
+    if (!german)
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed here: the program would run in the C locale";
     FakeDaemon rotator, radio, uplink;
     start("ROTATOR = " + Address(rotator.port()) + "\r\nRIG = " + Address(radio.port()) + "\r\nRIG_TX = "
               + Address(uplink.port()) + "\r\nROTATOR_THRESHOLD = 0.5\r\n",
@@ -112,8 +103,6 @@ TEST_F(HamlibProgram, NumbersWithAPointUnderAGermanLocale)
         }
     }
     ASSERT_TRUE(waitForOutput("Rotator " + Address(rotator.port()) + ": connected"));
-    if (!german)
-        GTEST_SKIP() << "de_DE.UTF-8 is not installed here: the program ran in the C locale";
 }
 
 // SIGUSR1 prints the antenna's and the radio's lines with the endpoints' status.
@@ -124,10 +113,9 @@ TEST_F(HamlibProgram, Sigusr1PrintsTheAntennaAndRadioLines)
     start("ROTATOR = " + Address(rotator.port()) + "\r\nRIG = " + Address(radio.port()) + "\r\n");
     ASSERT_TRUE(waitForOutput("Radio " + Address(radio.port()) + ": connected"));
     ASSERT_TRUE(waitForOutput("Rotator " + Address(rotator.port()) + ": connected"));
-    output.clear();
     ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGUSR1), 0);
-    ASSERT_TRUE(waitForOutput("antenna and radio:\n  Rotator " + Address(rotator.port()) + ": az ")) << output.constData();
-    EXPECT_TRUE(waitForOutput("\n  Radio " + Address(radio.port()) + ": dial ")) << output.constData();
+    ASSERT_TRUE(waitForOutput("antenna and radio:\n  Rotator " + Address(rotator.port()) + ": az ")) << program.output().constData();
+    EXPECT_TRUE(waitForOutput("\n  Radio " + Address(radio.port()) + ": dial ")) << program.output().constData();
 #else
     GTEST_SKIP() << "no SIGUSR1 here";
 #endif
@@ -148,7 +136,6 @@ TEST_F(HamlibProgram, SigtermEndsAtOnceAndParksALiveRotator)
         closed.listen(QHostAddress::LocalHost);
         const quint16 port = std::string(row.name) == "gone" ? closed.serverPort() : daemon.port();
         closed.close();
-        output.clear();
         start("ROTATOR = " + Address(port) + "\r\nROTATOR_PARK = 123 45\r\n");
         ASSERT_TRUE(waitForOutput("Winsock RemotePort")) << row.name;
         const bool live = std::string(row.name) == "live";
@@ -161,7 +148,7 @@ TEST_F(HamlibProgram, SigtermEndsAtOnceAndParksALiveRotator)
         }
         const qint64 ms = terminate();
         EXPECT_GE(ms, 0) << row.name;
-        EXPECT_LT(ms, 1000) << row.name;
+        EXPECT_LT(ms, EndsWithinMs) << row.name;
         if (live) {
             ASSERT_TRUE(WaitFor([&] {
                 return daemon.received.mid(daemon.received.size() - 2) == QList<QByteArray>{"+P 123.00 45.00", "q"};
@@ -182,7 +169,7 @@ TEST_F(HamlibProgram, RotctldParksAfterSigterm)
     ASSERT_TRUE(waitForOutput("Rotator " + Address(rotctld.port()) + ": connected"));
     const qint64 ms = terminate();
     EXPECT_GE(ms, 0);
-    EXPECT_LT(ms, 1000);
+    EXPECT_LT(ms, EndsWithinMs);
     ASSERT_TRUE(WaitFor([&] { return rotctld.output().contains("rot_set_position called az=3.00 el=4.00"); }, 2000))
         << rotctld.output().right(2000).toStdString();
 }

@@ -1,4 +1,7 @@
 // The program run headless, as a script or a service would run it.
+#include "station/station.h"
+
+#include "programrun.h"
 #include "tempstation.h"
 #include "waitfor.h"
 
@@ -6,7 +9,6 @@
 
 #include "httptestserver.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,11 +19,6 @@
 
 namespace {
 
-QString Program()
-{
-    return qEnvironmentVariable("TELLWICK_BIN") + QStringLiteral("/tellwick");
-}
-
 class Headless : public ::testing::Test {
 protected:
     void SetUp() override
@@ -31,27 +28,13 @@ protected:
                                                   + "\r\nMYCALL = N0CALL\r\nQTH_LAT = 52.52\r\nQTH_LONG = 13.40\r\n");
     }
 
-    void TearDown() override
-    {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished();
-        }
-    }
-
     void start()
     {
-        program.start(Program(), {QStringLiteral("--headless"), QStringLiteral("--station-dir"), dir.path()});
+        program.run({QStringLiteral("--headless"), QStringLiteral("--station-dir"), dir.path()});
         ASSERT_TRUE(program.waitForStarted());
     }
 
-    bool waitForOutput(const QByteArray &text, int timeoutMs = 5000)
-    {
-        return WaitFor([&] {
-            output += program.readAllStandardOutput();
-            return output.contains(text);
-        }, timeoutMs);
-    }
+    bool waitForOutput(const QByteArray &text) { return program.waitForOutput(text); }
 
     void sendSignal(const char *name)
     {
@@ -60,8 +43,7 @@ protected:
 
     TempStation dir;
     QTcpServer kiss;
-    QProcess program;
-    QByteArray output;
+    ProgramRun program;
 };
 
 TEST_F(Headless, PrintsTheStartUpLinesAndConnectionChangesAsTheyHappen)
@@ -69,18 +51,15 @@ TEST_F(Headless, PrintsTheStartUpLinesAndConnectionChangesAsTheyHappen)
     start();
     ASSERT_TRUE(waitForOutput("Winsock RemotePort: " + QByteArray::number(kiss.serverPort())));
     ASSERT_TRUE(waitForOutput("127.0.0.1:" + QByteArray::number(kiss.serverPort()) + " -> Connected"));
-    EXPECT_LT(output.indexOf("Winsock RemotePort"), output.indexOf("-> Connected"));
+    EXPECT_LT(program.output().indexOf("Winsock RemotePort"), program.output().indexOf("-> Connected"));
 }
 
-TEST_F(Headless, EndsWithinTwoSecondsOfSigtermWithAnEmptyQueue)
+TEST_F(Headless, EndsOnSigtermWithoutWaitingForAnEmptyQueue)
 {
     start();
     ASSERT_TRUE(waitForOutput("-> Connected"));
-    QElapsedTimer timer;
-    timer.start();
-    program.terminate();
-    ASSERT_TRUE(WaitFor([&] { return program.state() == QProcess::NotRunning; }, 2000));
-    EXPECT_LT(timer.elapsed(), 2000);
+    // Nothing to send: the close does not wait for the queue to drain.
+    ASSERT_TRUE(program.end(Station::DrainTimeoutMs));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
 }
@@ -91,6 +70,7 @@ TEST_F(Headless, WritesTheDebugReportOnSigusr1)
     ASSERT_TRUE(waitForOutput("Winsock RemotePort"));
     sendSignal("USR1");
     ASSERT_TRUE(waitForOutput(".txt\n"));
+    const QByteArray output = program.output();
     EXPECT_TRUE(output.contains("upload endpoints:\n  (SERVER not set): accepted 0, refused 0, retried 0, queued 0"));
     const QString path = QString::fromUtf8(output.mid(output.lastIndexOf("\n", output.size() - 2) + 1).trimmed());
     EXPECT_TRUE(path.startsWith(dir.file(QStringLiteral("debug_N0CALL_"))));
@@ -106,7 +86,7 @@ TEST_F(Headless, WithoutConfIniSaysSoAndFails)
     ASSERT_TRUE(program.waitForFinished(5000));
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_TRUE(program.readAllStandardError().startsWith("conf.ini not found\n"));
-    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+    EXPECT_TRUE(program.output().isEmpty());
 }
 
 // One program per station directory: a second one says which process holds it and ends with status
@@ -115,20 +95,19 @@ TEST_F(Headless, OneProgramPerStationDirectoryAndAKilledOnesLockIsTakenOver)
 {
     start();
     ASSERT_TRUE(waitForOutput("Winsock RemotePort"));
-    QProcess second;
-    second.start(Program(), {QStringLiteral("--headless"), QStringLiteral("--station-dir"), dir.path()});
+    ProgramRun second;
+    second.run({QStringLiteral("--headless"), QStringLiteral("--station-dir"), dir.path()});
     ASSERT_TRUE(WaitFor([&] { return second.state() == QProcess::NotRunning; }));
     EXPECT_EQ(second.exitCode(), 1);
     const QByteArray refusal = second.readAllStandardError();
     EXPECT_TRUE(refusal.contains("in use by tellwick, process " + QByteArray::number(program.processId())))
         << refusal.toStdString();
     EXPECT_TRUE(refusal.contains(dir.file(QStringLiteral("tellwick.lock")).toUtf8())) << refusal.toStdString();
-    EXPECT_TRUE(second.readAllStandardOutput().isEmpty()) << "nothing of the station was started";
+    EXPECT_TRUE(second.output().isEmpty()) << "nothing of the station was started";
 
     program.kill();
     ASSERT_TRUE(program.waitForFinished());
     ASSERT_TRUE(dir.exists(QStringLiteral("tellwick.lock"))) << "a killed program leaves its lock behind";
-    output.clear();
     start();
     EXPECT_TRUE(waitForOutput("Winsock RemotePort"));
 }
@@ -153,20 +132,13 @@ TEST_F(Headless, NamesASettingThatHoldsUploadsOnStandardError)
 // Without a server nothing could go out, so the close does not wait; the queue is kept, and said so.
 TEST_F(Headless, ClosesAtOnceWithoutAServerKeepingTheQueueForTheNextStart)
 {
-    program.start(Program(), {QStringLiteral("--headless"), QStringLiteral("--station-dir"), dir.path(),
+    program.run({QStringLiteral("--headless"), QStringLiteral("--station-dir"), dir.path(),
                               QStringLiteral("--tcp-client"), QStringLiteral("--no-filter"), QStringLiteral("--allow-upload")});
     ASSERT_TRUE(WaitFor([&] { return kiss.hasPendingConnections(); }));
     kiss.nextPendingConnection()->write(QByteArray::fromHex("C000") + "ONE" + QByteArray::fromHex("C0C000") + "TWO"
                                         + QByteArray::fromHex("C0"));
-    ASSERT_TRUE(WaitFor([&] {
-        output += program.readAllStandardOutput();
-        return output.count("&frame=") == 2;
-    }));
-    QElapsedTimer timer;
-    timer.start();
-    program.terminate();
-    ASSERT_TRUE(WaitFor([&] { return program.state() == QProcess::NotRunning; }, 2000));
-    EXPECT_LT(timer.elapsed(), 2000);
+    ASSERT_TRUE(program.waitForOutputCount("&frame=", 2));
+    ASSERT_TRUE(program.end(Station::DrainTimeoutMs));
     EXPECT_EQ(program.readAllStandardError(), "2 upload request(s) stay queued for the next start\n");
 }
 
@@ -185,25 +157,21 @@ TEST_F(Headless, QueuedRequestsSurviveAKillAndGoOutOnceAfterTheRestart)
     const QStringList args{QStringLiteral("--headless"), QStringLiteral("--station-dir"), dir.path(),
                            QStringLiteral("--tcp-client"), QStringLiteral("--no-filter"), QStringLiteral("--allow-upload"),
                            QStringLiteral("--satellite"), QStringLiteral("FUNCUBE-1 (AO-73)")};
-    program.start(Program(), args);
+    program.run(args);
     ASSERT_TRUE(WaitFor([&] { return kiss.hasPendingConnections(); }));
     QTcpSocket *soundmodem = kiss.nextPendingConnection();
     for (int n = 0; n < Frames; ++n)
         soundmodem->write(QByteArray::fromHex("C000") + QStringLiteral("FRAME %1 OF THE PASS").arg(n, 5, 10, QChar(u'0')).toLatin1()
                           + QByteArray::fromHex("C0"));
-    ASSERT_TRUE(WaitFor([&] {
-        output += program.readAllStandardOutput();
-        return output.count("&frame=") == Frames;
-    }, 15000));
+    ASSERT_TRUE(program.waitForOutputCount("&frame=", Frames, 15000));
     program.kill();
     ASSERT_TRUE(program.waitForFinished());
 
-    QProcess sink;
+    ProgramRun sink(QStringLiteral("tellwick-sink"));
     const QString jsonl = dir.file(QStringLiteral("sink.jsonl"));
-    sink.start(qEnvironmentVariable("TELLWICK_BIN") + QStringLiteral("/tellwick-sink"),
-               {QStringLiteral("--port"), QString::number(sinkPort), QStringLiteral("--out"), jsonl});
-    ASSERT_TRUE(WaitFor([&] { return sink.readAllStandardOutput().contains("listening"); }));
-    program.start(Program(), args);
+    sink.run({QStringLiteral("--port"), QString::number(sinkPort), QStringLiteral("--out"), jsonl});
+    ASSERT_TRUE(sink.waitForOutput("listening"));
+    program.run(args);
     const auto records = [&] {
         QFile file(jsonl);
         file.open(QIODevice::ReadOnly);
@@ -222,8 +190,6 @@ TEST_F(Headless, QueuedRequestsSurviveAKillAndGoOutOnceAfterTheRestart)
     }
     EXPECT_EQ(accepted, Frames);
     EXPECT_EQ(frames.size(), Frames);
-    sink.kill();
-    sink.waitForFinished();
 }
 
 // The status page: on loopback without a token; elsewhere only with one, and refused, with the
@@ -247,14 +213,14 @@ TEST_F(Headless, ServesTheStatusPageOnlyWhereItMay)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.said.toStdString());
         dir.write(QStringLiteral("conf.ini"), conf + c.conf);
-        output.clear();
         QStringList args{QStringLiteral("--headless"), QStringLiteral("--station-dir"), dir.path(), QStringLiteral("--tcp-client")};
         if (!c.option.isEmpty())
             args << QStringLiteral("--status-http") << c.option;
-        program.start(Program(), args);
+        program.run(args);
         QByteArray errors;
+        QByteArray output;
         ASSERT_TRUE(WaitFor([&] {
-            output += program.readAllStandardOutput();
+            output = program.output();
             errors += program.readAllStandardError();
             return (c.status ? output : errors).contains(c.said) && output.contains("-> Connected");
         })) << output.toStdString() << errors.toStdString();

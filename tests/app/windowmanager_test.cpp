@@ -1,5 +1,6 @@
 // The program's window on a real X server with a window manager: the frame the manager adds must
 // neither move the window between runs nor leave the manager's own caption in place of the empty one.
+#include "programrun.h"
 #include "tempstation.h"
 #include "waitfor.h"
 #include "xsession.h"
@@ -26,8 +27,7 @@ protected:
     QByteArray startProgram()
     {
         program.setProcessEnvironment(x.environment());
-        program.start(qEnvironmentVariable("TELLWICK_BIN") + QStringLiteral("/tellwick"),
-                      {QStringLiteral("--station-dir"), dir.path()});
+        program.run({QStringLiteral("--station-dir"), dir.path()});
         QList<QByteArray> shown;
         WaitFor([&] { return !(shown = x.viewableWindows("tellwick")).isEmpty(); }, 10000);
         RunEventsFor(300); // the manager settles the frame
@@ -63,7 +63,7 @@ protected:
 
     XSession x;
     TempStation dir;
-    QProcess program;
+    ProgramRun program;
 };
 
 bool HasXdotool()
@@ -136,10 +136,8 @@ TEST_F(UnderWindowManager, AnsweringTheNewStationQuestionStartsTheStation)
         press(asked, {QStringLiteral("Tab")});
     }
     press(asked, {QStringLiteral("Return")});
-    QByteArray output;
-    ASSERT_TRUE(WaitFor([&] { return (output += program.readAllStandardOutput()).contains("without an element-set file"); }, 5000))
-        << output.toStdString();
-    EXPECT_TRUE(output.contains("TLEFILE in conf.ini names one"));
+    ASSERT_TRUE(program.waitForOutput("without an element-set file")) << program.output().toStdString();
+    EXPECT_TRUE(program.output().contains("TLEFILE in conf.ini names one"));
     const QString conf = QString::fromLatin1(dir.read(QStringLiteral("conf.ini")));
     EXPECT_EQ(setting("MYCALL"), QStringLiteral("DL0ABC"));
     EXPECT_EQ(setting("QTH_LAT"), QStringLiteral("-33.9"));
@@ -217,11 +215,9 @@ TEST_F(UnderWindowManager, ASecondProgramOnAStationInUseSaysWhoHoldsItAndEnds)
     if (!HasXdotool())
         GTEST_SKIP() << "no xdotool to answer";
     dir.write(QStringLiteral("conf.ini"), "TCP_SERVER = 127.0.0.1\r\nTCP_PORT = 1\r\nMYCALL = N0CALL\r\n");
-    QProcess first;
-    first.start(qEnvironmentVariable("TELLWICK_BIN") + QStringLiteral("/tellwick"),
-                {QStringLiteral("--headless"), QStringLiteral("--station-dir"), dir.path()});
-    QByteArray firstOutput;
-    ASSERT_TRUE(WaitFor([&] { return (firstOutput += first.readAllStandardOutput()).contains("Winsock RemotePort"); }));
+    ProgramRun first;
+    first.run({QStringLiteral("--headless"), QStringLiteral("--station-dir"), dir.path()});
+    ASSERT_TRUE(first.waitForOutput("Winsock RemotePort"));
 
     const QByteArray message = startProgram();
     ASSERT_FALSE(message.isEmpty());
@@ -233,8 +229,7 @@ TEST_F(UnderWindowManager, ASecondProgramOnAStationInUseSaysWhoHoldsItAndEnds)
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_TRUE(program.readAllStandardError().contains("process " + QByteArray::number(first.processId())));
     EXPECT_EQ(first.state(), QProcess::Running);
-    first.terminate();
-    WaitFor([&] { return first.state() == QProcess::NotRunning; }, 5000);
+    EXPECT_TRUE(first.end(5000));
 }
 
 } // namespace

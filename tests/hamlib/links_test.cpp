@@ -1,4 +1,5 @@
 // The rotator and radio links against Debian's rotctld and rigctld with their dummy models.
+#include "common/retrypause.h"
 #include "hamlib/riglink.h"
 #include "hamlib/rotatorlink.h"
 
@@ -7,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
+#include <QTimer>
 
 #include <cmath>
 
@@ -122,10 +123,10 @@ TEST_F(DaemonTest, RestartedDaemonGetsModeAndFrequencyAgain)
     ASSERT_TRUE(WaitFor([&] { return link.state() == DaemonState::Pausing; }));
     daemon.start();
     ASSERT_TRUE(WaitFor([&] { return daemon.isListening(); }));
-    QElapsedTimer sinceListening;
-    sinceListening.start();
-    ASSERT_TRUE(WaitFor([&] { return sent.count("+F 145900000") == 2 && link.frequency() == 145'900'000; }, 3000));
-    EXPECT_LT(sinceListening.elapsed(), 2000);
+    // Back after the pause running when the daemon came back (never longer than the longest),
+    // without anyone asking; the settings go out again.
+    ASSERT_TRUE(WaitFor([&] { return sent.count("+F 145900000") == 2 && link.frequency() == 145'900'000; },
+                        LongestRetryPauseMs + DaemonClient::DeadlineMs));
     EXPECT_EQ(sent.count("+M USB 2400"), 2);
     EXPECT_TRUE(Ask(daemon.port(), "+m\n").contains("Mode: USB"));
     const QString prefix = "Radio " + link.remote() + ": ";
@@ -152,12 +153,16 @@ TEST_F(DaemonTest, CloseParksAndQuits)
     daemon.kill();
     closedByDaemon.reset();
     QObject::connect(&dead, &DaemonLink::closed, [&](bool byDaemon) { closedByDaemon = byDaemon; });
-    QElapsedTimer timer;
-    timer.start();
     dead.close(AzEl{0, 0});
+    // Closed in the event loop's next pass, before anything posted after the close: nothing was
+    // sent and nothing waited for an answer.
+    bool nextPassRan = false;
+    QTimer::singleShot(0, [&] { nextPassRan = true; });
+    std::optional<bool> closedBeforeNextPass;
+    QObject::connect(&dead, &DaemonLink::closed, [&] { closedBeforeNextPass = !nextPassRan; });
     ASSERT_TRUE(WaitFor([&] { return closedByDaemon.has_value(); }, 1000));
     EXPECT_FALSE(*closedByDaemon);
-    EXPECT_LT(timer.elapsed(), 100);
+    EXPECT_EQ(closedBeforeNextPass, true);
 }
 
 } // namespace

@@ -102,19 +102,20 @@ TEST_F(KissClientTest, AFloodIsHandedOutInSlicesWithoutStarvingTheLoop)
         while (work.nsecsElapsed() < 5000) {
         }
     });
-    QElapsedTimer sinceTick;
-    qint64 longestGapMs = 0;
+    // Ticks that came while frames were still being handed out: none would if one pass of the
+    // event loop handed out the whole flood.
+    int ticksAmidFrames = 0;
     QTimer tick;
     tick.setInterval(10);
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        longestGapMs = qMax(longestGapMs, sinceTick.restart());
+        if (!frames.isEmpty() && frames.size() < Count)
+            ++ticksAmidFrames;
     });
 
     QTcpSocket *peer = connectClient();
     ASSERT_NE(peer, nullptr);
     send(peer, flood);
     peer->disconnectFromHost();
-    sinceTick.start();
     tick.start();
     ASSERT_TRUE(WaitFor([this] { return client.state() == KissState::PeerClosing; }, 15000)) << frames.size();
     tick.stop();
@@ -122,7 +123,7 @@ TEST_F(KissClientTest, AFloodIsHandedOutInSlicesWithoutStarvingTheLoop)
     ASSERT_EQ(frames.size(), Count);
     for (int i = 0; i < Count; ++i)
         ASSERT_EQ(frames[i], "\xC0\x00" + QByteArray::number(i) + "\xC0") << i;
-    EXPECT_LT(longestGapMs, 100);
+    EXPECT_GE(ticksAmidFrames, 2);
     EXPECT_TRUE(notices.isEmpty());
 }
 

@@ -176,13 +176,15 @@ TEST_F(SoundmodemTest, ASlowStartAndAStubbornEndHoldNothingUp)
         modem.start(QStringLiteral(R"(sh -c "sleep 3; exec sleep 30")"), station.path());
     });
     modem.end();
-    ASSERT_TRUE(WaitFor([&] { return started.has_value(); }, 4000));
-    EXPECT_GE(ticks.clock.elapsed(), 900); // the stubborn one had its grace period
+    constexpr int SlowStartMs = 3000;
+    ASSERT_TRUE(WaitFor([&] { return started.has_value(); }, 2 * (Soundmodem::TerminateGraceMs + SlowStartMs)));
+    EXPECT_GE(ticks.clock.elapsed(), Soundmodem::TerminateGraceMs * 9 / 10); // the stubborn one had its grace period
     RunEventsFor(500); // the slow one still sleeps
     EXPECT_TRUE(*started);
     EXPECT_TRUE(modem.running());
-    EXPECT_LT(ticks.largest, 300) << "ticks " << ticks.count;
-    EXPECT_LT(frames.largest, 300) << "frames " << frames.count;
+    // Waiting for either program on the event loop would hold it for the grace period at least.
+    EXPECT_LT(ticks.largest, Soundmodem::TerminateGraceMs) << "ticks " << ticks.count;
+    EXPECT_LT(frames.largest, Soundmodem::TerminateGraceMs) << "frames " << frames.count;
     EXPECT_GT(frames.count, 30);
 }
 

@@ -173,25 +173,26 @@ TEST_F(HttpUploaderTest, RetryAfterIsReported)
     EXPECT_EQ(postAndWait(server.url()).retryAfter, "");
 }
 
-// Slow answers overlap: four posts to a server answering after 200 ms take one round trip, over
-// separate connections, and each answer carries its post's tag.
+// Slow answers overlap: four posts to a slow server all reach it before the first answer comes
+// back, over separate connections, and each answer carries its post's tag.
 TEST_F(HttpUploaderTest, PostsRunSideBySide)
 {
+    constexpr int PatientMs = 5000;
     HttpTestReply slow = HttpTestReply::Status(201);
-    slow.delayMs = 200;
+    slow.delayMs = PatientMs / 5;  // time for a loaded machine to open four connections
     server.setReply(slow);
-    HttpUploader patient{5000};
+    HttpUploader patient{PatientMs};
     QList<quint64> tags;
+    QList<qsizetype> receivedAtAnswer;  // requests the server had when each answer came back
     QObject::connect(&patient, &HttpUploader::answered, [&](const HttpAnswer &a) {
         EXPECT_EQ(a.status, 201);
         tags.append(a.tag);
+        receivedAtAnswer.append(server.requests().size());
     });
-    QElapsedTimer clock;
-    clock.start();
     for (quint64 tag = 1; tag <= 4; ++tag)
         patient.post(server.url(), "a=" + QByteArray::number(tag), TelemetryServerHeaders, tag);
-    ASSERT_TRUE(WaitFor([&] { return tags.size() == 4; }));
-    EXPECT_LT(clock.elapsed(), 600);
+    ASSERT_TRUE(WaitFor([&] { return tags.size() == 4; }, 2 * PatientMs));
+    EXPECT_EQ(receivedAtAnswer, (QList<qsizetype>{4, 4, 4, 4}));
     std::sort(tags.begin(), tags.end());
     EXPECT_EQ(tags, (QList<quint64>{1, 2, 3, 4}));
     EXPECT_EQ(server.connectionCount(), 4);
