@@ -67,6 +67,16 @@ void DaemonClient::stop()
     socket_.abort();
 }
 
+void DaemonClient::setHurried(bool hurried)
+{
+    hurried_ = hurried;
+    if (!hurried_)
+        return;
+    pauseMs_ = std::min(pauseMs_, HurriedPauseMs);
+    if (pause_.isActive() && pause_.remainingTime() > HurriedPauseMs)
+        pause_.start(HurriedPauseMs);
+}
+
 void DaemonClient::connectNow()
 {
     setState(DaemonState::Connecting);
@@ -163,7 +173,7 @@ void DaemonClient::drop(const QString &why)
     deadline_.stop();
     inFlight_.reset();
     reader_.reset();
-    pauseMs_ = pauseMs_ == 0 ? FirstPauseMs : std::min(2 * pauseMs_, LongestPauseMs);
+    pauseMs_ = pauseMs_ == 0 ? FirstPauseMs : std::min(2 * pauseMs_, hurried_ ? HurriedPauseMs : LongestPauseMs);
     setState(DaemonState::Pausing);  // before the abort, whose signals then find nothing to drop
     socket_.abort();
     pause_.start(pauseMs_);
