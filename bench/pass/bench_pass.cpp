@@ -3,7 +3,7 @@
 // prints how closely the antenna and the dials followed the satellite: the figures the tests check
 // over three minutes, here from pre-positioning to LOS. First it measures the dummy rotator's speed.
 #include "station/hamlibpass.h"
-#include "station/doppler.h"
+#include "equipment/doppler.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

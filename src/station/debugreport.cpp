@@ -8,7 +8,7 @@
 #include "station/programstate.h"
 #include "station/station.h"
 #include "station/stationconfig.h"
-#include "station/stationradio.h"
+#include "equipment/stationequipment.h"
 #include "upload/uploadpipeline.h"
 #include "timeutil/timestamps.h"
 #include "station/version.h"
@@ -92,7 +92,7 @@ DebugReportResult Station::writeDebugReport()
     DebugReportSources sources{eventLogText(), frameListText(), ReadSection(s.config.ConfPath, problems),
                                ReadSection(s.config.TleFilePath, problems),
                                ReadSection(s.config.SatAppPath, problems), uploads_->endpointStatus(),
-                               ReadSection(radio_->radioFilePath(), problems), radio_->lines()};
+                               ReadSection(equipment_->radioFilePath(), problems), equipment_->lines()};
     DebugReportResult result;
     result.path = QDir(programDir_).filePath(DebugReportName(s.config.MyCall, UtcNow(clock_)));
     result.error = WriteWholeFile(result.path, BuildDebugReport(sources));

@@ -5,9 +5,9 @@
 #include "station/stationlogging.h"
 #include "station/boundedlines.h"
 #include "station/programstate.h"
-#include "station/radiofile.h"
+#include "equipment/radiofile.h"
 #include "station/selection.h"
-#include "station/stationradio.h"
+#include "equipment/stationequipment.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "kiss/catalogue.h"
@@ -160,7 +160,7 @@ void Station::checkCatalogue()
         addTimestampedEventLog(line.text);
     }
     // The radio's frequencies, when the station has them.
-    const FileRead radioFile = ReadWholeFile(radio_->radioFilePath());
+    const FileRead radioFile = ReadWholeFile(equipment_->radioFilePath());
     for (const QString &line : radioFile.ok() ? CheckRadioFile(radioFile.bytes, state_->satellites.names) : QStringList()) {
         display_.unshown.List2.append(line);
         addTimestampedEventLog(line);

@@ -4,7 +4,7 @@
 #include "station/programstate.h"
 #include "station/selection.h"
 #include "station/stationconfig.h"
-#include "station/stationradio.h"
+#include "equipment/stationequipment.h"
 #include "station/uploadidentity.h"
 #include "station/version.h"
 #include "common/files.h"
@@ -224,7 +224,7 @@ void Station::continueStartUp()
     addTimestampedEventLog(QStringLiteral("Winsock RemotePort: ") + QString::number(link_->clientPort()));
     link_->connectToRemote();
     prepareChart();
-    radio_->start(state_->confFile.hamlib);
+    equipment_->start(state_->confFile.hamlib);
     showAntennaAndRadio();
     emit startUpFinished();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "station/hamlibsettings.h"
-#include "station/unattendedsettings.h"
+#include "equipment/hamlibsettings.h"
+#include "passes/unattendedsettings.h"
 
 #include <QByteArray>
 #include <QMap>

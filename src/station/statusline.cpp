@@ -1,5 +1,7 @@
 #include "station/statusline.h"
 
+#include "station/stationview.h"
+
 QString StatusLineText(const StationFigures &f)
 {
     const QString elevation = f.elevation ? QString::number(*f.elevation, 'f', 1) + QChar(0x00B0) : QStringLiteral("\u2013");
@@ -18,4 +20,21 @@ QString StatusLineText(const StationFigures &f)
     for (const QString &device : f.devices)
         line += QStringLiteral("\n  ") + device;
     return line;
+}
+
+StationFigures FiguresOf(const StationView &view)
+{
+    const StationCounters counters = view.counters();
+    StationFigures f;
+    f.received = counters.received;
+    f.logged = counters.logged;
+    f.queued = counters.queued;
+    f.uploaded = counters.uploads.HttpPostOk;
+    f.dropped = counters.uploads.dropped;
+    f.uploadsOff = !view.switches().uploadAllowed;
+    f.satellite = view.selectedName();
+    f.elevation = view.trackComputed() ? std::optional(view.track().SatElevation) : std::nullopt;
+    for (const auto &[name, answering, line] : view.equipment())
+        f.devices.append(line);
+    return f;
 }

@@ -2,8 +2,8 @@
 
 #include "statuspage/skysvg.h"
 #include "statuspage/webtext.h"
-#include "station/passcells.h"
-#include "station/passforecast.h"
+#include "passes/passcells.h"
+#include "passes/passforecast.h"
 
 #include <QCryptographicHash>
 #include <QTimeZone>

@@ -2,7 +2,7 @@
 
 #include "statuspage/webtext.h"
 #include "station/stationview.h"
-#include "station/unattended.h"
+#include "passes/unattended.h"
 #include "common/text.h"
 #include "timeutil/clock.h"
 

@@ -1,8 +1,8 @@
 #include "window/passeswindow.h"
 
 #include "common/text.h"
-#include "station/passforecast.h"
-#include "station/passcells.h"
+#include "passes/passforecast.h"
+#include "passes/passcells.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "station/passesinput.h"
+#include "passes/passesinput.h"
 #include "track/passtable.h"
 #include "window/skyview.h"
 

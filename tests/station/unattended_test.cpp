@@ -2,7 +2,7 @@
 // read without a restart, and the catalogue's satellites chosen pass after pass.
 #include "station/programstate.h"
 #include "station/stationview.h"
-#include "station/unattended.h"
+#include "passes/unattended.h"
 #include "checkedsets.h"
 #include "stationfixture.h"
 
@@ -33,7 +33,7 @@ protected:
         writeConf("TLEFILE = sets.tle\r\nSOUNDMODEM = AUTO\r\nFOLLOW_PASSES = ON\r\nTLE_URL = "
                   + http.url(QStringLiteral("/sets.txt")).toUtf8() + "\r\n");
         start();
-        unattended = std::make_unique<Unattended>(*station, clock);
+        unattended = std::make_unique<Unattended>(station->forPasses(), clock);
         unattended->start(false);
     }
 
@@ -111,7 +111,7 @@ TEST_F(MadeCatalogue, PassFollowingChoosesItsSatellites)
     clock.set(QDateTime(QDate(2022, 9, 19), QTime(6, 0), QTimeZone::utc()));
     start(StationOptions{.satellite = QStringLiteral("ISS (ZARYA)")});
     station->makeCatalogue();
-    Unattended unattended(*station, clock);
+    Unattended unattended(station->forPasses(), clock);
     unattended.start(false);
 
     const UtcSeconds from = clock.now().toSecsSinceEpoch();
@@ -146,7 +146,7 @@ TEST_F(MadeCatalogue, ASatelliteChosenByHandIsKeptThenFollowingResumes)
     clock.set(QDateTime(QDate(2022, 9, 19), QTime(6, 0), QTimeZone::utc()));
     start(StationOptions{.satellite = QStringLiteral("ISS (ZARYA)")});
     station->makeCatalogue();
-    Unattended unattended(*station, clock);
+    Unattended unattended(station->forPasses(), clock);
     unattended.start(false);
     const UtcSeconds from = clock.now().toSecsSinceEpoch();
     const std::vector<PassRow> rows = FindPassesOfAll(unattended.passSatellites(), station->view().site(), from, from + 86400);

@@ -4,7 +4,7 @@
 
 #include "station/stationview.h"
 #include "fakedaemon.h"
-#include "station/unattended.h"
+#include "passes/unattended.h"
 #include "statuspage/statuspage.h"
 
 #include <QJsonArray>
@@ -37,7 +37,7 @@ TEST_F(StationStatusTest, MetricsAndJsonSayWhatTheStationCounted)
 {
     writeConf("SERVER = " + http.url(QStringLiteral("/submit")).toUtf8() + "\r\n");
     start({});
-    unattended = std::make_unique<Unattended>(*station, clock);
+    unattended = std::make_unique<Unattended>(station->forPasses(), clock);
     page = std::make_unique<StatusPage>(station->view(), *unattended, clock);
     ASSERT_EQ(page->start({QHostAddress(QHostAddress::LocalHost), 0, {}}), QString());
     station->setKeepConnected(true);
@@ -94,7 +94,7 @@ TEST_F(StationStatusTest, EquipmentIsTheRotatorAndTheRadio)
     FakeDaemon rotator;
     writeConf("ROTATOR = 127.0.0.1:" + QByteArray::number(rotator.port()) + "\r\n");
     start({});
-    unattended = std::make_unique<Unattended>(*station, clock);
+    unattended = std::make_unique<Unattended>(station->forPasses(), clock);
     page = std::make_unique<StatusPage>(station->view(), *unattended, clock);
     ASSERT_EQ(page->start({QHostAddress(QHostAddress::LocalHost), 0, {}}), QString());
     QJsonArray equipment;

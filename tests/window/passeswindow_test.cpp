@@ -1,7 +1,7 @@
 // The passes table against tellwick-track --passes, on the offscreen platform.
 #include "passesfixture.h"
 
-#include "station/passcells.h"
+#include "passes/passcells.h"
 
 #include <QHeaderView>
 #include <QJsonDocument>

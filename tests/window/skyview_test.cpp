@@ -1,7 +1,7 @@
 // The sky view of the passes window: what it writes and draws for a pass, on the offscreen platform.
 #include "passesfixture.h"
 #include "track/trackingcycle.h"
-#include "station/passcells.h"
+#include "passes/passcells.h"
 
 #include <QTest>
 

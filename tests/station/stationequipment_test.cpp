@@ -3,7 +3,7 @@
 // checked with sat_app.ini and copied into the debug report.
 #include "stationfixture.h"
 #include "samplesets.h"
-#include "station/stationradio.h"
+#include "equipment/stationequipment.h"
 #include "station/stationview.h"
 
 #include "fakedaemon.h"
@@ -16,7 +16,7 @@ const QByteArray Ao73 = "FUNCUBE-1 (AO-73)\r\n"
                         "1 39444U 13066AE  22262.50000000  .00000874  00000+0  11249-3 0  9997\r\n"
                         "2 39444  97.5479 249.4513 0057151 116.3164 244.3829 14.83145237475158\r\n";
 
-class StationRadioTest : public StationFixture {
+class StationEquipmentTest : public StationFixture {
 protected:
     void SetUp() override
     {
@@ -40,7 +40,7 @@ protected:
     FakeDaemon rotator, radio;
 };
 
-TEST_F(StationRadioTest, RadioFollowsTheSelectionWithItsLineOfRadioIni)
+TEST_F(StationEquipmentTest, RadioFollowsTheSelectionWithItsLineOfRadioIni)
 {
     ASSERT_TRUE(WaitFor([&] { return radio.received.contains("+M FM 15000"); })) << radio.received.join('|').constData();
     ASSERT_TRUE(WaitFor([&] { return station->display().RadioLine.contains("FM for ISS (ZARYA)"); }))
@@ -59,7 +59,7 @@ TEST_F(StationRadioTest, RadioFollowsTheSelectionWithItsLineOfRadioIni)
     EXPECT_TRUE(WaitFor([&] { return station->display().RadioLine.contains(QStringLiteral("no frequency for FUNCUBE-1 (AO-73)")); }));
 }
 
-TEST_F(StationRadioTest, CheckAndDebugReportTakeRadioIni)
+TEST_F(StationEquipmentTest, CheckAndDebugReportTakeRadioIni)
 {
     station->checkCatalogue();
     const QStringList report = station->display().unshown.List2;
@@ -67,7 +67,7 @@ TEST_F(StationRadioTest, CheckAndDebugReportTakeRadioIni)
     EXPECT_TRUE(report.contains(QStringLiteral("?? -> radio.ini line 2: FUNCUBE-1 (AO-73);145935000;USB;x  (passband \"x\" is not a width in whole Hz)")));
     EXPECT_TRUE(report.contains(QStringLiteral("?? -> radio.ini line 3: GONE-1  (not in the element sets)")));
 
-    ASSERT_TRUE(WaitFor([&] { return station->radio().lines().size() == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return station->equipment().lines().size() == 2; }));
     const DebugReportResult written = station->writeDebugReport();
     ASSERT_TRUE(written.error.isEmpty());
     QFile file(written.path);

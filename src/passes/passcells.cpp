@@ -1,4 +1,4 @@
-#include "station/passcells.h"
+#include "passes/passcells.h"
 
 #include <QDateTime>
 #include <QTimeZone>

@@ -1,4 +1,4 @@
-#include "station/passfollower.h"
+#include "passes/passfollower.h"
 #include "common/text.h"
 
 #include "track/trackingcycle.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "station/passforecast.h"
+#include "passes/passforecast.h"
 #include "track/passsearch.h"
 
 #include <QString>

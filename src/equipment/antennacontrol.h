@@ -1,7 +1,7 @@
 #pragma once
 
-#include "station/hamlibsettings.h"
-#include "station/pointing.h"
+#include "equipment/hamlibsettings.h"
+#include "equipment/pointing.h"
 #include "track/elements.h"
 #include "track/lookangles.h"
 #include "track/passsearch.h"

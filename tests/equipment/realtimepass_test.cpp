@@ -2,7 +2,7 @@
 // two rigctld: how closely the antenna follows the satellite, and how closely the dials follow
 // the Doppler shift computed here from the tracking library.
 #include "hamlibpass.h"
-#include "station/doppler.h"
+#include "equipment/doppler.h"
 #include "waitfor.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "station/doppler.h"
+#include "equipment/doppler.h"
 
 #include <gtest/gtest.h>
 

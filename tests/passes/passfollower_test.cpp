@@ -1,5 +1,5 @@
 // Following passes through a day of two satellites whose passes alternate and overlap.
-#include "station/passfollower.h"
+#include "passes/passfollower.h"
 #include "samplesets.h"
 
 #include <gtest/gtest.h>

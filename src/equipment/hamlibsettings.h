@@ -1,6 +1,6 @@
 #pragma once
 
-#include "station/pointing.h"
+#include "equipment/pointing.h"
 
 #include <QByteArray>
 #include <QString>

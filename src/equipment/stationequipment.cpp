@@ -1,41 +1,41 @@
-#include "station/stationradio.h"
+#include "equipment/stationequipment.h"
 
-#include "station/antennacontrol.h"
-#include "station/radiocontrol.h"
-#include "station/radiofile.h"
-#include "station/stationview.h"
+#include "equipment/antennacontrol.h"
+#include "equipment/radiocontrol.h"
+#include "equipment/radiofile.h"
+#include "equipment/equipmentview.h"
 #include "hamlib/riglink.h"
 #include "hamlib/rotatorlink.h"
 #include "common/files.h"
 
 #include <QDir>
 
-StationRadio::StationRadio(const StationView &view, const Clock &clock, QObject *parent)
+StationEquipment::StationEquipment(const EquipmentView &view, const Clock &clock, QObject *parent)
     : QObject(parent), view_(view), clock_(clock)
 {
-    connect(&view_, &StationView::selectionFinished, this, &StationRadio::follow);
-    // New element sets read while running change the elements without a selection.
-    connect(&view_, &StationView::secondTick, this, [this] {
-        if (view_.selectedName() == followed_ && !(view_.selectedElements() == followedElements_))
-            follow();
-    });
 }
 
-StationRadio::~StationRadio() = default;
+void StationEquipment::checkElements()
+{
+    if (view_.selectedName() == followed_ && !(view_.selectedElements() == followedElements_))
+        follow();
+}
 
-void StationRadio::start(const HamlibSettings &settings)
+StationEquipment::~StationEquipment() = default;
+
+void StationEquipment::start(const HamlibSettings &settings)
 {
     if (settings.rotator.address) {
         antenna_ = std::make_unique<AntennaControl>(clock_, settings.rotator);
-        connect(antenna_.get(), &AntennaControl::notice, this, &StationRadio::notice);
-        connect(antenna_.get(), &AntennaControl::changed, this, &StationRadio::changed);
+        connect(antenna_.get(), &AntennaControl::notice, this, &StationEquipment::notice);
+        connect(antenna_.get(), &AntennaControl::changed, this, &StationEquipment::changed);
         antenna_->setSite(view_.site());
         antenna_->start();
     }
     if (settings.rig.receiver) {
         radio_ = std::make_unique<RadioControl>(clock_, settings.rig);
-        connect(radio_.get(), &RadioControl::notice, this, &StationRadio::notice);
-        connect(radio_.get(), &RadioControl::changed, this, &StationRadio::changed);
+        connect(radio_.get(), &RadioControl::notice, this, &StationEquipment::notice);
+        connect(radio_.get(), &RadioControl::changed, this, &StationEquipment::changed);
         radio_->setSite(view_.site());
         radio_->start();
     }
@@ -43,12 +43,12 @@ void StationRadio::start(const HamlibSettings &settings)
         follow();
 }
 
-QString StationRadio::radioFilePath() const
+QString StationEquipment::radioFilePath() const
 {
     return QDir(view_.stationDir()).filePath(QStringLiteral("radio.ini"));
 }
 
-void StationRadio::follow()
+void StationEquipment::follow()
 {
     if (view_.isSelecting())
         return;
@@ -70,7 +70,7 @@ void StationRadio::follow()
     radio_->follow(followed_, followedElements_, line ? line->plan : std::nullopt);
 }
 
-void StationRadio::close()
+void StationEquipment::close()
 {
     if (antenna_)
         antenna_->close();
@@ -78,22 +78,22 @@ void StationRadio::close()
         radio_->close();
 }
 
-QString StationRadio::rotatorLine() const
+QString StationEquipment::rotatorLine() const
 {
     return antenna_ ? antenna_->statusLine() : QString();
 }
 
-QString StationRadio::radioLine() const
+QString StationEquipment::radioLine() const
 {
     return radio_ ? radio_->statusLine() : QString();
 }
 
-QString StationRadio::uplinkLine() const
+QString StationEquipment::uplinkLine() const
 {
     return radio_ ? radio_->statusLine(true) : QString();
 }
 
-QList<StationRadio::Device> StationRadio::devices() const
+QList<StationEquipment::Device> StationEquipment::devices() const
 {
     QList<Device> out;
     if (antenna_)
@@ -105,7 +105,7 @@ QList<StationRadio::Device> StationRadio::devices() const
     return out;
 }
 
-QStringList StationRadio::lines() const
+QStringList StationEquipment::lines() const
 {
     QStringList out;
     for (const Device &device : devices())
@@ -113,7 +113,7 @@ QStringList StationRadio::lines() const
     return out;
 }
 
-std::optional<AzEl> StationRadio::antennaDirection() const
+std::optional<AzEl> StationEquipment::antennaDirection() const
 {
     return antenna_ ? antenna_->lookingAt() : std::nullopt;
 }

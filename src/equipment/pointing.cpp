@@ -1,4 +1,4 @@
-#include "station/pointing.h"
+#include "equipment/pointing.h"
 
 #include "track/anglemath.h"
 

@@ -1,7 +1,7 @@
-#include "station/radiocontrol.h"
+#include "equipment/radiocontrol.h"
 
 #include "hamlib/riglink.h"
-#include "station/doppler.h"
+#include "equipment/doppler.h"
 #include "timeutil/clock.h"
 #include "track/satview.h"
 

@@ -1,7 +1,7 @@
 // The rotator's decisions on passes of every shape: which side and which part of its range it
 // follows a pass in, that it never leaves its limits, and how closely leading by the threshold
 // keeps it on the satellite.
-#include "station/pointing.h"
+#include "equipment/pointing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "station/passforecast.h"
+#include "passes/passforecast.h"
 
 #include "common/text.h"
 #include "track/trackingcycle.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "station/hamlibsettings.h"
-#include "station/radiofile.h"
+#include "equipment/hamlibsettings.h"
+#include "equipment/radiofile.h"
 #include "track/elements.h"
 #include "track/lookangles.h"
 

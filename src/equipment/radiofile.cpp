@@ -1,4 +1,4 @@
-#include "station/radiofile.h"
+#include "equipment/radiofile.h"
 
 #include "common/text.h"
 #include "hamlib/riglink.h"

@@ -1,4 +1,4 @@
-#include "station/radiofile.h"
+#include "equipment/radiofile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "station/hamlibsettings.h"
+#include "equipment/hamlibsettings.h"
 
 #include "common/text.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "station/passesinput.h"
-#include "station/passfollower.h"
-#include "station/unattendedsettings.h"
+#include "passes/passesinput.h"
+#include "passes/passfollower.h"
+#include "passes/unattendedsettings.h"
 #include "tle/refreshschedule.h"
 
 #include <QObject>
@@ -10,19 +10,18 @@
 #include <memory>
 
 class Clock;
-class Station;
-class StationView;
 class ElementSetRefresh;
+class PassesStation;
 
 // What a station needs to run for days without an operator, beside the station core: element sets
 // fetched again on schedule and read without a restart, the satellite chosen from the passes, and
-// a periodic status line. It follows the station through its read-only view and changes it only
-// through its public slots. Everything stays off unless conf.ini, the command line or the menu
+// the next pass for the headless status line. It follows the station through the narrow look it is
+// handed and changes it only as an operator would. Everything stays off unless conf.ini, the command line or the menu
 // switches it on.
 class Unattended : public QObject, public PassesInput {
     Q_OBJECT
 public:
-    Unattended(Station &station, const Clock &clock, QObject *parent = nullptr);
+    Unattended(PassesStation &station, const Clock &clock, QObject *parent = nullptr);
     ~Unattended() override;
 
     // Takes the settings conf.ini gave; call once the station has started up.
@@ -30,9 +29,11 @@ public:
     void start(bool followPasses);
     const UnattendedSettings &settings() const { return settings_; }
 
+    bool isStarted() const { return started_; }
     bool followsPasses() const { return follower_.isEnabled(); }
-    // The status line is for headless mode only.
-    void enableStatusLine() { statusLineEnabled_ = true; }
+    // "NAME at TIME UTC": the next pass of the satellites followed (or the selected one) within a
+    // day after `now`; empty when none is known.
+    QString nextPassText(const QDateTime &now) const;
 
     // PassesInput: the catalogue's satellites (all listed ones, up to 200, when it names none).
     std::vector<NamedElements> passSatellites() const override;
@@ -48,21 +49,18 @@ public slots:
 
 signals:
     void elementSetsChanged();
-    void statusLine(const QString &text);
 
 private:
     void tick();
     void takeNewElementSets(bool replaced);
     void follow(const QString &name);
     void warnAboutAge(const QDateTime &now);
-    void writeStatusLine(const QDateTime &now);
     // The named satellites that have element sets, at most `limit`.
     std::vector<NamedElements> withElements(const QStringList &names, int limit) const;
     std::vector<NamedElements> catalogueCandidates() const;
     NamedElements selected() const;
 
-    Station &station_;
-    const StationView &view_;
+    PassesStation &station_;
     const Clock &clock_;
     UnattendedSettings settings_;
     std::unique_ptr<ElementSetRefresh> refresh_;
@@ -70,6 +68,4 @@ private:
     ElementAgeWatch ageWatch_;
     PassFollower follower_;
     bool started_ = false;
-    bool statusLineEnabled_ = false;
-    QDateTime nextStatus_;
 };

@@ -3,7 +3,7 @@
 // pre-positioning and parking. Where the rotator's travel does not matter, the clock runs faster
 // than real time.
 #include "hamlibpass.h"
-#include "station/doppler.h"
+#include "equipment/doppler.h"
 
 #include "fakedaemon.h"
 #include "waitfor.h"

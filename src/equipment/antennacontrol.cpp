@@ -1,4 +1,4 @@
-#include "station/antennacontrol.h"
+#include "equipment/antennacontrol.h"
 
 #include "hamlib/rotatorlink.h"
 #include "timeutil/clock.h"

@@ -2,8 +2,8 @@
 
 // A station's antenna and radio controls on a real pass of the sample ISS elements, driven by a
 // clock that runs from a chosen moment, with every command and read-back logged with its time.
-#include "station/antennacontrol.h"
-#include "station/radiocontrol.h"
+#include "equipment/antennacontrol.h"
+#include "equipment/radiocontrol.h"
 #include "hamlib/riglink.h"
 #include "hamlib/rotatorlink.h"
 #include "timeutil/runningclock.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "station/hamlibsettings.h"
+#include "equipment/hamlibsettings.h"
 #include "track/elements.h"
 #include "track/skydirection.h"
 
@@ -13,19 +13,19 @@
 
 class AntennaControl;
 class Clock;
+class EquipmentView;
 class RadioControl;
-class StationView;
 
 // The antenna rotator and the radio of the station: they follow the satellite the station tracks
-// (the operator's choice, or the one pass following chose) through the station's read-only view,
+// (the operator's choice, or the one pass following chose) through the narrow view it is handed,
 // with its frequencies from radio.ini, read again at each selection. Off unless ROTATOR or RIG is
 // set; then the window, the status line and the debug report show a line for each.
-class StationRadio : public QObject {
+class StationEquipment : public QObject {
     Q_OBJECT
 
 public:
-    StationRadio(const StationView &view, const Clock &clock, QObject *parent = nullptr);
-    ~StationRadio() override;
+    StationEquipment(const EquipmentView &view, const Clock &clock, QObject *parent = nullptr);
+    ~StationEquipment() override;
 
     // At the end of start-up, with conf.ini's settings.
     void start(const HamlibSettings &settings);
@@ -54,14 +54,19 @@ public:
     AntennaControl *antenna() { return antenna_.get(); }
     RadioControl *radio() { return radio_.get(); }
 
+public slots:
+    // A selection has finished: follow the satellite it chose.
+    void follow();
+    // A tracking second has run: new element sets read while running change the elements without
+    // a selection.
+    void checkElements();
+
 signals:
     void notice(const QString &line);  // for the event log
     void changed();
 
 private:
-    void follow();
-
-    const StationView &view_;
+    const EquipmentView &view_;
     const Clock &clock_;
     std::unique_ptr<AntennaControl> antenna_;
     std::unique_ptr<RadioControl> radio_;
