@@ -9,6 +9,7 @@ namespace {
 
 constexpr double ShortestPeriod = 0.1;  // seconds
 constexpr double LongestPeriod = 3600;
+constexpr qint64 LargestLoHz = 300'000'000'000;
 
 const QString Taken;  // no problem: the value was taken
 
@@ -83,6 +84,10 @@ QString ReadHamlibSetting(HamlibSettings &s, const QString &key, const QString &
         return number(1, 180, r.limits.elMax);
     if (key == QLatin1String("ROTATOR_LEAD"))
         return number(0, 3600, r.lead);
+    if (key == QLatin1String("ROTATOR_MIN_EL"))
+        return number(0, 89, r.minElevation);
+    if (key == QLatin1String("ROTATOR_AZ_OFFSET"))
+        return number(-180, 180, r.azimuthOffset);
     if (key == QLatin1String("ROTATOR_PARK")) {
         const std::optional<AzEl> park = ReadPark(value);
         if (park)
@@ -99,6 +104,13 @@ QString ReadHamlibSetting(HamlibSettings &s, const QString &key, const QString &
         double step = double(s.rig.step);
         const QString problem = number(1, 1e6, step);
         s.rig.step = std::llround(step);
+        return problem;
+    }
+    if (key == QLatin1String("RIG_LO_DOWN") || key == QLatin1String("RIG_LO_UP")) {
+        qint64 &into = key == QLatin1String("RIG_LO_DOWN") ? s.rig.downlinkLoHz : s.rig.uplinkLoHz;
+        double lo = double(into);
+        const QString problem = number(-double(LargestLoHz), double(LargestLoHz), lo);
+        into = std::llround(lo);
         return problem;
     }
     if (key == QLatin1String("RIG_DIAL_OFFSET"))
