@@ -158,11 +158,15 @@ const KnownKey KnownKeys[] = {
     {u"ROTATOR_EL_MAX", ReadHamlibKey},
     {u"ROTATOR_PARK", ReadHamlibKey},
     {u"ROTATOR_LEAD", ReadHamlibKey},
+    {u"ROTATOR_MIN_EL", ReadHamlibKey},
+    {u"ROTATOR_AZ_OFFSET", ReadHamlibKey},
     {u"RIG", ReadHamlibKey},
     {u"RIG_TX", ReadHamlibKey},
     {u"RIG_PERIOD", ReadHamlibKey},
     {u"RIG_STEP", ReadHamlibKey},
     {u"RIG_DIAL_OFFSET", ReadHamlibKey},
+    {u"RIG_LO_DOWN", ReadHamlibKey},
+    {u"RIG_LO_UP", ReadHamlibKey},
 };
 
 const KnownKey *FindKey(const QString &key)
