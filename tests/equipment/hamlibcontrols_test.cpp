@@ -386,4 +386,25 @@ TEST_F(HamlibControls, ConverterDialForTheMiddleOfItsPeriod)
     EXPECT_NEAR(Only("F", down.downlink).front().arguments.toDouble(), dialAt(next.Aos), 1);
 }
 
+// A daemon that says its rotator tilts over but refuses the first position over 90: one line, and
+// from then on the pass is planned without a flip and the antenna follows it.
+TEST_F(HamlibControls, RefusedFlipFallsBack)
+{
+    FakeDaemon daemon;
+    daemon.refusedAbove = 90;
+    const Pass pass = SamplePass(50, 70);
+    HamlibPass run(pass.Aos - 125, 40, Rotator(daemon.port(), {0, 360, 180}, 0.1), RigSettings{});
+    run.start(std::nullopt);
+    ASSERT_TRUE(WaitFor([&] { return run.now() > pass.MaxElevationTime + 60; }, 30000));
+    EXPECT_EQ(run.notices.filter(QRegularExpression("^Rotator: elevation \\d+\\.\\d refused, the rotator does not tilt over: no flip from now on$")).size(), 1)
+        << run.notices.join('\n').toStdString();
+    EXPECT_EQ(run.antenna.link().errorCount(), 1);
+    EXPECT_EQ(run.antenna.limits().elMax, 90);
+    const std::vector<Logged> positions = Only("P", run.rotatorCommands);
+    const auto refused = std::find_if(positions.begin(), positions.end(), [](const Logged &c) { return PositionOf(c).elevation > 90; });
+    ASSERT_NE(refused, positions.end());
+    EXPECT_TRUE(std::none_of(refused + 1, positions.end(), [](const Logged &c) { return PositionOf(c).elevation > 90; }));
+    EXPECT_LE(SkySeparation(*run.antenna.link().commanded(), IssAt(run.now())), 10);
+}
+
 } // namespace

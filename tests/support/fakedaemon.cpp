@@ -52,7 +52,7 @@ void FakeDaemon::onLine(QTcpSocket *peer, const QByteArray &line)
     }
     switch (fault_) {
     case Fault::None:
-        peer->write(AnswerTo(line));
+        peer->write(AnswerTo(line, line.startsWith("+P ") && line.split(' ').value(2).toDouble() > refusedAbove ? -1 : 0));
         break;
     case Fault::Refusing:
         peer->write(AnswerTo(line, -1));  // invalid argument

@@ -28,6 +28,8 @@ public:
     quint16 port() const { return server_.serverPort(); }
     void setFault(Fault fault) { fault_ = fault; }
     int lateMs = 3500;
+    // A rotator that says it reaches elevation 180 but refuses ("RPRT -1") positions above this.
+    double refusedAbove = 180;
 
     QList<QByteArray> received;  // every line, without its line end
     int connections = 0;
