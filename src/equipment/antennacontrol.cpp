@@ -1,11 +1,11 @@
 #include "equipment/antennacontrol.h"
 
+#include "common/displaytext.h"
 #include "hamlib/rotatorlink.h"
 #include "timeutil/clock.h"
 #include "track/anglemath.h"
 #include "track/satview.h"
 
-#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
@@ -23,18 +23,12 @@ constexpr double LeadShare = 0.9;
 
 QString UtcTime(double utcSeconds)
 {
-    return QDateTime::fromMSecsSinceEpoch(std::llround(utcSeconds * 1000), QTimeZone::utc())
-               .toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" UTC");
-}
-
-QString Degrees(double value)
-{
-    return QString::number(value, 'f', 1);
+    return UtcTimeText(std::llround(utcSeconds * 1000) / 1000) + QStringLiteral(" UTC");
 }
 
 QString PositionText(const AzEl &p)
 {
-    return QStringLiteral("az %1 el %2").arg(Degrees(p.azimuth), Degrees(p.elevation));
+    return QStringLiteral("az %1 el %2").arg(DecimalText(p.azimuth), DecimalText(p.elevation));
 }
 
 QString HoldText(PassPlan::Hold hold)
@@ -57,14 +51,14 @@ QString PlanWay(const PassPlan &plan, const RotatorLimits &limits, const AzEl &a
             .arg(std::lround(plan.lostSeconds));
     const double from = RotatorPositionFor(plan, limits, aos).azimuth;
     const double to = RotatorPositionFor(plan, limits, los).azimuth;
-    QString text = QStringLiteral("azimuth %1 to %2").arg(Degrees(from), Degrees(to));
+    QString text = QStringLiteral("azimuth %1 to %2").arg(DecimalText(from), DecimalText(to));
     if (plan.side == PassPlan::Side::Flipped)
         text = QStringLiteral("flipped, ") + text;
     else if (plan.side == PassPlan::Side::Over)
         text = QStringLiteral("over the zenith, ") + text;
     if (plan.hold != PassPlan::Hold::None)
-        text += QStringLiteral(", waiting at the stop for %1 of the pass rather than turning round: about %2 s lost, %3° off at most")
-                    .arg(HoldText(plan.hold)).arg(std::lround(plan.lostSeconds)).arg(Degrees(plan.lostDegrees));
+        text += QStringLiteral(", waiting at the stop for %1 of the pass rather than turning round: about %2 s lost, %3 off at most")
+                    .arg(HoldText(plan.hold)).arg(std::lround(plan.lostSeconds)).arg(DegreesText(plan.lostDegrees));
     return text;
 }
 
@@ -178,7 +172,7 @@ RotatorLimits AntennaControl::reachableLimits()
         if (above ? setting <= reach : setting >= reach)
             return;
         const QString line = QStringLiteral("Rotator: %1 %2 is beyond what the rotator reaches (%3): %3 taken")
-                                 .arg(QLatin1String(key), Degrees(setting), Degrees(reach));
+                                 .arg(QLatin1String(key), DecimalText(setting), DecimalText(reach));
         if (!named_.contains(QLatin1String(key))) {
             named_ << QLatin1String(key);
             emit notice(line);
@@ -219,7 +213,7 @@ void AntennaControl::takeRefusal(const DaemonCommand &command, const DaemonReply
         return;
     flipRefused_ = true;
     emit notice(QStringLiteral("Rotator: elevation %1 refused, the rotator does not tilt over: no flip from now on")
-                    .arg(Degrees(elevation)));
+                    .arg(DecimalText(elevation)));
     limits_ = reachableLimits();
     if (pass_)
         makePlan();
@@ -312,7 +306,7 @@ void AntennaControl::makePlan()
     // A pass cut by the search (a satellite that stays up) has no AOS to name.
     const QString which = p.Partial() ? name_ + QStringLiteral(" stays up")
                                     : QStringLiteral("pass of %1 at %2").arg(name_, UtcTime(p.Aos));
-    emit notice(QStringLiteral("Rotator: %1, highest %2°: %3").arg(which, Degrees(p.MaxElevation), planText(plan_)));
+    emit notice(QStringLiteral("Rotator: %1, highest %2: %3").arg(which, DegreesText(p.MaxElevation), planText(plan_)));
 }
 
 QString AntennaControl::planText(const PassPlan &plan) const
@@ -320,9 +314,9 @@ QString AntennaControl::planText(const PassPlan &plan) const
     QString text = PlanWay(plan, limits_, AboveLowSky(low_, pass_->Aos, {pass_->AosAzimuth, 0}),
                            AboveLowSky(low_, pass_->Los, {pass_->LosAzimuth, 0}));
     if (settings_.limits.canFlip() && !limits_.canFlip())
-        text += QStringLiteral("; no flip, the rotator reaches elevation %1 at most").arg(Degrees(limits_.elMax));
+        text += QStringLiteral("; no flip, the rotator reaches elevation %1 at most").arg(DecimalText(limits_.elMax));
     if (settings_.minElevation > 0)
-        text += QStringLiteral("; below %1° it waits at azimuth %2").arg(Degrees(settings_.minElevation), Degrees(low_.entry.azimuth));
+        text += QStringLiteral("; below %1 it waits at azimuth %2").arg(DegreesText(settings_.minElevation), DecimalText(low_.entry.azimuth));
     return text;
 }
 

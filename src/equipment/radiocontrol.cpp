@@ -1,13 +1,11 @@
 #include "equipment/radiocontrol.h"
 
+#include "common/displaytext.h"
 #include "hamlib/riglink.h"
 #include "equipment/doppler.h"
 #include "timeutil/clock.h"
 #include "track/passsearch.h"
 #include "track/satview.h"
-
-#include <QDateTime>
-#include <QTimeZone>
 
 #include <cmath>
 
@@ -33,8 +31,7 @@ constexpr double HurryBeforeAos = 120;
 
 QString UtcTime(double utcSeconds)
 {
-    return QDateTime::fromMSecsSinceEpoch(std::llround(utcSeconds * 1000), QTimeZone::utc())
-               .toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" UTC");
+    return UtcTimeText(std::llround(utcSeconds)) + QStringLiteral(" UTC");
 }
 
 QString Signed(qint64 hz)

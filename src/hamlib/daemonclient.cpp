@@ -1,8 +1,8 @@
 #include "hamlib/daemonclient.h"
 
+#include "common/retrypause.h"
 #include "hamlib/hamliblogging.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -173,7 +173,7 @@ void DaemonClient::drop(const QString &why)
     deadline_.stop();
     inFlight_.reset();
     reader_.reset();
-    pauseMs_ = pauseMs_ == 0 ? FirstPauseMs : std::min(2 * pauseMs_, hurried_ ? HurriedPauseMs : LongestPauseMs);
+    pauseMs_ = NextRetryPauseMs(pauseMs_, hurried_ ? HurriedPauseMs : LongestRetryPauseMs);
     setState(DaemonState::Pausing);  // before the abort, whose signals then find nothing to drop
     socket_.abort();
     pause_.start(pauseMs_);

@@ -70,8 +70,6 @@ bool Station::startUp()
     applySettings(conf.bytes);
     uploads_->keepQueueIn(programDir_);
     checkUploadIdentity();
-    s.AttitudeLon = 0;
-    s.AttitudeLat = 0;
     readElementSets();
     connect(selection_, &Selection::finished, this, &Station::continueStartUp, Qt::SingleShotConnection);
     selection_->request(s.satellites.selected);
@@ -97,7 +95,7 @@ void Station::applySettings(const QByteArray &confContent)
     if (settings.TcpServer || settings.TcpPort) {
         link_->setRemote(settings.TcpServer.value_or(link_->host()),
                          settings.TcpPort ? settings.TcpPort : link_->port());
-        display_.Label2 = u'[' + link_->host() + u':' + link_->portText() + u']';
+        display_.Label2 = u'[' + link_->remote() + u']';
     }
     if (settings.TleFilePath)
         c.TleFilePath = StationPath(programDir_, *settings.TleFilePath);
@@ -112,6 +110,7 @@ void Station::applySettings(const QByteArray &confContent)
     c.QthLatProblem = settings.QthLatProblem;
     c.QthLongProblem = settings.QthLongProblem;
     c.QthHeight = settings.QthHeight;
+    c.OrbitModel = settings.OrbitModel;
     if (settings.SoundmodemAuto) {
         state_->switches.startSoundmodem = *settings.SoundmodemAuto;
         mirrorSwitches();
@@ -216,13 +215,13 @@ bool Station::reloadElementSets()
 void Station::continueStartUp()
 {
     const SettingsInUse &c = state_->config;
-    addTimestampedEventLog(link_->host() + u':' + link_->portText() + QStringLiteral(" | ")
+    addTimestampedEventLog(link_->remote() + QStringLiteral(" | ")
                            + uploads_->serverUrl() + QStringLiteral(" | ") + c.MyCall
                            + QStringLiteral(" | ") + c.QthLatText + QStringLiteral(" | ") + c.QthLongText);
     link_->setRemote(link_->host(), link_->port());
     addTimestampedEventLog(QStringLiteral("Winsock RemoteHost: ") + link_->clientHost());
     addTimestampedEventLog(QStringLiteral("Winsock RemotePort: ") + QString::number(link_->clientPort()));
-    link_->connectToRemote();
+    link_->start();
     prepareChart();
     equipment_->start(state_->confFile.hamlib);
     showAntennaAndRadio();

@@ -155,6 +155,8 @@ private:
     bool readElementSets(); // false when the list was left as it was
     void continueStartUp();
     void prepareChart();
+    void mirrorSatellites();
+    QStringList listOrder() const; // the satellites in the order the list shows them
 
     // After a frame was taken (station.cpp).
     void showFrame(const FrameOutcome &outcome);
@@ -169,8 +171,6 @@ private:
     std::optional<SoundmodemPlan> soundmodemSteps();
     void selectionRan();
     void tellIfNotForwarded();
-    void mirrorSatellites();
-    QStringList listOrder() const; // the satellites in the order the list shows them
 
     // Closing (closing.cpp).
     void cleanLogDirectory();

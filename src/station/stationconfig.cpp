@@ -76,9 +76,9 @@ Problem Number(const QString &value, Apply apply)
 
 using KeyReader = Problem (*)(SettingsFromFile &s, const SettingLine &line);
 
-Problem ReadHamlibKey(SettingsFromFile &s, const SettingLine &l)
+// A rotator's or radio's value: what is wrong with it follows the value as written.
+Problem Quoted(const SettingLine &l, const QString &problem)
 {
-    const Problem problem = ReadHamlibSetting(s.hamlib, l.key, l.value);
     return problem.isEmpty() ? problem : QStringLiteral("\"%1\" %2").arg(l.value, problem);
 }
 
@@ -133,6 +133,11 @@ const KnownKey KnownKeys[] = {
                  s.unattended.TleRefreshHours = n;
          });
      }},
+    {u"TRACK_MODEL", [](SettingsFromFile &s, const SettingLine &l) {
+         const std::optional<TrackModel> model = TrackModelNamed(l.value.toStdString());
+         s.OrbitModel = model.value_or(TrackModel::Plan13);
+         return model ? Problem() : QStringLiteral("\"%1\" is no orbit model (SGP4 or PLAN13): PLAN13 taken").arg(l.value);
+     }},
     {u"ALLOW_UPLOAD", [](SettingsFromFile &s, const SettingLine &l) { s.AllowUpload = IsOn(l.value, false); return Problem(); }},
     {u"FOLLOW_PASSES", [](SettingsFromFile &s, const SettingLine &l) {
          s.unattended.FollowPasses = IsOn(l.value, false);
@@ -150,23 +155,54 @@ const KnownKey KnownKeys[] = {
     // Read by the status page when it starts, which names what is wrong with them.
     {u"STATUS_HTTP", [](SettingsFromFile &s, const SettingLine &l) { s.unattended.StatusHttp = l.value; return Problem(); }},
     {u"STATUS_TOKEN", [](SettingsFromFile &s, const SettingLine &l) { s.unattended.StatusToken = l.value; return Problem(); }},
-    {u"ROTATOR", ReadHamlibKey},
-    {u"ROTATOR_THRESHOLD", ReadHamlibKey},
-    {u"ROTATOR_PERIOD", ReadHamlibKey},
-    {u"ROTATOR_AZ_MIN", ReadHamlibKey},
-    {u"ROTATOR_AZ_MAX", ReadHamlibKey},
-    {u"ROTATOR_EL_MAX", ReadHamlibKey},
-    {u"ROTATOR_PARK", ReadHamlibKey},
-    {u"ROTATOR_LEAD", ReadHamlibKey},
-    {u"ROTATOR_MIN_EL", ReadHamlibKey},
-    {u"ROTATOR_AZ_OFFSET", ReadHamlibKey},
-    {u"RIG", ReadHamlibKey},
-    {u"RIG_TX", ReadHamlibKey},
-    {u"RIG_PERIOD", ReadHamlibKey},
-    {u"RIG_STEP", ReadHamlibKey},
-    {u"RIG_DIAL_OFFSET", ReadHamlibKey},
-    {u"RIG_LO_DOWN", ReadHamlibKey},
-    {u"RIG_LO_UP", ReadHamlibKey},
+    {u"ROTATOR", [](SettingsFromFile &s, const SettingLine &l) {
+         return Quoted(l, ReadAddressValue(l.value, s.hamlib.rotator.address));
+     }},
+    {u"ROTATOR_THRESHOLD", [](SettingsFromFile &s, const SettingLine &l) {
+         return Quoted(l, ReadNumberValue(l.value, 0.1, 90, s.hamlib.rotator.threshold));
+     }},
+    {u"ROTATOR_PERIOD", [](SettingsFromFile &s, const SettingLine &l) {
+         return Quoted(l, ReadNumberValue(l.value, ShortestPeriod, LongestPeriod, s.hamlib.rotator.period));
+     }},
+    {u"ROTATOR_AZ_MIN", [](SettingsFromFile &s, const SettingLine &l) {
+         return Quoted(l, ReadNumberValue(l.value, -360, 360, s.hamlib.rotator.limits.azMin));
+     }},
+    {u"ROTATOR_AZ_MAX", [](SettingsFromFile &s, const SettingLine &l) {
+         return Quoted(l, ReadNumberValue(l.value, 0, 720, s.hamlib.rotator.limits.azMax));
+     }},
+    {u"ROTATOR_EL_MAX", [](SettingsFromFile &s, const SettingLine &l) {
+         return Quoted(l, ReadNumberValue(l.value, 1, 180, s.hamlib.rotator.limits.elMax));
+     }},
+    {u"ROTATOR_PARK", [](SettingsFromFile &s, const SettingLine &l) {
+         return Quoted(l, ReadParkValue(l.value, s.hamlib.rotator.park));
+     }},
+    {u"ROTATOR_LEAD", [](SettingsFromFile &s, const SettingLine &l) {
+         return Quoted(l, ReadNumberValue(l.value, 0, 3600, s.hamlib.rotator.lead));
+     }},
+    {u"ROTATOR_MIN_EL", [](SettingsFromFile &s, const SettingLine &l) {
+         return Quoted(l, ReadNumberValue(l.value, 0, 89, s.hamlib.rotator.minElevation));
+     }},
+    {u"ROTATOR_AZ_OFFSET", [](SettingsFromFile &s, const SettingLine &l) {
+         return Quoted(l, ReadNumberValue(l.value, -180, 180, s.hamlib.rotator.azimuthOffset));
+     }},
+    {u"RIG", [](SettingsFromFile &s, const SettingLine &l) { return Quoted(l, ReadAddressValue(l.value, s.hamlib.rig.receiver)); }},
+    {u"RIG_TX", [](SettingsFromFile &s, const SettingLine &l) {
+         return Quoted(l, ReadAddressValue(l.value, s.hamlib.rig.transmitter));
+     }},
+    {u"RIG_PERIOD", [](SettingsFromFile &s, const SettingLine &l) {
+         return Quoted(l, ReadNumberValue(l.value, ShortestPeriod, LongestPeriod, s.hamlib.rig.period));
+     }},
+    {u"RIG_STEP", [](SettingsFromFile &s, const SettingLine &l) { return Quoted(l, ReadStepValue(l.value, s.hamlib.rig.step)); }},
+    {u"RIG_DIAL_OFFSET", [](SettingsFromFile &s, const SettingLine &l) {
+         s.hamlib.rig.keepDialOffset = l.value.compare(QLatin1String("OFF"), Qt::CaseInsensitive) != 0;
+         return Problem();
+     }},
+    {u"RIG_LO_DOWN", [](SettingsFromFile &s, const SettingLine &l) {
+         return Quoted(l, ReadOscillatorValue(l.value, s.hamlib.rig.downlinkLoHz));
+     }},
+    {u"RIG_LO_UP", [](SettingsFromFile &s, const SettingLine &l) {
+         return Quoted(l, ReadOscillatorValue(l.value, s.hamlib.rig.uplinkLoHz));
+     }},
 };
 
 const KnownKey *FindKey(const QString &key)

@@ -1,13 +1,15 @@
 #include "track/elementfields.h"
 
 #include <charconv>
-
-namespace {
+#include <cmath>
+#include <string>
 
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
+
+namespace {
 
 std::string_view TrimBlanks(std::string_view text)
 {
@@ -52,6 +54,15 @@ double ReadDecimal(std::string_view text)
     double value = 0;
     std::from_chars(text.data() + start, text.data() + i, value, std::chars_format::fixed);
     return negative ? -value : value;
+}
+
+double ReadExponentNumber(std::string_view field)
+{
+    const std::string_view mantissa = Columns(field, 2, 6);
+    const double value = ReadDecimal("0." + std::string(mantissa));
+    const double sign = !field.empty() && field.front() == '-' ? -1 : 1;
+    const int exponent = ReadWholeNumber(Columns(field, 7, 8)).value_or(0);
+    return sign * value * std::pow(10.0, exponent);
 }
 
 bool IsCompleteNumber(std::string_view field)

@@ -1,5 +1,6 @@
 #include "track/elementlines.h"
 
+#include "track/earth.h"
 #include "track/elementfields.h"
 
 #include <cmath>
@@ -10,13 +11,6 @@ namespace {
 
 constexpr std::size_t LineLength = 69;
 constexpr double MaxMeanMotion = 17;     // revolutions a day; a faster orbit would run inside the Earth
-constexpr double EarthMu = 398600.4418;  // km^3/s^2
-constexpr double EarthRadius = 6378.137; // km, equatorial
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 std::string Ordinal(int line)
 {
@@ -137,8 +131,8 @@ std::optional<ElementLineFault> CheckSecondLineFields(std::string_view line)
 double PerigeeHeight(double meanMotion, double eccentricity)
 {
     const double radiansPerSecond = meanMotion * 2 * std::numbers::pi / 86400;
-    const double semiMajorAxis = std::cbrt(EarthMu / (radiansPerSecond * radiansPerSecond));
-    return semiMajorAxis * (1 - eccentricity) - EarthRadius;
+    const double semiMajorAxis = std::cbrt(Wgs84::Gravity / (radiansPerSecond * radiansPerSecond));
+    return semiMajorAxis * (1 - eccentricity) - Wgs84::EquatorialRadius;
 }
 
 void ReadFirstLine(std::string_view line, ElementSet &set)
@@ -147,6 +141,7 @@ void ReadFirstLine(std::string_view line, ElementSet &set)
     set.NoradNumber = Columns(line, 3, 7);
     set.Elements.Epoch = ReadDecimal(Columns(line, 19, 33));
     set.Elements.MeanMotionDot = ReadDecimal(Columns(line, 34, 43));
+    set.Elements.Bstar = ReadExponentNumber(Columns(line, 54, 61));
     set.ElementNumber = static_cast<short>(ReadWholeNumber(Columns(line, 66, 68)).value_or(0));
 }
 
@@ -176,6 +171,14 @@ int ElementLineChecksum(std::string_view line)
     return sum % 10;
 }
 
+ElementSet ElementSetOfLines(std::string_view line1, std::string_view line2)
+{
+    ElementSet set;
+    ReadFirstLine(line1, set);
+    ReadSecondLine(line2, set);
+    return set;
+}
+
 std::optional<ElementLineFault> ReadElementLines(std::string_view line1, std::string_view line2, ElementSet &set)
 {
     if (auto fault = CheckLayout(line1, 1, {2, 9, 18, 33, 44, 53, 62, 64}))
@@ -189,9 +192,7 @@ std::optional<ElementLineFault> ReadElementLines(std::string_view line1, std::st
                             + std::string(Columns(line1, 3, 7)));
     if (auto fault = CheckSecondLineFields(line2))
         return fault;
-    ElementSet read;
-    ReadFirstLine(line1, read);
-    ReadSecondLine(line2, read);
+    ElementSet read = ElementSetOfLines(line1, line2);
     const double perigee = PerigeeHeight(read.Elements.MeanMotion, read.Elements.Eccentricity);
     if (perigee < 0)
         return Fault(2, "perigee " + std::to_string(static_cast<long>(std::lround(-perigee)))

@@ -17,6 +17,7 @@ struct OrbitalElements {
     double MeanMotion = 0;          // revolutions per day
     double MeanMotionDot = 0;       // half the first derivative, revolutions per day squared
     double RevAtEpoch = 0;
+    double Bstar = 0;               // SGP4's drag term, per Earth radius
 };
 
 // One satellite as read from the element-set file.

@@ -60,6 +60,28 @@ TEST(ReadStationConfig, AppliesEveryKey)
     EXPECT_EQ(s.ReportUrls.value(QStringLiteral("43666")), QStringLiteral("https://host/receiver.php?"));
 }
 
+// TRACK_MODEL chooses the orbit model in any letter case; another value is named and Plan 13 kept.
+TEST(ReadStationConfig, TrackModelChoosesTheOrbitModel)
+{
+    const struct {
+        QByteArray conf;
+        TrackModel model;
+        QStringList problems;
+    } cases[] = {
+        {"", TrackModel::Plan13, {}},
+        {"TRACK_MODEL = SGP4\r\n", TrackModel::Sgp4, {}},
+        {"TRACK_MODEL=sgp4\n", TrackModel::Sgp4, {}},
+        {"TRACK_MODEL = SGP4\nTRACK_MODEL = plan13\n", TrackModel::Plan13, {}},
+        {"TRACK_MODEL = SGP4\nTRACK_MODEL = SDP4\n", TrackModel::Plan13,
+         {QStringLiteral("conf.ini line 2: TRACK_MODEL \"SDP4\" is no orbit model (SGP4 or PLAN13): PLAN13 taken")}},
+    };
+    for (const auto &c : cases) {
+        const SettingsFromFile s = ReadStationConfig(c.conf);
+        EXPECT_EQ(s.OrbitModel, c.model) << c.conf.toStdString();
+        EXPECT_EQ(s.problems, c.problems) << c.conf.toStdString();
+    }
+}
+
 TEST(ReadStationConfig, IgnoresWhatIsNotASettingLine)
 {
     const SettingsFromFile s = ReadStationConfig("tcp_port = 1\n"

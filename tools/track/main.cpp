@@ -8,6 +8,7 @@
 #include "track/passsearch.h"
 #include "track/trackingcycle.h"
 #include "trackoptions.h"
+#include "verification.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -128,6 +129,20 @@ void PrintPasses(const TrackOptions &o, const OrbitalElements &elements, QTextSt
         out << PassLine(p) << '\n';
 }
 
+// Every run of the verification file, in the published layout.
+int PrintVerification(const QString &path, QTextStream &out)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    const std::vector<VerificationRun> runs = ReadVerificationRuns(file.readAll().toStdString());
+    if (runs.empty())
+        return Fail(QStringLiteral("%1 holds no element sets").arg(path));
+    for (const VerificationRun &run : runs)
+        out << QString::fromStdString(VerificationOutput(run));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -140,11 +155,13 @@ int main(int argc, char **argv)
     const ParsedOptions parsed = ReadTrackOptions(parser);
     if (!parsed.error.isEmpty())
         return Fail(parsed.error);
+    QTextStream out(stdout);
+    if (!parsed.options.verifyPath.isEmpty())
+        return PrintVerification(parsed.options.verifyPath, out);
     QString error;
     const std::optional<OrbitalElements> elements = LoadSatellite(parsed.options, error);
     if (!elements)
         return Fail(error);
-    QTextStream out(stdout);
     if (parsed.options.passes)
         PrintPasses(parsed.options, *elements, out);
     else
