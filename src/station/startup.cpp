@@ -10,6 +10,8 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "kiss/kisslink.h"
+#include "omm/elementtext.h"
+#include "timeutil/clock.h"
 #include "track/elementreader.h"
 #include "track/elementselect.h"
 #include "upload/uploadpipeline.h"
@@ -30,11 +32,11 @@ QStringList ElementReadProblems(const ElementReadResult &result, const QString &
     QStringList lines;
     for (const SkippedElementSet &skipped : result.Skipped)
         lines << path + QStringLiteral(" ") + EightBitText(SkippedSetText(skipped));
-    if (result.FirstIgnoredLine > 0)
-        lines << QStringLiteral("%1: only the first %2 element sets were read; line %3 and the rest of the file were ignored")
+    if (result.FirstIgnoredLine > 0 || result.FirstIgnoredRecord > 0)
+        lines << QStringLiteral("%1: only the first %2 element sets were read; %3 and the rest of the file were ignored")
                      .arg(path)
                      .arg(result.SetsRead)
-                     .arg(result.FirstIgnoredLine);
+                     .arg(QString::fromStdString(PlaceText(result.FirstIgnoredLine, result.FirstIgnoredRecord)));
     return lines;
 }
 
@@ -159,7 +161,12 @@ bool Station::readElementSets()
         }
         content = file.bytes;
     }
-    const ElementReadResult result = ReadElementSets(content.toStdString(), state_->elementTable);
+    ElementCheckResult check = CheckElementText(content);
+    if (!check.FaultDetail.empty()) // a message its reader could not read to the end
+        addTimestampedEventLog(QStringLiteral("%1: %2").arg(path, EightBitText(check.FaultDetail)));
+    for (const std::string &text : FutureEpochTexts(check.Valid, clock_.now().toSecsSinceEpoch()))
+        addTimestampedEventLog(path + QStringLiteral(" ") + EightBitText(text));
+    const ElementReadResult result = ReadElementSets(std::move(check), state_->elementTable);
     for (const QString &line : ElementReadProblems(result, path))
         addTimestampedEventLog(line);
     SatelliteList &list = state_->satellites;

@@ -3,6 +3,7 @@
 #include "common/text.h"
 #include "station/position.h"
 #include "tle/elementsetrefresh.h"
+#include "track/cataloguenumber.h"
 
 #include <QDir>
 
@@ -76,6 +77,14 @@ Problem Number(const QString &value, Apply apply)
 
 using KeyReader = Problem (*)(SettingsFromFile &s, const SettingLine &line);
 
+// The catalogue number of a REPORT_URL_<NORAD> key as the selection writes it (7530 and A0000 as
+// 07530 and 100000); a key that is no number stays as written.
+QString NoradKey(const QString &suffix)
+{
+    const std::optional<long> number = ReadCatalogueNumber(suffix.toStdString());
+    return number ? QString::fromStdString(CatalogueNumberText(*number)) : suffix;
+}
+
 // A rotator's or radio's value: what is wrong with it follows the value as written.
 Problem Quoted(const SettingLine &l, const QString &problem)
 {
@@ -125,7 +134,7 @@ const KnownKey KnownKeys[] = {
     {u"UPLOAD_BACKLOG_MB", [](SettingsFromFile &s, const SettingLine &l) {
          return Number(l.value, [&](double n) { s.UploadBacklogMb = n; });
      }},
-    {u"REPORT_URL_", [](SettingsFromFile &s, const SettingLine &l) { s.ReportUrls.insert(l.key.mid(11), l.value); return Problem(); }, true},
+    {u"REPORT_URL_", [](SettingsFromFile &s, const SettingLine &l) { s.ReportUrls.insert(NoradKey(l.key.mid(11)), l.value); return Problem(); }, true},
     {u"TLE_URL", [](SettingsFromFile &s, const SettingLine &l) { s.unattended.TleUrls = ElementSetUrls(l.value); return Problem(); }},
     {u"TLE_REFRESH_HOURS", [](SettingsFromFile &s, const SettingLine &l) {
          return Number(l.value, [&](double n) {

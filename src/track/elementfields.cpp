@@ -1,7 +1,6 @@
 #include "track/elementfields.h"
 
 #include <charconv>
-#include <cmath>
 #include <string>
 
 bool IsDigit(char c)
@@ -56,15 +55,6 @@ double ReadDecimal(std::string_view text)
     return negative ? -value : value;
 }
 
-double ReadExponentNumber(std::string_view field)
-{
-    const std::string_view mantissa = Columns(field, 2, 6);
-    const double value = ReadDecimal("0." + std::string(mantissa));
-    const double sign = !field.empty() && field.front() == '-' ? -1 : 1;
-    const int exponent = ReadWholeNumber(Columns(field, 7, 8)).value_or(0);
-    return sign * value * std::pow(10.0, exponent);
-}
-
 bool IsCompleteNumber(std::string_view field)
 {
     field = TrimBlanks(field);
@@ -96,4 +86,24 @@ std::optional<int> ReadWholeNumber(std::string_view text)
     if (text.empty() || !IsDigit(text.front()) || error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return negative ? -value : value;
+}
+
+std::optional<double> ReadExponentField(std::string_view field)
+{
+    if (field.size() != 8)
+        return std::nullopt;
+    const auto isSign = [](char c) { return c == ' ' || c == '+' || c == '-'; };
+    if (!isSign(field[0]) || !isSign(field[6]) || !(IsDigit(field[7]) || field[7] == ' '))
+        return std::nullopt;
+    // Written out as a decimal and read at once, the value is the nearest double, as from any other layout.
+    std::string text = field[0] == '-' ? "-0." : "0.";
+    for (const char c : field.substr(1, 5)) {
+        if (!IsDigit(c) && c != ' ')
+            return std::nullopt;
+        text += c == ' ' ? '0' : c;
+    }
+    text += std::string("e") + (field[6] == '-' ? '-' : '+') + (field[7] == ' ' ? '0' : field[7]);
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
 }

@@ -1,4 +1,5 @@
 #include "track/passsearch.h"
+#include "track/anglemath.h"
 
 #include "track/earth.h"
 #include "track/sgp4track.h"
@@ -20,8 +21,6 @@ constexpr double PeakMargin = 5;  // degrees
 // Far below the horizon the samples may lie further apart, as long as the elevation cannot climb
 // back to within the margin in between.
 constexpr UtcSeconds LongestStep = 600;
-
-constexpr double Pi = 3.14159265358979323846;
 constexpr double SightRateSafety = 1.5;
 
 // An upper bound of how fast the line of sight to the satellite turns, degrees a second: its

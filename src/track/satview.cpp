@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr double SecondsPerDay = 86400;
-
 // Degrees per day to radians per second.
 double RadiansPerSecond(double degreesPerDay)
 {

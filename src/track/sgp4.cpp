@@ -1,4 +1,5 @@
 #include "track/sgp4.h"
+#include "track/anglemath.h"
 
 #include "track/gmst.h"
 
@@ -6,9 +7,6 @@
 #include <numbers>
 
 namespace {
-
-constexpr double Pi = std::numbers::pi;
-constexpr double TwoPi = 2 * Pi;
 constexpr double TwoThirds = 2.0 / 3.0;
 constexpr double J2 = Wgs72::J2;
 constexpr double J4 = Wgs72::J4;
@@ -25,7 +23,6 @@ constexpr double MinEccentricity = 1e-6;
 constexpr double KeplerTolerance = 1e-12;
 constexpr int KeplerMaxSteps = 10;
 constexpr double KeplerMaxCorrection = 0.95;
-constexpr double JulianDateOfDay0 = 2433281.5;  // 1949-12-31 00:00 UT
 
 // The long-period coefficient of the mean longitude, kept finite at i = 180 degrees.
 double LongitudeCoefficient(double sinI, double cosI)
@@ -149,7 +146,7 @@ void Sgp4Orbit::InitNearEarth()
     if (TwoPi / no >= DeepSpacePeriod) {
         k.simple = true;
         const Sgp4NearRates rates{no, k.meanAnomalyRate, k.argPerigeeRate, k.nodeRate,
-                                  GmstIau82(el.EpochDays + JulianDateOfDay0)};
+                                  GmstIau82(el.EpochDays + Sgp4Units::JulianDateOfDay0)};
         deep_.emplace(el, rates);
     }
     if (!k.simple)

@@ -1,12 +1,10 @@
 #include "track/sgp4deepspace.h"
+#include "track/anglemath.h"
 
 #include <cmath>
 #include <numbers>
 
 namespace {
-
-constexpr double Pi = std::numbers::pi;
-constexpr double TwoPi = 2 * Pi;
 
 // The Sun's and the Moon's mean motions (radians per minute) and orbital eccentricities.
 constexpr double SunMeanMotion = 1.19459e-5;

@@ -8,6 +8,8 @@
 // The units of the SGP4/SDP4 model: lengths in Earth radii (WGS-72), times in minutes.
 namespace Sgp4Units {
 inline constexpr double MinutesPerDay = 1440;
+// The Julian date of the model's day 0 (1949-12-31 0h UTC).
+inline constexpr double JulianDateOfDay0 = 2433281.5;
 inline constexpr double Radius = Wgs72::EquatorialRadius;  // km
 // The square root of the Earth's gravity in Earth radii^1.5 per minute.
 inline const double Xke = 60 / std::sqrt(Radius * Radius * Radius / Wgs72::Gravity);

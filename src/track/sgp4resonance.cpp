@@ -1,4 +1,5 @@
 #include "track/sgp4resonance.h"
+#include "track/anglemath.h"
 
 #include "track/sgp4deepspace.h"
 
@@ -6,8 +7,6 @@
 #include <numbers>
 
 namespace {
-
-constexpr double TwoPi = 2 * std::numbers::pi;
 constexpr double EarthTurnRate = 4.37526908801129966e-3;  // radians per minute against the stars
 constexpr double Step = 720;                               // minutes
 constexpr double HalfStepSquared = Step * Step / 2;

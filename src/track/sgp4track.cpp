@@ -1,4 +1,6 @@
 #include "track/sgp4track.h"
+#include "track/anglemath.h"
+#include "track/sgp4elements.h"
 
 #include "track/gmst.h"
 #include "track/orbit.h"
@@ -9,9 +11,7 @@
 
 namespace {
 
-constexpr double JulianDateOfModelDay0 = 2433281.5;
 constexpr double TimeBaseDay0 = 10228;  // 1978-01-01 in model days
-constexpr double SecondsPerDay = 86400;
 constexpr double DegreesPerRadianExact = 180 / std::numbers::pi;
 
 double Length(const Vec3 &v)
@@ -34,7 +34,7 @@ std::optional<Sgp4Track::Sight> Sgp4Track::At(double modelDay, const StationSite
     sight.State = orbit_.At((modelDay - orbit_.Elements().EpochDays) * Sgp4Units::MinutesPerDay);
     if (sight.State.Error != Sgp4Error::None)
         return std::nullopt;
-    sight.Gmst = GmstIau82(modelDay + JulianDateOfModelDay0);
+    sight.Gmst = GmstIau82(modelDay + Sgp4Units::JulianDateOfDay0);
     sight.Look = LookFromStation(sight.State.Position, sight.State.Velocity, sight.Gmst, StationOnWgs84(site));
     if (!std::isfinite(sight.Look.Azimuth) || !std::isfinite(sight.Look.Elevation))
         return std::nullopt;

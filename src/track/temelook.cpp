@@ -1,4 +1,5 @@
 #include "track/temelook.h"
+#include "track/anglemath.h"
 
 #include "track/earth.h"
 
@@ -9,8 +10,6 @@
 namespace {
 
 constexpr double JulianDateOfUnixEpoch = 2440587.5;
-constexpr double RadiansPerDegree = std::numbers::pi / 180;
-constexpr double SecondsPerDay = 86400;
 constexpr double EccentricitySquared = Wgs84::Flattening * (2 - Wgs84::Flattening);
 constexpr double PolarRadius = Wgs84::EquatorialRadius * (1 - Wgs84::Flattening);
 

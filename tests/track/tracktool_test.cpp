@@ -211,6 +211,30 @@ TEST_F(TrackTool, UnreadableFiles)
     }
 }
 
+// The same satellites as element lines and as OMM in JSON, CSV and XML: the same output, line for line.
+TEST_F(TrackTool, SameOutputFromEveryFormat)
+{
+    const QString data = QStringLiteral(TELLWICK_OMM_DATA "/");
+    const QStringList at = {QStringLiteral("--at"), QStringLiteral("2025-02-01T10:00:00Z"), QStringLiteral("--at"),
+                            QStringLiteral("2025-02-01T22:30:00Z")};
+    for (const char *name : {"REF-LEO", "REF-POLAR", "REF-MOLNIYA", "REF-GEO", "REF-RETRO"}) {
+        const auto run = [&](const QString &file) {
+            return runTool(QStringList{QStringLiteral("--tle"), file, QStringLiteral("--sat"), QLatin1String(name),
+                                       QStringLiteral("--lat"), QStringLiteral("48.15"), QStringLiteral("--lon"),
+                                       QStringLiteral("11.58"), QStringLiteral("--height"), QStringLiteral("520")}
+                           + at);
+        };
+        const ToolRun lines = run(QStringLiteral(TELLWICK_REFERENCE_DIR "/reference.tle"));
+        ASSERT_EQ(lines.exitCode, 0) << lines.err.toStdString();
+        ASSERT_EQ(lines.lines().size(), 2);
+        for (const char *file : {"reference.json", "reference.csv", "reference.xml"}) {
+            const ToolRun omm = run(data + QLatin1String(file));
+            EXPECT_EQ(omm.exitCode, 0) << file << ": " << omm.err.toStdString();
+            EXPECT_EQ(omm.out, lines.out) << name << " from " << file;
+        }
+    }
+}
+
 // The verification sets propagators are checked against: the good ones are read and tracked, the
 // bad ones named (each once, with its line and reason), and the 1980 sets placed in 1980.
 TEST_F(TrackTool, ReadsTheVerificationSetsAndNamesTheBadOnes)

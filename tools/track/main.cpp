@@ -2,6 +2,7 @@
 // that the program runs once a second, one JSON object per line.
 #include "common/commandline.h"
 #include "common/text.h"
+#include "omm/elementtext.h"
 #include "track/elementreader.h"
 #include "track/elementselect.h"
 #include "jsonline.h"
@@ -47,7 +48,7 @@ std::optional<OrbitalElements> LoadSatellite(const TrackOptions &o, QString &err
         return std::nullopt;
     }
     ElementTable table;
-    const ElementReadResult read = ReadElementSets(file.readAll().toStdString(), table);
+    const ElementReadResult read = ReadElementSets(CheckElementText(file.readAll()), table);
     const std::string name = EightBitString(o.satName);
     QTextStream err(stderr);
     for (const SkippedElementSet &skipped : read.Skipped) {
@@ -64,7 +65,7 @@ std::optional<OrbitalElements> LoadSatellite(const TrackOptions &o, QString &err
     }
     if (error.isEmpty())
         error = QStringLiteral("no satellite named \"%1\" in %2").arg(o.satName, o.tlePath);
-    if (read.FirstIgnoredLine > 0)
+    if (read.FirstIgnoredLine > 0 || read.FirstIgnoredRecord > 0)
         error += QStringLiteral(" (only its first %1 element sets are read)").arg(read.SetsRead);
     return std::nullopt;
 }

@@ -35,7 +35,7 @@ void AddTrackOptions(QCommandLineParser &parser)
         "Prints one JSON object per line: per time, or with --passes per pass in the range.\n"
         "With --verify, runs the SGP4 verification file and prints its states in the published layout."));
     parser.addOptions({
-        {TleOption, QStringLiteral("Element-set file in three-line form."), QStringLiteral("FILE")},
+        {TleOption, QStringLiteral("Element-set file: three-line form, or OMM as JSON, CSV or XML."), QStringLiteral("FILE")},
         {SatOption, QStringLiteral("Satellite name as listed, matched exactly."), QStringLiteral("NAME")},
         {LatOption, QStringLiteral("Station latitude, degrees, north positive."), QStringLiteral("DEG")},
         {LonOption, QStringLiteral("Station longitude, degrees, east positive."), QStringLiteral("DEG")},
