@@ -37,6 +37,12 @@ Headless::Headless(Station &station, const Unattended &unattended, const Clock &
     auto *watch = new SignalWatch(this);
     connect(watch, &SignalWatch::terminateRequested, &station_, &Station::closeUnattended);
     connect(watch, &SignalWatch::reportRequested, this, &Headless::writeReport);
+    connect(watch, &SignalWatch::antennaToggleRequested, this, [this] {
+        if (station_.equipment().antennaByHand())
+            station_.antennaFollowsAgain();
+        else
+            station_.parkAntenna();
+    });
     connect(&station_, &Station::closed, this, &Headless::finish);
     // Without a window to look at, what start-up holds back is said where an operator sees errors.
     connect(&station_, &Station::startUpProblem, this, [](const QString &text) { WriteLine(stderr, text); });

@@ -13,7 +13,8 @@ void EchoLogsToStdout(Station &station);
 
 // Runs the station without a window: SIGINT/SIGTERM close the station (queued requests get a few
 // seconds instead of a question), SIGUSR1 prints the upload endpoints' status and the antenna's and
-// radio's lines, writes the debug report and prints its path; a setting
+// radio's lines, writes the debug report and prints its path; SIGUSR2 parks the antenna, and the
+// next one lets it follow again; a setting
 // named at start as holding something back is also written to standard error. Every STATUS_MINUTES
 // a status line with the station's figures goes to standard output.
 class Headless : public QObject {

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QTimer>
 
-// Turns SIGINT/SIGTERM and SIGUSR1 into Qt signals. The C handlers only set flags; a short timer
+// Turns SIGINT/SIGTERM, SIGUSR1 and SIGUSR2 into Qt signals. The C handlers only set flags; a short timer
 // picks them up on the event loop, where the station may be touched.
 class SignalWatch : public QObject {
     Q_OBJECT
@@ -14,6 +14,7 @@ public:
 signals:
     void terminateRequested();
     void reportRequested();
+    void antennaToggleRequested();  // SIGUSR2: park the antenna, or let it follow again
 
 private:
     void poll();

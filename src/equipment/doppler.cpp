@@ -1,6 +1,7 @@
 #include "equipment/doppler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -18,6 +19,11 @@ double DownlinkDial(double hz, double rangeRateKmS)
 double UplinkDial(double hz, double rangeRateKmS)
 {
     return hz * (1 + rangeRateKmS / SpeedOfLightKmS);
+}
+
+double ConvertedDial(double airHz, qint64 loHz)
+{
+    return std::abs(airHz - double(loHz));
 }
 
 bool DialChangeDue(const std::optional<qint64> &lastSentHz, qint64 newHz, qint64 stepHz,

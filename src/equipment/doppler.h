@@ -15,6 +15,11 @@ double DownlinkDial(double hz, double rangeRateKmS);
 // What the transmitter sends for the satellite to hear `hz`: higher while it recedes.
 double UplinkDial(double hz, double rangeRateKmS);
 
+// The radio's dial for a frequency on the air behind a converter whose oscillator is on `loHz`
+// (0: none; negative: it converts up): the difference of the two. An oscillator above the signal
+// turns the band over, the Doppler shift with it.
+double ConvertedDial(double airHz, qint64 loHz);
+
 // Whether the dial goes to `newHz` now: nothing was sent yet, or it moved at least `stepHz` from the
 // last one sent and a period passed since (less the few milliseconds a timer may fire early).
 bool DialChangeDue(const std::optional<qint64> &lastSentHz, qint64 newHz, qint64 stepHz,

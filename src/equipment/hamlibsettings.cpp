@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr qint64 LargestLoHz = 300'000'000'000;
+
 const QString Taken;  // no problem: the value was taken
 
 std::optional<double> InRange(const QString &text, double lowest, double highest)
@@ -81,6 +83,14 @@ QString ReadParkValue(const QString &value, std::optional<AzEl> &into)
     if (park)
         into = park;
     return park ? Taken : QStringLiteral("is not an azimuth and an elevation");
+}
+
+QString ReadOscillatorValue(const QString &value, qint64 &into)
+{
+    double hz = double(into);
+    const QString problem = ReadNumberValue(value, -double(LargestLoHz), double(LargestLoHz), hz);
+    into = std::llround(hz);
+    return problem;
 }
 
 QStringList SettleHamlibSettings(HamlibSettings &s)

@@ -25,6 +25,8 @@ struct RotatorSettings {
     RotatorLimits limits;                  // ROTATOR_AZ_MIN, ROTATOR_AZ_MAX, ROTATOR_EL_MAX
     std::optional<AzEl> park;              // ROTATOR_PARK = az el; absent: it stays
     double lead = 120;                     // ROTATOR_LEAD, seconds before AOS
+    double minElevation = 0;               // ROTATOR_MIN_EL: below it the antenna waits
+    double azimuthOffset = 0;              // ROTATOR_AZ_OFFSET: the rotator's reading facing north
 };
 
 // The radio through rigctld, a second one for the uplink; off without RIG.
@@ -34,6 +36,8 @@ struct RigSettings {
     double period = 1;                         // RIG_PERIOD, seconds
     qint64 step = 10;                          // RIG_STEP, Hz
     bool keepDialOffset = true;                // RIG_DIAL_OFFSET = OFF: the operator's turn is undone
+    qint64 downlinkLoHz = 0;                   // RIG_LO_DOWN: a converter before the receiver
+    qint64 uplinkLoHz = 0;                     // RIG_LO_UP: a converter after the transmitter
 };
 
 struct HamlibSettings {
@@ -49,5 +53,6 @@ QString ReadAddressValue(const QString &value, std::optional<DaemonAddress> &int
 QString ReadNumberValue(const QString &value, double lowest, double highest, double &into);
 QString ReadStepValue(const QString &value, qint64 &into);  // whole Hz from 1 to 1 MHz
 QString ReadParkValue(const QString &value, std::optional<AzEl> &into);
+QString ReadOscillatorValue(const QString &value, qint64 &into);  // whole Hz, signed, up to 300 GHz
 // Once every line is read: what does not fit together is set right and named.
 QStringList SettleHamlibSettings(HamlibSettings &settings);

@@ -116,21 +116,80 @@ std::vector<PassPlan> Sides(const std::vector<TimedDirection> &pass, const Rotat
     return sides;
 }
 
-// A rotator whose stop lies inside the pass: it turns round where the azimuth crosses the stop.
-PassPlan NotFitting(const std::vector<TimedDirection> &pass, const RotatorLimits &limits)
+// The seconds of the pass the antenna is more than `threshold` off the satellite by the plan, and
+// the most it is off.
+void CountLoss(PassPlan &plan, const std::vector<TimedDirection> &pass, const RotatorLimits &limits, double threshold)
+{
+    plan.lostSeconds = 0;
+    plan.lostDegrees = 0;
+    for (std::size_t i = 0; i < pass.size(); ++i) {
+        const double off = SkySeparation(RotatorPositionFor(plan, limits, pass[i].direction), pass[i].direction);
+        plan.lostDegrees = std::max(plan.lostDegrees, off);
+        if (off > threshold && i + 1 < pass.size())
+            plan.lostSeconds += pass[i + 1].time - pass[i].time;
+    }
+}
+
+// Whether the plan's azimuth for a direction lies beyond a stop (and is held there).
+bool Beyond(const PassPlan &plan, const RotatorLimits &limits, const AzEl &direction)
+{
+    const double azimuth = plan.windowStart + Wrap360(OnSide(plan, direction).azimuth - plan.windowStart);
+    return azimuth < limits.azMin || azimuth > limits.azMax;
+}
+
+// A rotator whose stop lies inside the pass: it turns round where the azimuth crosses the stop,
+// losing the time the turn takes.
+PassPlan TurningRound(const std::vector<TimedDirection> &pass, const RotatorLimits &limits, double threshold)
 {
     PassPlan plan;
     plan.windowStart = limits.azMin;
     plan.fits = false;
+    CountLoss(plan, pass, limits, threshold);
+    plan.lostDegrees = 0;
     for (std::size_t i = 1; i < pass.size(); ++i) {
         const double before = RotatorPositionFor(plan, limits, pass[i - 1].direction).azimuth;
         const double after = RotatorPositionFor(plan, limits, pass[i].direction).azimuth;
         if (std::abs(after - before) > 180) {
             plan.turnAt = pass[i].time;
+            plan.lostSeconds += std::abs(after - before) / AssumedTurnRate;
             break;
         }
     }
     return plan;
+}
+
+// The part of the range that keeps most of the pass, the rest held at a stop: at its start, its
+// end or both; nothing when every such part is beyond a stop in the middle only.
+std::optional<PassPlan> Holding(const std::vector<TimedDirection> &pass, const RotatorLimits &limits,
+                                double threshold, const std::vector<PassPlan> &sides,
+                                const std::optional<AzEl> &rotatorNow)
+{
+    std::optional<PassPlan> best;
+    double bestCost = std::numeric_limits<double>::infinity();
+    for (const PassPlan &side : sides) {
+        const Way way = Unwrapped(pass, side);
+        const double span = way.highest - way.lowest;
+        if (span >= 360)
+            continue;
+        for (double k = std::floor((limits.azMin - way.highest) / 360); way.lowest + 360 * k <= limits.azMax; ++k) {
+            PassPlan plan = side;
+            plan.fits = false;
+            plan.windowStart = way.lowest + 360 * k - (360 - span) / 2;
+            const bool first = Beyond(plan, limits, pass.front().direction);
+            const bool last = Beyond(plan, limits, pass.back().direction);
+            if (!first && !last)
+                continue;
+            plan.hold = first && last ? PassPlan::Hold::StartAndEnd : first ? PassPlan::Hold::Start : PassPlan::Hold::End;
+            CountLoss(plan, pass, limits, threshold);
+            const double cost = CostOf(way, 360 * k, rotatorNow);
+            if (best && (plan.lostSeconds > best->lostSeconds
+                         || (plan.lostSeconds == best->lostSeconds && cost >= bestCost - EqualCost)))
+                continue;
+            best = plan;
+            bestCost = cost;
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -145,7 +204,8 @@ PassPlan PlanPass(const std::vector<TimedDirection> &pass, const RotatorLimits &
     }
     std::optional<PassPlan> best;
     double bestCost = std::numeric_limits<double>::infinity();
-    for (const PassPlan &side : Sides(pass, limits, threshold)) {
+    const std::vector<PassPlan> sides = Sides(pass, limits, threshold);
+    for (const PassPlan &side : sides) {
         const Way way = Unwrapped(pass, side);
         const double span = way.highest - way.lowest;
         if (span >= 360)
@@ -160,7 +220,39 @@ PassPlan PlanPass(const std::vector<TimedDirection> &pass, const RotatorLimits &
             best->windowStart = way.lowest + 360 * k - (360 - span) / 2;
         }
     }
-    return best ? *best : NotFitting(pass, limits);
+    if (best)
+        return *best;
+    const PassPlan turning = TurningRound(pass, limits, threshold);
+    const std::optional<PassPlan> holding = Holding(pass, limits, threshold, sides, rotatorNow);
+    return holding && holding->lostSeconds <= turning.lostSeconds ? *holding : turning;
+}
+
+LowSky LowSkyOf(const std::vector<TimedDirection> &pass, double minElevation)
+{
+    LowSky low;
+    low.minElevation = minElevation;
+    if (pass.empty())
+        return low;
+    const auto peak = std::max_element(pass.begin(), pass.end(), [](const TimedDirection &a, const TimedDirection &b) {
+        return a.direction.elevation < b.direction.elevation;
+    });
+    low.peakTime = peak->time;
+    low.entry = low.exit = {peak->direction.azimuth, minElevation};
+    const auto above = [minElevation](const TimedDirection &s) { return s.direction.elevation >= minElevation; };
+    const auto rise = std::find_if(pass.begin(), peak + 1, above);
+    if (rise != peak + 1)
+        low.entry = {rise->direction.azimuth, minElevation};
+    const auto set = std::find_if(pass.rbegin(), std::make_reverse_iterator(peak), above);
+    if (set != std::make_reverse_iterator(peak))
+        low.exit = {set->direction.azimuth, minElevation};
+    return low;
+}
+
+AzEl AboveLowSky(const LowSky &low, double time, const AzEl &direction)
+{
+    if (direction.elevation >= low.minElevation)
+        return direction;
+    return time <= low.peakTime ? low.entry : low.exit;
 }
 
 AzEl RotatorPositionFor(const PassPlan &plan, const RotatorLimits &limits, const AzEl &direction)

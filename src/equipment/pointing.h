@@ -9,6 +9,10 @@
 // Where the antenna rotator points: decisions as plain functions of the satellite's track, the
 // rotator's limits and the threshold. Times are UTC seconds with a fraction.
 
+// How fast a rotator is taken to turn round, degrees a second (a common azimuth drive turns a
+// full circle in about a minute).
+constexpr double AssumedTurnRate = 6;
+
 // What the rotator can reach (conf.ini: ROTATOR_AZ_MIN, ROTATOR_AZ_MAX, ROTATOR_EL_MAX). An azimuth
 // range wider than 360 degrees is an overwind rotator; an elevation up to 180 one that tilts over
 // the zenith ("flip"), so that it can look at every direction with its azimuth turned half round.
@@ -30,7 +34,9 @@ struct TimedDirection {
 
 // How the rotator follows one pass, chosen before it starts so that it never turns a full circle
 // in the middle of it: the side it looks from, and the part of its azimuth range it keeps the pass
-// in. A flip rotator may look at a direction flipped over the zenith (azimuth + 180, elevation
+// in. A pass that no part of the range holds costs something: the rotator either waits at its
+// stop for the start or the end of the pass, or turns round in the middle; of the two, the one
+// that loses less of the pass. A flip rotator may look at a direction flipped over the zenith (azimuth + 180, elevation
 // 180 - el), for the whole pass or, over a high pass, wherever that keeps its azimuth near one
 // value: near the zenith it then only tilts, along the plane of that azimuth, where the satellite
 // stays within half the threshold of that plane.
@@ -40,14 +46,30 @@ struct PassPlan {
     double overAzimuth = 0;    // Over: the azimuth kept
     double overTolerance = 0;  // Over: how far from its plane the satellite may be, degrees
     double windowStart = 0;    // azimuths are taken in windowStart .. windowStart + 360
-    bool fits = true;          // false: the rotator's stop lies inside the pass
+    enum class Hold { None, Start, End, StartAndEnd };
+    bool fits = true;              // false: the rotator's stop lies inside the pass
     std::optional<double> turnAt;  // when it then turns round (the first such moment)
+    Hold hold = Hold::None;        // or it waits at a stop for that part of the pass
+    double lostSeconds = 0;        // of the pass, with the antenna more than the threshold off
+    double lostDegrees = 0;        // the most it is off the satellite then (turning: 0)
 };
 
 // `pass`: the satellite's directions in time order from AOS to LOS (one a second will do).
 // `rotatorNow`: where the rotator stands, so that of two equal ways the nearer is taken.
 PassPlan PlanPass(const std::vector<TimedDirection> &pass, const RotatorLimits &limits,
                   double threshold, const std::optional<AzEl> &rotatorNow);
+
+// ROTATOR_MIN_EL: below `minElevation` (trees, houses) the antenna waits where the satellite comes
+// up over it, and after the highest point of the pass where it went down.
+struct LowSky {
+    double minElevation = 0;
+    double peakTime = 0;
+    AzEl entry;  // where the satellite rises over minElevation (a pass that never does: its peak)
+    AzEl exit;
+};
+LowSky LowSkyOf(const std::vector<TimedDirection> &pass, double minElevation);
+// Where the antenna looks for the satellite's direction at `time`.
+AzEl AboveLowSky(const LowSky &low, double time, const AzEl &direction);
 
 // The rotator's position for a direction, by the plan and within the limits.
 AzEl RotatorPositionFor(const PassPlan &plan, const RotatorLimits &limits, const AzEl &direction);

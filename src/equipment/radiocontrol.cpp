@@ -1,8 +1,10 @@
 #include "equipment/radiocontrol.h"
 
+#include "common/displaytext.h"
 #include "hamlib/riglink.h"
 #include "equipment/doppler.h"
 #include "timeutil/clock.h"
+#include "track/passsearch.h"
 #include "track/satview.h"
 
 #include <cmath>
@@ -18,10 +20,19 @@ struct RadioControl::Dial {
     double sentAt = 0;
     std::optional<qint64> knownHz;  // where the dial stands: set by us, or found turned and kept
     qint64 offsetHz = 0;           // the operator's turn of the dial
-    qint64 dopplerHz = 0;          // the latest shift
+    qint64 loHz = 0;               // the converter's oscillator between it and the antenna
 };
 
 namespace {
+
+constexpr double SearchAhead = 24 * 3600;  // seconds: the next AOS within
+// Before AOS by this much a lost connection is tried again in a hurry.
+constexpr double HurryBeforeAos = 120;
+
+QString UtcTime(double utcSeconds)
+{
+    return UtcTimeText(std::llround(utcSeconds)) + QStringLiteral(" UTC");
+}
 
 QString Signed(qint64 hz)
 {
@@ -56,9 +67,11 @@ RadioControl::RadioControl(const Clock &clock, const RigSettings &settings, QObj
         });
     };
     wire(*down_, QStringLiteral("Radio"), settings_.receiver);
+    down_->loHz = settings_.downlinkLoHz;
     if (settings_.transmitter) {
         up_ = std::make_unique<Dial>();
         up_->uplink = true;
+        up_->loHz = settings_.uplinkLoHz;
         wire(*up_, QStringLiteral("Uplink radio"), settings_.transmitter);
     }
 }
@@ -116,6 +129,7 @@ void RadioControl::tuneFromScratch()
         return;
     const double now = utcNow();
     above_ = SatViewAt(elements_, site_, now).Elevation > 0;
+    findNextAos(now);
     for (Dial *dial : {down_.get(), up_.get()}) {
         if (dial) {
             setModeOf(*dial);
@@ -151,7 +165,17 @@ void RadioControl::tick()
     const double now = utcNow();
     const bool above = SatViewAt(elements_, site_, now).Elevation > 0;
     const bool aos = above && !above_;
+    const bool los = !above && above_;
     above_ = above;
+    if (los) {
+        findNextAos(now);
+        emit changed();
+    }
+    const bool hurried = above || (nextAos_ && *nextAos_ - now < HurryBeforeAos);
+    for (Dial *dial : {down_.get(), up_.get()}) {
+        if (dial)
+            dial->link->setHurried(hurried);
+    }
     if (!above)
         return;  // between passes the dial is the operator's
     for (Dial *dial : {down_.get(), up_.get()}) {
@@ -169,21 +193,46 @@ void RadioControl::setModeOf(Dial &dial)
         dial.link->setMode(dial.mode, dial.passbandHz);
 }
 
-// The dial for the moment `now`: the satellite's frequency shifted by the Doppler effect, plus the
-// operator's offset.
-qint64 RadioControl::dialAt(Dial &dial, double now)
+// The satellite's frequency shifted by the Doppler effect at `time`, less its own.
+double RadioControl::dopplerAt(const Dial &dial, double time) const
 {
-    const double rangeRate = SatViewAt(elements_, site_, now).RangeRate;
-    const double shifted = dial.uplink ? UplinkDial(*dial.baseHz, rangeRate) : DownlinkDial(*dial.baseHz, rangeRate);
-    dial.dopplerHz = std::llround(shifted) - *dial.baseHz;
-    return std::llround(shifted) + dial.offsetHz;
+    const double rangeRate = SatViewAt(elements_, site_, time).RangeRate;
+    return (dial.uplink ? UplinkDial(*dial.baseHz, rangeRate) : DownlinkDial(*dial.baseHz, rangeRate)) - *dial.baseHz;
+}
+
+// The dial for the moment `time`: the shifted frequency through the converter, plus the
+// operator's offset.
+qint64 RadioControl::dialAt(const Dial &dial, double time) const
+{
+    return std::llround(ConvertedDial(*dial.baseHz + dopplerAt(dial, time), dial.loHz)) + dial.offsetHz;
+}
+
+// A dial set now stands for a period: set for its middle, it is never off by more than half the
+// period's change. Between passes it waits for the next AOS.
+double RadioControl::dialMoment(double now) const
+{
+    if (!above_ && nextAos_)
+        return *nextAos_;
+    return now + settings_.period / 2;
+}
+
+void RadioControl::findNextAos(double now)
+{
+    nextAos_.reset();
+    const auto from = static_cast<UtcSeconds>(std::floor(now));
+    for (const Pass &p : FindPasses(elements_, site_, 0, 0, from, from + static_cast<UtcSeconds>(SearchAhead))) {
+        if (p.Aos > now && !p.UpAtStart) {
+            nextAos_ = double(p.Aos);
+            return;
+        }
+    }
 }
 
 void RadioControl::tune(Dial &dial, double now, bool force)
 {
     if (!dial.baseHz)
         return;
-    const qint64 hz = dialAt(dial, now);
+    const qint64 hz = dialAt(dial, dialMoment(now));
     if (!force && !DialChangeDue(dial.sentHz, hz, settings_.step, now - dial.sentAt, settings_.period))
         return;
     if (dial.link->setFrequency(hz)) {
@@ -211,7 +260,7 @@ void RadioControl::takeReading(Dial &dial, qint64 hz)
         emit changed();
     }
     if (dial.link->frequencyPending()) {
-        const qint64 dialNow = dialAt(dial, utcNow());
+        const qint64 dialNow = dialAt(dial, dialMoment(utcNow()));
         if (dial.link->setFrequency(dialNow))
             dial.sentHz = dialNow;
     }
@@ -227,14 +276,20 @@ QString RadioControl::statusLine(bool uplink) const
                    + QStringLiteral(": dial ") + (read ? QString::number(*read) + QStringLiteral(" Hz") : QStringLiteral("not known"));
     if (dial->sentHz)
         line += QStringLiteral(" -> %1 Hz").arg(*dial->sentHz);
-    if (dial->baseHz) {
-        line += QStringLiteral(", Doppler %1 Hz").arg(Signed(dial->dopplerHz));
+    if (dial->baseHz && elements_.MeanMotion != 0) {
+        // The shift only while it is heard; between passes the one it will start with.
+        if (above_)
+            line += QStringLiteral(", Doppler %1 Hz").arg(Signed(std::llround(dopplerAt(*dial, utcNow()))));
+        else if (nextAos_)
+            line += QStringLiteral(", Doppler at AOS %1: %2 Hz").arg(UtcTime(*nextAos_), Signed(std::llround(dopplerAt(*dial, *nextAos_))));
+        else
+            line += QStringLiteral(", no pass within 24 h");
         if (dial->offsetHz != 0)
             line += QStringLiteral(", offset %1 Hz").arg(Signed(dial->offsetHz));
         if (!dial->mode.isEmpty())
             line += QStringLiteral(", ") + dial->mode;
         line += QStringLiteral(" for ") + name_;
-    } else {
+    } else if (!dial->baseHz) {
         line += QStringLiteral(", no frequency for ") + (name_.isEmpty() ? QStringLiteral("the satellite") : name_);
     }
     line += QStringLiteral("; ") + dial->link->conditionText();

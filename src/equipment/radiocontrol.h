@@ -18,7 +18,10 @@ class RigLink;
 // Tunes the radio for the satellite the station tracks, through rigctld: the mode and passband at
 // the selection and at each AOS, and during the pass the downlink dial corrected for the Doppler
 // shift (an uplink on a second radio likewise), sent when it moved by the step, at most once a
-// period. A turn of the dial by the operator is kept as an offset, unless switched off.
+// period, each for the middle of the period it will stand for. A converter between the antenna
+// and a radio (RIG_LO_DOWN, RIG_LO_UP) moves its dial by the oscillator. Between passes the dial
+// waits at the next pass's first value. A turn of the dial by the operator is kept as an offset,
+// unless switched off.
 class RadioControl : public QObject {
     Q_OBJECT
 
@@ -49,7 +52,10 @@ private:
     void tick();
     void tuneFromScratch();
     void tune(Dial &dial, double now, bool force);
-    qint64 dialAt(Dial &dial, double now);
+    qint64 dialAt(const Dial &dial, double time) const;
+    double dopplerAt(const Dial &dial, double time) const;
+    double dialMoment(double now) const;
+    void findNextAos(double now);
     void setModeOf(Dial &dial);
     void takeReading(Dial &dial, qint64 hz);
     double utcNow() const;
@@ -63,5 +69,6 @@ private:
     QString name_;
     OrbitalElements elements_;
     bool above_ = false;  // the satellite was above the horizon at the last check
+    std::optional<double> nextAos_;  // below it: when it rises next (within a day)
     int open_ = 0;        // links still closing
 };

@@ -117,3 +117,26 @@ std::optional<AzEl> StationEquipment::antennaDirection() const
 {
     return antenna_ ? antenna_->lookingAt() : std::nullopt;
 }
+
+bool StationEquipment::antennaByHand() const
+{
+    return antenna_ && antenna_->hand() != AntennaControl::Hand::Following;
+}
+
+void StationEquipment::stopAntenna()
+{
+    if (antenna_)
+        antenna_->halt();
+}
+
+void StationEquipment::parkAntenna()
+{
+    if (antenna_)
+        antenna_->park();
+}
+
+void StationEquipment::antennaFollowsAgain()
+{
+    if (antenna_)
+        antenna_->followAgain();
+}

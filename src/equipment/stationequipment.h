@@ -48,6 +48,9 @@ public:
     // Where the antenna looks as its rotator reports it, on the sky.
     std::optional<AzEl> antennaDirection() const;
 
+    // The rotator taken by hand (stopped or parked), until it follows again.
+    bool antennaByHand() const;
+
     // radio.ini beside sat_app.ini.
     QString radioFilePath() const;
 
@@ -60,6 +63,10 @@ public slots:
     // A tracking second has run: new element sets read while running change the elements without
     // a selection.
     void checkElements();
+    // The rotator by hand: stop it where it is, park it, or let it follow the satellite again.
+    void stopAntenna();
+    void parkAntenna();
+    void antennaFollowsAgain();
 
 signals:
     void notice(const QString &line);  // for the event log

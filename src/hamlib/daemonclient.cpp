@@ -60,6 +60,16 @@ void DaemonClient::stop()
     socket_.abort();
 }
 
+void DaemonClient::setHurried(bool hurried)
+{
+    hurried_ = hurried;
+    if (!hurried_)
+        return;
+    pauseMs_ = std::min(pauseMs_, HurriedPauseMs);
+    if (pause_.isActive() && pause_.remainingTime() > HurriedPauseMs)
+        pause_.start(HurriedPauseMs);
+}
+
 void DaemonClient::connectNow()
 {
     setState(DaemonState::Connecting);
@@ -156,7 +166,7 @@ void DaemonClient::drop(const QString &why)
     deadline_.stop();
     inFlight_.reset();
     reader_.reset();
-    pauseMs_ = NextRetryPauseMs(pauseMs_);
+    pauseMs_ = NextRetryPauseMs(pauseMs_, hurried_ ? HurriedPauseMs : LongestRetryPauseMs);
     setState(DaemonState::Pausing);  // before the abort, whose signals then find nothing to drop
     socket_.abort();
     pause_.start(pauseMs_);

@@ -33,13 +33,15 @@ enum class DaemonState {
 // The client of one Hamlib daemon on the event loop: one connection, one command in flight with a
 // deadline. A timeout, the daemon's close, a reset or an answer it cannot read drops the
 // connection (a late answer would otherwise answer the next command), and it connects again after
-// a pause that grows from 1 s to 30 s (NextRetryPauseMs); an answered command sets the pause back.
+// a pause that grows from 1 s to 30 s (NextRetryPauseMs; to 2 s while hurried); an answered command
+// sets the pause back.
 class DaemonClient : public QObject {
     Q_OBJECT
 
 public:
     static constexpr int DeadlineMs = 3000;      // for an answer, and for a connection to be made
     static constexpr int QuitDeadlineMs = 1000;  // closing: for the daemon to take the last commands
+    static constexpr int HurriedPauseMs = 2000;
 
     explicit DaemonClient(QObject *parent = nullptr);
     ~DaemonClient() override;
@@ -49,6 +51,9 @@ public:
 
     void start();  // connects, and keeps connecting until stop()
     void stop();
+    // Hurried, the pause before the next connection is at most HurriedPauseMs, the one running now
+    // included.
+    void setHurried(bool hurried);
     // Sends one command; only in Ready (otherwise it is not sent and false comes back).
     bool send(const DaemonCommand &command);
     // Closing: the last commands (may be empty) and "q" go out, and `finished` follows once the
@@ -84,6 +89,7 @@ private:
     quint16 port_ = 0;
     DaemonState state_ = DaemonState::Off;
     int pauseMs_ = 0;
+    bool hurried_ = false;
     bool quitting_ = false;
     std::optional<DaemonCommand> inFlight_;
     std::optional<ReplyReader> reader_;

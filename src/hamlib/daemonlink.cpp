@@ -1,5 +1,7 @@
 #include "hamlib/daemonlink.h"
 
+#include <algorithm>
+
 DaemonLink::DaemonLink(const QString &what, QObject *parent) : QObject(parent), what_(what)
 {
     pollTimer_.setInterval(1000);
@@ -66,6 +68,11 @@ void DaemonLink::setReading(const QByteArray &name, const QByteArray &replyName)
     reading_ = DaemonCommand{name, {}, replyName};
 }
 
+void DaemonLink::setGreeting(const QByteArray &name, const QByteArray &replyName)
+{
+    greeting_ = DaemonCommand{name, {}, replyName};
+}
+
 DaemonLink::Setting *DaemonLink::settingNamed(const QByteArray &name)
 {
     for (Setting &s : settings_) {
@@ -79,7 +86,7 @@ bool DaemonLink::isPending(const QByteArray &name) const
 {
     for (const Setting &s : settings_) {
         if (s.name == name)
-            return s.wanted && s.wanted != s.applied && !s.invalid.contains(*s.wanted);
+            return s.wanted && s.wanted != s.applied && s.wanted != s.refused;
     }
     return false;
 }
@@ -97,14 +104,27 @@ void DaemonLink::want(const QByteArray &name, const QByteArray &arguments, bool 
     pump();
 }
 
+void DaemonLink::forget(const QByteArray &name)
+{
+    if (Setting *s = settingNamed(name)) {
+        s->wanted.reset();
+        s->applied.reset();
+    }
+}
+
 // The next command when none is in flight: a wanted value the daemon has not taken yet, in the
 // order of the settings, otherwise the reading when it is due.
 void DaemonLink::pump()
 {
     if (client_.state() != DaemonState::Ready)
         return;
+    if (!greeted_ && !greeting_.name.isEmpty()) {
+        client_.send(greeting_);
+        emit sent(greeting_);
+        return;
+    }
     for (const Setting &s : settings_) {
-        if (s.wanted && s.wanted != s.applied && !s.heldBack && !s.invalid.contains(*s.wanted)) {
+        if (s.wanted && s.wanted != s.applied && !s.heldBack && s.wanted != s.refused) {
             if (s.readPending && !reading_.name.isEmpty()) {
                 client_.send(reading_);
                 emit sent(reading_);
@@ -130,6 +150,7 @@ void DaemonLink::onConnected()
         s.heldBack = false;
     }
     readingDue_ = true;
+    greeted_ = false;
     emit renewed();
     pump();
 }
@@ -141,42 +162,76 @@ void DaemonLink::onAnswered(const DaemonCommand &command, const DaemonReply &rep
         dropReason_.clear();
         logCondition(QStringLiteral("connected"));
     }
+    if (reply.code == 0)
+        takeSuccess(command);
+    else
+        takeError(command, reply.code);
     Setting *setting = settingNamed(command.name);
-    if (!setting) {  // a reading, done or not: the values waiting for it may go
+    if (command.name == greeting_.name && !greeted_) {
+        greeted_ = true;
+        takeGreeting(reply);
+    } else if (!setting) {  // a reading, done or not: the values waiting for it may go
         if (reply.code == 0)
             takeReading(reply);
-        else
-            takeError(command, reply.code);
         for (Setting &s : settings_)
             s.readPending = false;
+    } else if (reply.code == InvalidArgumentCode) {
+        setting->refused = command.arguments;
     } else if (reply.code != 0) {
-        takeError(command, reply.code);
-        if (reply.code == InvalidArgumentCode)
-            setting->invalid.insert(command.arguments);
-        else
-            setting->heldBack = true;
+        setting->heldBack = true;
     } else {
         setting->applied = command.arguments;
         readingDue_ = true;  // what the daemon made of it
-        lastErrorKey_.clear();
     }
     emit exchanged(command, reply);
     emit changed();
     pump();
 }
 
+namespace {
+
+QString CodeText(int code)
+{
+    const QString meaning = ReportCodeText(code);
+    return QStringLiteral("RPRT ") + QString::number(code) + (meaning.isEmpty() ? QString() : " (" + meaning + ')');
+}
+
+QString Times(int times)
+{
+    return times == 1 ? QStringLiteral("once") : QStringLiteral("%1 times").arg(times);
+}
+
+} // namespace
+
+// A command failing the same way again, with a new value or not, is the same cause: counted, not
+// logged again, so that a device that refuses everything leaves a line per command, not per cycle.
 void DaemonLink::takeError(const DaemonCommand &command, int code)
 {
     ++errorCount_;
-    const QString meaning = ReportCodeText(code);
-    const QString error = QString::fromLatin1(command.line().trimmed()) + QStringLiteral(": RPRT ")
-                          + QString::number(code) + (meaning.isEmpty() ? QString() : " (" + meaning + ')');
-    // A new value failing the same way is the same error: one line, not one per cycle.
-    const QString key = QString::fromLatin1(command.name) + u' ' + QString::number(code);
-    if (key != lastErrorKey_)
-        emit notice(what_ + u' ' + client_.remote() + QStringLiteral(": ") + error);
-    lastErrorKey_ = key;
-    lastError_ = error;
+    lastError_ = QString::fromLatin1(command.line().trimmed()) + QStringLiteral(": ") + CodeText(code);
+    auto it = std::find_if(failing_.begin(), failing_.end(), [&](const Failing &f) { return f.name == command.name; });
+    if (it != failing_.end() && it->code == code) {
+        ++it->times;
+        return;
+    }
+    QString line = what_ + u' ' + client_.remote() + QStringLiteral(": ") + lastError_;
+    if (it != failing_.end()) {
+        line += QStringLiteral(" (%1 before: %2)").arg(it->text, Times(it->times));
+        *it = Failing{command.name, code, CodeText(code), 1};
+    } else {
+        failing_.push_back(Failing{command.name, code, CodeText(code), 1});
+    }
+    emit notice(line);
+}
+
+void DaemonLink::takeSuccess(const DaemonCommand &command)
+{
+    auto it = std::find_if(failing_.begin(), failing_.end(), [&](const Failing &f) { return f.name == command.name; });
+    if (it == failing_.end())
+        return;
+    emit notice(what_ + u' ' + client_.remote() + QStringLiteral(": +%1 works again after %2 %3")
+                                                       .arg(QString::fromLatin1(command.name), it->text, Times(it->times)));
+    failing_.erase(it);
 }
 
 void DaemonLink::onDropped(const QString &why)

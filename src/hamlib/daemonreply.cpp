@@ -1,5 +1,6 @@
 #include "hamlib/daemonreply.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -12,6 +13,11 @@ bool IsPrintable(char c)
 bool IsNameChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool IsWord(const QByteArray &text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), IsNameChar);
 }
 
 bool IsName(const QByteArray &text)
@@ -99,6 +105,15 @@ ReplyReader::Status ReplyReader::takeLine(const QByteArray &line)
         return Status::Complete;
     }
     const qsizetype colon = line.indexOf(':');
+    if (colon < 0 && lines_ > 1) {
+        // A state listing's own lines: "rot_type=AzEl", and "done" at its end.
+        const qsizetype equals = line.indexOf('=');
+        const QByteArray word = equals < 0 ? line : line.left(equals);
+        if (!IsWord(word))
+            return fail(QStringLiteral("\"%1\"").arg(Shown(line)));
+        reply_.values.append({word, equals < 0 ? QByteArray() : line.mid(equals + 1)});
+        return Status::Incomplete;
+    }
     const QByteArray key = colon < 0 ? QByteArray() : line.left(colon);
     if (!IsName(key))
         return fail(QStringLiteral("\"%1\"").arg(Shown(line)));

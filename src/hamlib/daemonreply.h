@@ -15,7 +15,8 @@
 //     RPRT 0
 //
 // The first line names the command (with the arguments of a set command after it), the lines
-// between carry "Key: value", and "RPRT n" ends it: 0 done, a negative number an error.
+// between carry "Key: value" ("key=value" and a bare "done" in the state listing, "\dump_state"),
+// and "RPRT n" ends it: 0 done, a negative number an error.
 struct DaemonReply {
     QByteArray command;                           // "get_pos"; empty when the daemon left it out
     QList<QPair<QByteArray, QByteArray>> values;  // in the order they came

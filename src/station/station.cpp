@@ -119,6 +119,21 @@ void Station::showAntennaAndRadio()
     emit changed();
 }
 
+void Station::stopAntenna()
+{
+    equipment_->stopAntenna();
+}
+
+void Station::parkAntenna()
+{
+    equipment_->parkAntenna();
+}
+
+void Station::antennaFollowsAgain()
+{
+    equipment_->antennaFollowsAgain();
+}
+
 QString Station::eventLogText() const
 {
     return eventLog_->newestFirst();

@@ -114,6 +114,9 @@ public slots:
     DebugReportResult writeDebugReport();      // Options / write debug file
     void makeCatalogue();                      // Options / make sat_app.ini file
     void checkCatalogue();                     // Options / check sat_app.ini file
+    void stopAntenna();                        // Options / Antenna / stop
+    void parkAntenna();                        // Options / Antenna / park
+    void antennaFollowsAgain();                // Options / Antenna / follow again
     // The window's real position in twips, recorded before a close request.
     void setWindowPosition(int leftTwips, int topTwips);
 

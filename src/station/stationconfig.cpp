@@ -188,6 +188,12 @@ const KnownKey KnownKeys[] = {
     {u"ROTATOR_LEAD", [](SettingsFromFile &s, const SettingLine &l) {
          return Quoted(l, ReadNumberValue(l.value, 0, 3600, s.hamlib.rotator.lead));
      }},
+    {u"ROTATOR_MIN_EL", [](SettingsFromFile &s, const SettingLine &l) {
+         return Quoted(l, ReadNumberValue(l.value, 0, 89, s.hamlib.rotator.minElevation));
+     }},
+    {u"ROTATOR_AZ_OFFSET", [](SettingsFromFile &s, const SettingLine &l) {
+         return Quoted(l, ReadNumberValue(l.value, -180, 180, s.hamlib.rotator.azimuthOffset));
+     }},
     {u"RIG", [](SettingsFromFile &s, const SettingLine &l) { return Quoted(l, ReadAddressValue(l.value, s.hamlib.rig.receiver)); }},
     {u"RIG_TX", [](SettingsFromFile &s, const SettingLine &l) {
          return Quoted(l, ReadAddressValue(l.value, s.hamlib.rig.transmitter));
@@ -199,6 +205,12 @@ const KnownKey KnownKeys[] = {
     {u"RIG_DIAL_OFFSET", [](SettingsFromFile &s, const SettingLine &l) {
          s.hamlib.rig.keepDialOffset = l.value.compare(QLatin1String("OFF"), Qt::CaseInsensitive) != 0;
          return Problem();
+     }},
+    {u"RIG_LO_DOWN", [](SettingsFromFile &s, const SettingLine &l) {
+         return Quoted(l, ReadOscillatorValue(l.value, s.hamlib.rig.downlinkLoHz));
+     }},
+    {u"RIG_LO_UP", [](SettingsFromFile &s, const SettingLine &l) {
+         return Quoted(l, ReadOscillatorValue(l.value, s.hamlib.rig.uplinkLoHz));
      }},
 };
 

@@ -103,6 +103,18 @@ void MainWindow::buildMenus()
     connect(addItem(options, "Command1", QStringLiteral("&check sat_app.ini file")),
             &QAction::triggered, &station_, &Station::checkCatalogue);
 
+    // The rotator by hand: stopped or parked it stays until it is given back.
+    QMenu *antenna = options->addMenu(QStringLiteral("&Antenna"));
+    antenna->setObjectName(QStringLiteral("MnuAntenna"));
+    connect(addItem(antenna, "MnuAntennaStop", QStringLiteral("&stop")), &QAction::triggered, &station_,
+            &Station::stopAntenna);
+    connect(addItem(antenna, "MnuAntennaPark", QStringLiteral("&park")), &QAction::triggered, &station_,
+            &Station::parkAntenna);
+    connect(addItem(antenna, "MnuAntennaFollow", QStringLiteral("&follow again")), &QAction::triggered,
+            &station_, &Station::antennaFollowsAgain);
+    connect(options, &QMenu::aboutToShow, antenna,
+            [this, antenna] { antenna->setEnabled(!station_.display().RotatorLine.isEmpty()); });
+
     // "Info" has no menu of its own: the title is the command.
     QAction *info = menuBar()->addAction(QStringLiteral("&Info"));
     info->setObjectName(QStringLiteral("MnuInfo"));

@@ -121,6 +121,23 @@ TEST_F(HamlibProgram, Sigusr1PrintsTheAntennaAndRadioLines)
 #endif
 }
 
+// SIGUSR2 parks the antenna of a running headless station, the next one lets it follow again.
+TEST_F(HamlibProgram, Sigusr2ParksAndGivesTheAntennaBack)
+{
+#ifdef SIGUSR2
+    FakeDaemon rotator;
+    start("ROTATOR = " + Address(rotator.port()) + "\r\nROTATOR_PARK = 123 45\r\n");
+    ASSERT_TRUE(waitForOutput("Rotator " + Address(rotator.port()) + ": connected"));
+    ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGUSR2), 0);
+    ASSERT_TRUE(waitForOutput("Rotator: parked by hand at az 123.0 el 45.0")) << output.constData();
+    EXPECT_TRUE(WaitFor([&] { return rotator.received.contains("+P 123.00 45.00"); }));
+    ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGUSR2), 0);
+    EXPECT_TRUE(waitForOutput("Rotator: following again")) << output.constData();
+#else
+    GTEST_SKIP() << "no SIGUSR2 here";
+#endif
+}
+
 // SIGTERM: with the rotator's daemon gone or hung the program ends at once; with a live one the
 // park position and "q" reach it first.
 TEST_F(HamlibProgram, SigtermEndsAtOnceAndParksALiveRotator)

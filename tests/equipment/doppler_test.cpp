@@ -71,4 +71,29 @@ TEST(Doppler, OperatorTurnOfTheDialIsKept)
         EXPECT_EQ(DialOffsetAfterReading(r.offset, r.set, r.read, r.step), r.newOffset) << r.read;
 }
 
+// A converter between the antenna and the radio: the dial is the difference of the frequency on
+// the air and the oscillator, whichever side the oscillator is on; above the signal it turns the
+// band over, and a Doppler shift with it.
+TEST(Doppler, DialBehindAConverter)
+{
+    struct Row {
+        const char *name;
+        double airHz;
+        qint64 loHz;
+        double dialHz;
+        int shiftSign;  // how the dial moves as the frequency on the air rises
+    };
+    const Row rows[] = {
+        {"no converter", 437'800'000, 0, 437'800'000, 1},
+        {"S-band down-converter, oscillator below", 2'401'500'000, 1'968'000'000, 433'500'000, 1},
+        {"inverting down-converter, oscillator above", 2'401'500'000, 2'835'000'000, 433'500'000, -1},
+        {"up-converter before an HF receiver", 7'100'000, -125'000'000, 132'100'000, 1},
+        {"23 cm transverter on a 2 m transmitter", 1'268'100'000, 1'124'000'000, 144'100'000, 1},
+    };
+    for (const Row &r : rows) {
+        EXPECT_EQ(ConvertedDial(r.airHz, r.loHz), r.dialHz) << r.name;
+        EXPECT_EQ(ConvertedDial(r.airHz + 1000, r.loHz) - ConvertedDial(r.airHz, r.loHz), 1000 * r.shiftSign) << r.name;
+    }
+}
+
 } // namespace

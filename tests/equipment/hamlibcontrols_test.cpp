@@ -5,12 +5,15 @@
 #include "hamlibpass.h"
 #include "common/retrypause.h"
 #include "equipment/doppler.h"
+#include "track/anglemath.h"
 
 #include "fakedaemon.h"
 #include "waitfor.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -103,6 +106,7 @@ TEST_F(HamlibControls, PassAcrossNorthStaysWithinTheLimits)
         EXPECT_LT(SkySeparation(PositionOf(first), {pass.AosAzimuth, 0}), 1) << row.name;
         if (std::string(row.name) == "plain") {
             EXPECT_EQ(turns, 1) << row.name;
+            EXPECT_EQ(run.notices.filter("Rotator: turning round now (about ").size(), 1) << row.name;
             const QString plan = "pass of ISS (ZARYA) at " + QDateTime::fromSecsSinceEpoch(pass.Aos, QTimeZone::utc()).toString("HH:mm:ss")
                                  + " UTC, highest 54.8°: the rotator's stop lies inside the pass, it turns round at ";
             EXPECT_EQ(run.notices.filter(plan).size(), 1) << run.notices.join('\n').toStdString();
@@ -233,6 +237,175 @@ TEST_F(HamlibControls, PrePositionsBeforeAosAndParksAfterLos)
     EXPECT_GT(Only("P", ending.rotatorCommands).back().time, double(pass.Los));
     EXPECT_EQ(ending.notices.filter("Rotator: LOS of ISS (ZARYA), parking at az 10.0 el 80.0").size(), 1);
     EXPECT_EQ(ending.antenna.phase(), AntennaControl::Phase::Parked);
+}
+
+// rotctld started with a dummy that reaches elevation 90 only, under a setting for a flip rotator:
+// the daemon's limit wins, is named once, the plan says it makes no flip, nothing over 90 goes out,
+// and the turn round the plain range needs is announced when it comes.
+TEST_F(HamlibControls, DaemonReachWinsOverTheSettings)
+{
+    HamlibDaemon daemon(HamlibDaemon::Kind::Rotator);
+    daemon.setExtraArguments({QStringLiteral("-C"), QStringLiteral("max_el=90")});
+    ASSERT_TRUE(Listening({&daemon}));
+    const Pass pass = SamplePass(50, 70);
+    HamlibPass run(pass.Aos - 125, 40, Rotator(daemon.port(), {0, 360, 180}, 0.1), RigSettings{});
+    run.start(std::nullopt);
+    ASSERT_TRUE(WaitFor([&] { return run.now() > pass.Los + 5; }, 30000));
+    EXPECT_EQ(run.notices.filter("Rotator: ROTATOR_EL_MAX 180.0 is beyond what the rotator reaches (90.0): 90.0 taken").size(), 1)
+        << run.notices.join('\n').toStdString();
+    EXPECT_EQ(run.notices.filter("beyond what the rotator reaches").size(), 1);
+    ASSERT_FALSE(run.notices.filter("; no flip, the rotator reaches elevation 90.0 at most").isEmpty())
+        << run.notices.join('\n').toStdString();
+    EXPECT_EQ(run.antenna.limits().elMax, 90);
+    const std::vector<AzEl> positions = Positions(run.rotatorCommands);
+    ASSERT_GT(positions.size(), 20u);
+    for (const AzEl &p : positions)
+        EXPECT_LE(p.elevation, 90);
+    EXPECT_EQ(run.antenna.link().errorCount(), 0);
+    EXPECT_EQ(run.notices.filter(QRegularExpression("^Rotator: turning round now \\(about \\d+ s\\)$")).size(), 1)
+        << run.notices.join('\n').toStdString();
+}
+
+// The daemon restarted mid-pass, with the clock at ten times real time: the first position on the
+// new connection is where the satellite is now (ahead by the threshold), not the one before.
+TEST_F(HamlibControls, AfterAReconnectTheCurrentPositionGoesFirst)
+{
+    HamlibDaemon daemon(HamlibDaemon::Kind::Rotator);
+    ASSERT_TRUE(Listening({&daemon}));
+    const Pass pass = SamplePass(50, 70);
+    HamlibPass run(pass.MaxElevationTime - 100, 10, Rotator(daemon.port(), {-180, 450, 90}, 0.2), RigSettings{});
+    run.start(std::nullopt);
+    ASSERT_TRUE(WaitFor([&] { return !Positions(run.rotatorCommands).empty() && run.antenna.link().isAnswering(); }));
+    daemon.kill();
+    ASSERT_TRUE(WaitFor([&] { return run.antenna.link().state() == DaemonState::Pausing; }));
+    const AzEl before = Positions(run.rotatorCommands).back();
+    const std::size_t sentBefore = run.rotatorCommands.size();
+    RunEventsFor(1500);  // 15 s of the pass
+    ASSERT_TRUE(Listening({&daemon}));
+    const auto since = [&] { return std::vector<Logged>(run.rotatorCommands.begin() + long(sentBefore), run.rotatorCommands.end()); };
+    ASSERT_TRUE(WaitFor([&] { return !Only("P", since()).empty(); }, 5000));
+    const std::vector<Logged> after = since();
+    ASSERT_EQ(after.front().name, "\\dump_state");
+    const Logged first = Only("P", after).front();
+    EXPECT_LE(SkySeparation(PositionOf(first), IssAt(first.time)), 5);
+    EXPECT_GT(SkySeparation(before, IssAt(first.time)), 5);
+}
+
+// ROTATOR_MIN_EL and ROTATOR_AZ_OFFSET: the antenna waits at 20 degrees where the satellite will
+// rise over them, never looks lower, and every azimuth goes out turned by the offset.
+TEST_F(HamlibControls, MinimumElevationAndAzimuthOffset)
+{
+    HamlibDaemon daemon(HamlibDaemon::Kind::Rotator);
+    ASSERT_TRUE(Listening({&daemon}));
+    const Pass pass = SamplePass(50, 70);
+    RotatorSettings settings = Rotator(daemon.port(), {-180, 450, 90}, 0.1);
+    settings.minElevation = 20;
+    settings.azimuthOffset = 10;
+    HamlibPass run(pass.Aos - 125, 40, settings, RigSettings{});
+    run.start(std::nullopt);
+    ASSERT_TRUE(WaitFor([&] { return run.now() > pass.MaxElevationTime; }, 30000));
+    double rise = pass.Aos;
+    while (IssAt(rise).elevation < 20)
+        ++rise;
+    const std::vector<AzEl> positions = Positions(run.rotatorCommands);
+    ASSERT_GT(positions.size(), 5u);
+    EXPECT_NEAR(Wrap360(positions.front().azimuth - 10), IssAt(rise).azimuth, 0.5);
+    EXPECT_EQ(positions.front().elevation, 20);
+    for (const Logged &c : Only("P", run.rotatorCommands)) {
+        const AzEl p = PositionOf(c);
+        EXPECT_GE(p.elevation, 20);
+        if (IssAt(c.time).elevation > 21) {
+            EXPECT_LE(SkySeparation({p.azimuth - 10, p.elevation}, IssAt(c.time)), 5.5) << c.time - pass.Aos;
+        }
+    }
+    // Read back, the rotator's azimuth has the offset taken off again.
+    const std::optional<AzEl> read = run.antenna.link().position();
+    ASSERT_TRUE(read && run.antenna.lookingAt());
+    EXPECT_NEAR(run.antenna.lookingAt()->azimuth, Wrap360(read->azimuth - 10), 0.01);
+}
+
+// The operator stops the rotator, parks it and gives it back.
+TEST_F(HamlibControls, StopParkAndFollowAgainByHand)
+{
+    FakeDaemon daemon;
+    const Pass pass = SamplePass(50, 70);
+    RotatorSettings settings = Rotator(daemon.port(), {-180, 450, 90}, 0.2);
+    settings.park = AzEl{123, 45};
+    HamlibPass run(pass.MaxElevationTime - 100, 10, settings, RigSettings{});
+    run.start(std::nullopt);
+    ASSERT_TRUE(WaitFor([&] { return !Positions(run.rotatorCommands).empty(); }));
+    run.antenna.halt();
+    ASSERT_TRUE(WaitFor([&] { return daemon.received.contains("+S"); }));
+    const std::size_t stopped = run.rotatorCommands.size();
+    RunEventsFor(1000);  // 10 s of the pass: the satellite moves on, the antenna does not
+    EXPECT_TRUE(Only("P", {run.rotatorCommands.begin() + long(stopped), run.rotatorCommands.end()}).empty());
+    EXPECT_TRUE(run.antenna.statusLine().contains(", stopped by hand"));
+    run.antenna.park();
+    ASSERT_TRUE(WaitFor([&] { return daemon.received.contains("+P 123.00 45.00"); }));
+    EXPECT_TRUE(run.antenna.statusLine().contains(", parked by hand"));
+    run.antenna.followAgain();
+    ASSERT_TRUE(WaitFor([&] { return PositionOf(Only("P", run.rotatorCommands).back()) != AzEl{123, 45}; }));
+    EXPECT_LE(SkySeparation(PositionOf(Only("P", run.rotatorCommands).back()), IssAt(run.now())), 6);
+    EXPECT_EQ(run.notices.filter(QRegularExpression("^Rotator: (stopped by hand|parked by hand at az 123.0 el 45.0|following again)$")).size(), 3)
+        << run.notices.join('\n').toStdString();
+}
+
+// An S-band downlink behind a down-converter, near the peak where the shift moves fastest: each
+// dial is RF - LO for the middle of the second it stands for. Between passes the line shows the
+// next pass's first shift, and the dial waits there.
+TEST_F(HamlibControls, ConverterDialForTheMiddleOfItsPeriod)
+{
+    HamlibDaemon during(HamlibDaemon::Kind::Rig), between(HamlibDaemon::Kind::Rig);
+    ASSERT_TRUE(Listening({&during, &between}));
+    const Pass pass = SamplePass(50, 70);
+    constexpr qint64 Downlink = 2'401'500'000, Lo = 1'968'000'000;
+    const RadioPlan plan{"ISS (ZARYA)", Downlink, "FM", 15000, std::nullopt, {}};
+    RigSettings rig;
+    rig.receiver = Loopback(during);
+    rig.downlinkLoHz = Lo;
+    HamlibPass up(pass.MaxElevationTime - 5, 1, RotatorSettings{}, rig);
+    rig.receiver = Loopback(between);
+    HamlibPass down(pass.Los + 60, 1, RotatorSettings{}, rig);
+    up.start(plan);
+    down.start(plan);
+    ASSERT_TRUE(WaitFor([&] { return Only("F", up.downlink).size() >= 5; }, 10000));
+    const auto dialAt = [](double t) {
+        return DownlinkDial(Downlink, SatViewAt(IssElements(), Munich, t).RangeRate) - Lo;
+    };
+    for (const Logged &f : Only("F", up.downlink)) {
+        const double sent = f.arguments.toDouble();
+        EXPECT_NEAR(sent, dialAt(f.time + 0.5), 40) << f.time;
+        // Set for the start of the second instead, it would lag by more than the step allows.
+        EXPECT_GT(std::abs(sent - dialAt(f.time)), 80) << f.time;
+    }
+    EXPECT_TRUE(up.radio.statusLine().contains(", Doppler +") || up.radio.statusLine().contains(", Doppler -"));
+
+    const Pass next = FindPasses(IssElements(), Munich, 0, 0, pass.Los + 60, pass.Los + 86400).front();
+    ASSERT_TRUE(WaitFor([&] { return !Only("F", down.downlink).empty(); }));
+    const QString aos = QDateTime::fromSecsSinceEpoch(next.Aos, QTimeZone::utc()).toString("HH:mm:ss");
+    EXPECT_TRUE(down.radio.statusLine().contains(", Doppler at AOS " + aos + " UTC: +")) << down.radio.statusLine().toStdString();
+    EXPECT_NEAR(Only("F", down.downlink).front().arguments.toDouble(), dialAt(next.Aos), 1);
+}
+
+// A daemon that says its rotator tilts over but refuses the first position over 90: one line, and
+// from then on the pass is planned without a flip and the antenna follows it.
+TEST_F(HamlibControls, RefusedFlipFallsBack)
+{
+    FakeDaemon daemon;
+    daemon.refusedAbove = 90;
+    const Pass pass = SamplePass(50, 70);
+    HamlibPass run(pass.Aos - 125, 40, Rotator(daemon.port(), {0, 360, 180}, 0.1), RigSettings{});
+    run.start(std::nullopt);
+    ASSERT_TRUE(WaitFor([&] { return run.now() > pass.MaxElevationTime + 60; }, 30000));
+    EXPECT_EQ(run.notices.filter(QRegularExpression("^Rotator: elevation \\d+\\.\\d refused, the rotator does not tilt over: no flip from now on$")).size(), 1)
+        << run.notices.join('\n').toStdString();
+    EXPECT_EQ(run.antenna.link().errorCount(), 1);
+    EXPECT_EQ(run.antenna.limits().elMax, 90);
+    const std::vector<Logged> positions = Only("P", run.rotatorCommands);
+    const auto refused = std::find_if(positions.begin(), positions.end(), [](const Logged &c) { return PositionOf(c).elevation > 90; });
+    ASSERT_NE(refused, positions.end());
+    EXPECT_TRUE(std::none_of(refused + 1, positions.end(), [](const Logged &c) { return PositionOf(c).elevation > 90; }));
+    EXPECT_LE(SkySeparation(*run.antenna.link().commanded(), IssAt(run.now())), 10);
 }
 
 } // namespace

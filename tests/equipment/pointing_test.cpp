@@ -183,4 +183,77 @@ TEST(Leading, KeepsTheAntennaWithinTheThresholdWithFewMoves)
     }
 }
 
+// A pass that no part of the range holds: the rotator waits at its stop for the few degrees of
+// the start or the end beyond it, rather than turning round in the middle, and says what that
+// costs; far beyond the stop, turning round costs less.
+TEST(PlanPass, HoldsAtTheStopWhenThatLosesLessThanTurningRound)
+{
+    using Hold = PassPlan::Hold;
+    struct Row {
+        const char *name;
+        RotatorLimits limits;
+        Hold hold;
+        double beyond;  // degrees of azimuth the pass goes beyond the stop
+    };
+    // The pass across north runs from 294 to 66 degrees (unwrapped 294 to 426).
+    const Row rows[] = {
+        {"6 degrees beyond 420 at the end", {0, 420, 90}, Hold::End, 6},
+        {"6 degrees beyond -60 at the start", {-60, 300, 90}, Hold::Start, 6},
+        {"half the pass beyond 360: turns round", Plain, Hold::None, 66},
+    };
+    const std::vector<TimedDirection> pass = Samples(SyntheticPass(90, 1000));
+    for (const Row &row : rows) {
+        const PassPlan plan = PlanPass(pass, row.limits, 5, {});
+        EXPECT_FALSE(plan.fits) << row.name;
+        EXPECT_EQ(plan.hold, row.hold) << row.name;
+        EXPECT_EQ(plan.turnAt.has_value(), row.hold == Hold::None) << row.name;
+        if (row.hold == Hold::None) {
+            // The turn's length: the full circle at the assumed rate.
+            EXPECT_NEAR(plan.lostSeconds, 360 / AssumedTurnRate, 2) << row.name;
+            continue;
+        }
+        // Off by no more than it goes beyond (at a low elevation, about as much on the sky), and
+        // only for the seconds it is beyond by more than the threshold.
+        EXPECT_GT(plan.lostDegrees, row.beyond - 1.5) << row.name;
+        EXPECT_LT(plan.lostDegrees, row.beyond + 0.5) << row.name;
+        EXPECT_LT(plan.lostSeconds, 360 / AssumedTurnRate) << row.name;
+        double longestStep = 0;
+        for (std::size_t i = 0; i < pass.size(); ++i) {
+            const AzEl p = RotatorPositionFor(plan, row.limits, pass[i].direction);
+            EXPECT_TRUE(p.azimuth >= row.limits.azMin && p.azimuth <= row.limits.azMax) << row.name;
+            if (i > 0)
+                longestStep = std::max(longestStep, std::abs(p.azimuth - RotatorPositionFor(plan, row.limits, pass[i - 1].direction).azimuth));
+        }
+        EXPECT_LT(longestStep, 5) << row.name;
+    }
+}
+
+// Below ROTATOR_MIN_EL the antenna waits where the satellite will come up over it, and after the
+// peak where it went down.
+TEST(LowSky, WaitsAtTheEntryAndTheExit)
+{
+    const SkyTrack track = SyntheticPass(0, -900);  // 158 -> 90 -> 22 degrees, peak at time 0
+    const std::vector<TimedDirection> pass = Samples(track);
+    const LowSky low = LowSkyOf(pass, 20);
+    EXPECT_EQ(low.peakTime, 0);
+    EXPECT_EQ(low.entry.elevation, 20);
+    EXPECT_EQ(low.exit.elevation, 20);
+    EXPECT_GT(low.entry.azimuth, 90);
+    EXPECT_LT(low.exit.azimuth, 90);
+    for (const TimedDirection &s : pass) {
+        const AzEl looked = AboveLowSky(low, s.time, s.direction);
+        if (s.direction.elevation >= 20)
+            EXPECT_EQ(looked, s.direction);
+        else
+            EXPECT_EQ(looked, s.time < 0 ? low.entry : low.exit);
+    }
+    // Where it crosses 20 degrees, the antenna is already there.
+    const auto rise = std::find_if(pass.begin(), pass.end(), [](const TimedDirection &s) { return s.direction.elevation >= 20; });
+    EXPECT_LT(SkySeparation(rise->direction, low.entry), 0.5);
+    // A pass that never comes over it: the antenna waits below its peak.
+    const LowSky never = LowSkyOf(pass, 80);
+    EXPECT_EQ(never.entry, never.exit);
+    EXPECT_NEAR(never.entry.azimuth, 90, 1);
+}
+
 } // namespace

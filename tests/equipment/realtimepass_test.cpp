@@ -62,9 +62,10 @@ TEST(RealTimePass, PointsAndTunesAroundTheCulmination)
     EXPECT_LE(commandedP95, Threshold);
     EXPECT_LE(readBackP95, Threshold + 1);
 
-    // Frequencies: each F against the Doppler shift at the moment it went out, within 1 Hz plus
-    // half a period of the shift's change; at most one per period (each waits for a reading of
-    // the dial, whose round trip varies by some tens of milliseconds); none below the step.
+    // Frequencies: each F against the Doppler shift for the middle of the period it stands for,
+    // within 1 Hz plus the shift's change over the tenth of a second a reading's round trip may
+    // take; at most one per period (each waits for a reading of the dial, whose round trip varies
+    // by some tens of milliseconds); none below the step.
     double worstDownlinkHz = 0;
     for (const auto &[dial, hz, shifted] : {std::tuple{&run.downlink, DownlinkHz, &DownlinkDial},
                                             std::tuple{&run.uplink, UplinkHz, &UplinkDial}}) {
@@ -78,8 +79,8 @@ TEST(RealTimePass, PointsAndTunesAroundTheCulmination)
                 return shifted(double(hz), SatViewAt(IssElements(), Munich, t).RangeRate);
             };
             const double rate = std::abs(expected(c.time + 0.5) - expected(c.time - 0.5));
-            const double error = std::abs(c.arguments.toLongLong() - expected(c.time));
-            EXPECT_LE(error, 1 + rate * Period / 2) << c.arguments.constData() << " at " << c.time;
+            const double error = std::abs(c.arguments.toLongLong() - expected(c.time + Period / 2));
+            EXPECT_LE(error, 1 + rate * 0.1) << c.arguments.constData() << " at " << c.time;
             if (hz == DownlinkHz)
                 worstDownlinkHz = std::max(worstDownlinkHz, error);
             if (previous) {

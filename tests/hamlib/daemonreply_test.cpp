@@ -21,6 +21,11 @@ const Row Rows[] = {
     {"error", "set_pos", "set_pos: 500 0\nRPRT -1\n", Status::Complete},
     {"CR LF", "get_freq", "get_freq:\r\nFrequency: 145800000\r\nRPRT 0\r\n", Status::Complete},
     {"no name line", "set_freq", "RPRT -11\n", Status::Complete},
+    {"state listing", "dump_state",
+     "dump_state:\nrotctld Protocol Ver: 1\nRotor Model: 1\nMinimum Azimuth: -180.000000\n"
+     "Maximum Azimuth: 450.000000\nMinimum Elevation: 0.000000\nMaximum Elevation: 90.000000\n"
+     "South Zero: 0\nrot_type=AzEl\ndone\nRPRT 0\n",
+     Status::Complete},
     {"half a line", "get_pos", "get_pos:\nAzim", Status::Incomplete},
     {"no RPRT yet", "get_pos", "get_pos:\nAzimuth: 1.00\nElevation: 2.00\n", Status::Incomplete},
     {"another command's answer", "get_pos", "get_freq:\nFrequency: 1\nRPRT 0\n", Status::Unreadable},
@@ -30,6 +35,7 @@ const Row Rows[] = {
     {"NUL", "get_pos", QByteArray("get_pos:\0\n", 10), Status::Unreadable},
     {"8-bit byte", "get_pos", "get_pos:\n\xff\xfe\nRPRT 0\n", Status::Unreadable},
     {"no colon", "get_pos", "get_pos:\nhello world\nRPRT 0\n", Status::Unreadable},
+    {"a blank in a bare word", "get_pos", "get_pos:\nhello world=1\nRPRT 0\n", Status::Unreadable},
     {"RPRT without number", "set_pos", "set_pos: 1 2\nRPRT x\n", Status::Unreadable},
     {"RPRT with a huge number", "set_pos", "set_pos: 1 2\nRPRT 12345678901\n", Status::Unreadable},
     {"endless line", "get_pos", "get_pos:\n" + QByteArray(ReplyReader::MaxLineBytes + 1, 'a'), Status::Unreadable},

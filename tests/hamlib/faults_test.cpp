@@ -59,9 +59,9 @@ struct Trial {
 TEST(DaemonFaults, TimeoutReconnectOneLinePerChangeAndNoStall)
 {
     Trial trials[] = {
-        {"silent", Fault::Silent, "no answer to P within 3 s"},
-        {"late", Fault::Late, "no answer to P within 3 s"},
-        {"half a line", Fault::HalfLine, "no answer to P within 3 s"},
+        {"silent", Fault::Silent, "no answer to \\dump_state within 3 s"},
+        {"late", Fault::Late, "no answer to \\dump_state within 3 s"},
+        {"half a line", Fault::HalfLine, "no answer to \\dump_state within 3 s"},
         {"garbage", Fault::Garbage, "unreadable answer: a byte 0x15 that no answer holds"},
         {"reset", Fault::Reset, ""},  // the system's words for a reset
     };
@@ -118,6 +118,59 @@ TEST(DaemonFaults, PauseGrowsAndIsSetBackByAnAnswer)
     QObject::connect(&client, &DaemonClient::answered, [&](const DaemonCommand &, const DaemonReply &r) { reply = r; });
     ASSERT_TRUE(WaitFor([&] { return reply.has_value(); }, 6000));
     EXPECT_EQ(client.pauseMs(), 0);
+}
+
+// While hurried (a pass is on) the pause stops growing at 2 s.
+TEST(DaemonFaults, HurriedPauseStopsGrowingAtTwoSeconds)
+{
+    FakeDaemon daemon(Fault::Reset);
+    DaemonClient client;
+    QList<int> pauses;
+    client.setRemote(QStringLiteral("127.0.0.1"), daemon.port());
+    client.setHurried(true);
+    QObject::connect(&client, &DaemonClient::connected, [&] { client.send({"p", {}, "get_pos"}); });
+    QObject::connect(&client, &DaemonClient::dropped, [&] { pauses << client.pauseMs(); });
+    client.start();
+    ASSERT_TRUE(WaitFor([&] { return pauses.size() == 4; }, 12000));
+    EXPECT_EQ(pauses, (QList<int>{1000, DaemonClient::HurriedPauseMs, DaemonClient::HurriedPauseMs,
+                                  DaemonClient::HurriedPauseMs}));
+}
+
+// A radio that refuses everything (one that does not cover the band) through a whole pass of new
+// frequencies: a line for each command that fails, not one per frequency, and one for each when
+// the radio takes them again, with how often it refused. Only the last refused value is kept.
+TEST(DaemonFaults, RefusalsOfAWholePassLeaveALinePerCommand)
+{
+    constexpr int PassSeconds = 14 * 60;
+    FakeDaemon daemon(Fault::Refusing);
+    RigLink radio(QStringLiteral("Radio"));
+    QStringList notices;
+    int frequencies = 0;
+    QObject::connect(&radio, &DaemonLink::notice, [&](const QString &line) { notices << line; });
+    QObject::connect(&radio, &DaemonLink::exchanged, [&](const DaemonCommand &command, const DaemonReply &) {
+        if (command.name == "F" && frequencies < PassSeconds)
+            radio.setFrequency(437'800'000 + 10 * ++frequencies);
+    });
+    radio.setRemote(QStringLiteral("127.0.0.1"), daemon.port());
+    radio.setPollInterval(50);
+    radio.start();
+    radio.setFrequency(437'800'000);
+    ASSERT_TRUE(WaitFor([&] { return frequencies == PassSeconds; }, 30000));
+    const QString prefix = "Radio " + radio.remote() + ": ";
+    ASSERT_EQ(notices.size(), 3) << notices.join(" | ").toStdString();
+    EXPECT_EQ(notices[0], prefix + "connected");
+    EXPECT_EQ(notices[1], prefix + "+f: RPRT -1 (invalid argument)");
+    EXPECT_EQ(notices[2], prefix + "+F 437800000: RPRT -1 (invalid argument)");
+    // The radio takes them again: one line each, with the count.
+    EXPECT_EQ(daemon.received.count("+F 437808400"), 1);
+    daemon.setFault(Fault::None);
+    radio.setFrequency(437'900'000);
+    ASSERT_TRUE(WaitFor([&] { return radio.frequency().has_value() && radio.commandedFrequency(); }, 5000));
+    ASSERT_EQ(notices.size(), 5) << notices.join(" | ").toStdString();
+    EXPECT_TRUE(notices.contains(prefix + QStringLiteral("+F works again after RPRT -1 (invalid argument) %1 times").arg(PassSeconds + 1)))
+        << notices.join(" | ").toStdString();
+    EXPECT_TRUE(notices.filter(prefix + "+f works again after RPRT -1 (invalid argument) ").size() == 1);
+    EXPECT_GT(radio.errorCount(), 2 * PassSeconds);
 }
 
 // Numbers go out with a decimal point whatever the locale: "F 145,8e6" would tune to 145 Hz.

@@ -79,6 +79,32 @@ TEST_F(DaemonTest, InvalidValueIsLoggedOnceAndNotSentAgain)
     EXPECT_TRUE(WaitFor([&] { return link.commanded() == AzEl{1, 1}; }));
 }
 
+// What the rotator can reach, as its daemon was started with, is asked before anything goes out,
+// on every connection; a stop holds it where it is until it is pointed again.
+TEST_F(DaemonTest, RotatorReachIsAskedFirstAndAStopHoldsIt)
+{
+    HamlibDaemon daemon(HamlibDaemon::Kind::Rotator);
+    daemon.setExtraArguments({QStringLiteral("-C"), QStringLiteral("max_el=90,min_az=-90,max_az=400")});
+    RotatorLink link;
+    link.point({200, 40});
+    startDaemon(daemon, link);
+    ASSERT_TRUE(WaitFor([&] { return link.reach().has_value(); }));
+    EXPECT_EQ(*link.reach(), (RotatorReach{-90, 400, 0, 90}));
+    ASSERT_GE(sent.size(), 2);
+    EXPECT_EQ(sent[0], "+\\dump_state");
+    EXPECT_EQ(sent[1], "+P 200.00 40.00");
+    // Stopped on its way (the dummy turns a few degrees a second), it stays.
+    ASSERT_TRUE(WaitFor([&] { return link.position() && link.position()->azimuth > 2; }, 5000));
+    link.halt();
+    ASSERT_TRUE(WaitFor([&] { return sent.contains("+S"); }));
+    RunEventsFor(600);
+    const AzEl stopped = *link.position();
+    RunEventsFor(1000);
+    EXPECT_EQ(link.position(), stopped);
+    EXPECT_LT(stopped.azimuth, 200);
+    EXPECT_EQ(notices, QStringList{"Rotator " + link.remote() + ": connected"});
+}
+
 TEST_F(DaemonTest, RadioTakesModeAndFrequencyAndReadsTheDialBack)
 {
     HamlibDaemon daemon(HamlibDaemon::Kind::Rig);

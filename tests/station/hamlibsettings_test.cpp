@@ -62,7 +62,8 @@ TEST(HamlibSettings, EveryKeyRead)
         "ROTATOR = 127.0.0.1:4533\nROTATOR_THRESHOLD = 2.5\nROTATOR_PERIOD = 0.5 s\n"
         "ROTATOR_AZ_MIN = -180\nROTATOR_AZ_MAX = 540\nROTATOR_EL_MAX = 180\nROTATOR_PARK = 180 90\n"
         "ROTATOR_LEAD = 60\nRIG = 127.0.0.1:4532\nRIG_TX = 10.0.0.2:4534\nRIG_PERIOD = 2\n"
-        "RIG_STEP = 25\nRIG_DIAL_OFFSET = off\n", &problems);
+        "RIG_STEP = 25\nRIG_DIAL_OFFSET = off\nROTATOR_MIN_EL = 12.5\nROTATOR_AZ_OFFSET = -4.5\n"
+        "RIG_LO_DOWN = 1968000000\nRIG_LO_UP = -116000000\n", &problems);
     EXPECT_EQ(s.rotator.address, (DaemonAddress{"127.0.0.1", 4533}));
     EXPECT_EQ(s.rotator.threshold, 2.5);
     EXPECT_EQ(s.rotator.period, 0.5);
@@ -76,6 +77,10 @@ TEST(HamlibSettings, EveryKeyRead)
     EXPECT_EQ(s.rig.period, 2);
     EXPECT_EQ(s.rig.step, 25);
     EXPECT_FALSE(s.rig.keepDialOffset);
+    EXPECT_EQ(s.rotator.minElevation, 12.5);
+    EXPECT_EQ(s.rotator.azimuthOffset, -4.5);
+    EXPECT_EQ(s.rig.downlinkLoHz, 1'968'000'000);
+    EXPECT_EQ(s.rig.uplinkLoHz, -116'000'000);
     EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
 }
 
@@ -86,7 +91,8 @@ TEST(HamlibSettings, ValuesThatCannotBeUsed)
     QStringList problems;
     const HamlibSettings s = Read(
         "ROTATOR = rotator\nROTATOR_THRESHOLD = 0\nROTATOR_PERIOD = 0.01\nROTATOR_EL_MAX = 200\n"
-        "ROTATOR_PARK = 500\nRIG_STEP = x\nROTATOR_AZ_MIN = 300\nROTATOR_AZ_MAX = 200\n", &problems);
+        "ROTATOR_PARK = 500\nRIG_STEP = x\nROTATOR_AZ_MIN = 300\nROTATOR_AZ_MAX = 200\n"
+        "ROTATOR_MIN_EL = 90\nROTATOR_AZ_OFFSET = 200\nRIG_LO_DOWN = 400000000000\n", &problems);
     EXPECT_FALSE(s.rotator.address);
     EXPECT_EQ(s.rotator.threshold, 5);
     EXPECT_EQ(s.rotator.period, 1);
@@ -95,6 +101,9 @@ TEST(HamlibSettings, ValuesThatCannotBeUsed)
     EXPECT_EQ(s.rig.step, 10);
     EXPECT_EQ(s.rotator.limits.azMin, 0);
     EXPECT_EQ(s.rotator.limits.azMax, 360);
+    EXPECT_EQ(s.rotator.minElevation, 0);
+    EXPECT_EQ(s.rotator.azimuthOffset, 0);
+    EXPECT_EQ(s.rig.downlinkLoHz, 0);
     EXPECT_EQ(problems, (QStringList{
         "conf.ini line 1: ROTATOR \"rotator\" is not host:port",
         "conf.ini line 2: ROTATOR_THRESHOLD \"0\" is not a number from 0.1 to 90",
@@ -102,7 +111,11 @@ TEST(HamlibSettings, ValuesThatCannotBeUsed)
         "conf.ini line 4: ROTATOR_EL_MAX \"200\" is not a number from 1 to 180",
         "conf.ini line 5: ROTATOR_PARK \"500\" is not an azimuth and an elevation",
         "conf.ini line 6: RIG_STEP \"x\" is not a number from 1 to 1000000",
-        "conf.ini: ROTATOR_AZ_MIN 300 and ROTATOR_AZ_MAX 200 make no range: 0 to 360 taken"}));
+        "conf.ini line 9: ROTATOR_MIN_EL \"90\" is not a number from 0 to 89",
+        "conf.ini line 10: ROTATOR_AZ_OFFSET \"200\" is not a number from -180 to 180",
+        "conf.ini line 11: RIG_LO_DOWN \"400000000000\" is not a number from -300000000000 to 300000000000",
+        "conf.ini: ROTATOR_AZ_MIN 300 and ROTATOR_AZ_MAX 200 make no range: 0 to 360 taken"}))
+        << problems.join('\n').toStdString();
 
     const HamlibSettings park = Read("ROTATOR_PARK = 400 120\n");
     EXPECT_EQ(park.rotator.park, (AzEl{360, 90}));

@@ -21,20 +21,25 @@ void FakeDaemon::onNewConnection()
     }
 }
 
-QByteArray FakeDaemon::AnswerTo(const QByteArray &line)
+QByteArray FakeDaemon::AnswerTo(const QByteArray &line, int code)
 {
-    const QByteArray command = line.startsWith('+') ? line.mid(1, 1) : line.left(1);
-    const QByteArray arguments = line.mid(3);
+    const bool extended = line.startsWith('+');
+    const QByteArray command = (extended ? line.mid(1) : line).split(' ').value(0);
+    const QByteArray arguments = line.mid(command.size() + (extended ? 2 : 1));
+    const QByteArray end = "RPRT " + QByteArray::number(code) + '\n';
+    if (command == "\\dump_state")
+        return "dump_state:\nrotctld Protocol Ver: 1\nRotor Model: 1\nMinimum Azimuth: -360.000000\n"
+               "Maximum Azimuth: 720.000000\nMinimum Elevation: 0.000000\nMaximum Elevation: 180.000000\n"
+               "South Zero: 0\nrot_type=AzEl\ndone\n" + end;
     if (command == "p")
-        return "get_pos:\nAzimuth: 10.00\nElevation: 20.00\nRPRT 0\n";
-    if (command == "P")
-        return "set_pos: " + arguments + "\nRPRT 0\n";
+        return "get_pos:\n" + (code == 0 ? QByteArray("Azimuth: 10.00\nElevation: 20.00\n") : QByteArray()) + end;
     if (command == "f")
-        return "get_freq:\nFrequency: 145800000\nRPRT 0\n";
-    if (command == "F")
-        return "set_freq: " + arguments + "\nRPRT 0\n";
-    if (command == "M")
-        return "set_mode: " + arguments + "\nRPRT 0\n";
+        return "get_freq:\n" + (code == 0 ? QByteArray("Frequency: 145800000\n") : QByteArray()) + end;
+    if (command == "S")
+        return "stop:\n" + end;
+    const QByteArray setName = command == "P" ? "set_pos" : command == "F" ? "set_freq" : command == "M" ? "set_mode" : "";
+    if (!setName.isEmpty())
+        return setName + ": " + arguments + '\n' + end;
     return {};  // an unknown command gets no answer, as from the real daemons
 }
 
@@ -47,7 +52,10 @@ void FakeDaemon::onLine(QTcpSocket *peer, const QByteArray &line)
     }
     switch (fault_) {
     case Fault::None:
-        peer->write(AnswerTo(line));
+        peer->write(AnswerTo(line, line.startsWith("+P ") && line.split(' ').value(2).toDouble() > refusedAbove ? -1 : 0));
+        break;
+    case Fault::Refusing:
+        peer->write(AnswerTo(line, -1));  // invalid argument
         break;
     case Fault::Silent:
         break;

@@ -52,6 +52,7 @@ void HamlibDaemon::start(bool verbose)
     listening_ = false;
     QStringList args{QStringLiteral("-m"), QStringLiteral("1"), QStringLiteral("-T"),
                      QStringLiteral("127.0.0.1"), QStringLiteral("-t"), QString::number(port_)};
+    args << extra_;
     if (verbose)
         args << QStringLiteral("-vvvvv");
     process_.start(kind_ == Kind::Rotator ? QStringLiteral("rotctld") : QStringLiteral("rigctld"), args);

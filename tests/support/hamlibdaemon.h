@@ -18,6 +18,9 @@ public:
 
     static bool Installed();
 
+    // Passed to the daemon at the next start: "-C", "max_el=90" sets its dummy's limits.
+    void setExtraArguments(const QStringList &arguments) { extra_ = arguments; }
+
     // Starts the daemon, on the port of the first start when it ran before; `listening` follows
     // once it accepts connections. With `verbose` it logs every command it takes (see output()).
     void start(bool verbose = false);
@@ -41,4 +44,5 @@ private:
     quint16 port_ = 0;
     bool listening_ = false;
     QString output_;
+    QStringList extra_;
 };

@@ -39,4 +39,23 @@ TEST_F(WindowDevices, LinesOnlyWhenSwitchedOn)
     EXPECT_EQ(window->centralWidget()->height(), plainHeight + 2 * 16);  // 240 twips a line
 }
 
+// Options -> Antenna: stop, park and follow again reach the rotator; the rotator's line says who
+// has it.
+TEST_F(WindowDevices, AntennaByHandFromTheOptionsMenu)
+{
+    FakeDaemon rotator;
+    writeConf("ROTATOR = 127.0.0.1:" + QByteArray::number(rotator.port()) + "\r\nROTATOR_PARK = 123 45\r\n");
+    startWithWindow();
+    const auto *line = element<QLabel>("RotatorLine");
+    ASSERT_TRUE(WaitFor([&] { return line->text().endsWith(QStringLiteral("; connected")); })) << line->text().toStdString();
+    menuItem("MnuAntennaStop")->trigger();
+    ASSERT_TRUE(WaitFor([&] { return rotator.received.contains("+S") && line->text().contains(", stopped by hand"); }))
+        << line->text().toStdString();
+    menuItem("MnuAntennaPark")->trigger();
+    ASSERT_TRUE(WaitFor([&] { return rotator.received.contains("+P 123.00 45.00") && line->text().contains(", parked by hand"); }))
+        << line->text().toStdString();
+    menuItem("MnuAntennaFollow")->trigger();
+    EXPECT_TRUE(WaitFor([&] { return !line->text().contains(" by hand"); })) << line->text().toStdString();
+}
+
 } // namespace
