@@ -142,14 +142,16 @@ TEST_F(Supervision, ReconnectsAfterThePeerClosesWhenTcpClientIsTicked)
 }
 
 // A soundmodem that starts after the program is found: "Error" is tried again with growing pauses,
-// and the event log tells each change of state once, not each try.
+// and the event log tells each change of state once, not each try; the error says why and when the
+// next try comes.
 TEST_F(Supervision, TriesAgainFromErrorUntilTheSoundmodemListens)
 {
     const quint16 late = HttpTestServer::ClosedPort();
     dir.write(QStringLiteral("conf.ini"), "TCP_SERVER = 127.0.0.1\r\nTCP_PORT = " + QByteArray::number(late) + "\r\n");
     start(StationOptions{.tcpClient = true});
     const QString prefix = QStringLiteral("127.0.0.1:%1 -> ").arg(late);
-    ASSERT_TRUE(WaitFor([&] { return eventLogHas(prefix + QStringLiteral("Error")); }, 3000));
+    const QString error = prefix + QStringLiteral("Error: Connection refused; next try in 1 s, then at growing pauses up to 30 s");
+    ASSERT_TRUE(WaitFor([&] { return eventLogHas(error); }, 3000));
     EXPECT_EQ(station->display().Shape2, 0xFF0000u);
     RunEventsFor(3500); // tries after 1 s and 2 s fail too
 
@@ -162,7 +164,7 @@ TEST_F(Supervision, TriesAgainFromErrorUntilTheSoundmodemListens)
         if (e.startsWith(prefix))
             connectionLines.append(e.mid(prefix.size()));
     }
-    EXPECT_EQ(connectionLines, (QStringList{QStringLiteral("Error"), QStringLiteral("Connected")}));
+    EXPECT_EQ(connectionLines, (QStringList{error.mid(prefix.size()), QStringLiteral("Connected")}));
 }
 
 TEST_F(Supervision, TickingTcpClientOffClosesAndDoesNotReconnect)
