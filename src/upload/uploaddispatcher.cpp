@@ -103,8 +103,8 @@ void UploadDispatcher::startPosts(EndpointLane &lane, Route route)
 {
     if (!mayPost(lane))
         return;
-    // An endpoint out of reach gets one post at a time until it answers.
-    const int limit = lane.unreachable ? 1 : settings_.parallel;
+    // A look whether an endpoint out of reach is back is one post, during its pause.
+    const int limit = lane.paused() ? 1 : settings_.parallel;
     const auto forLane = [&lane, route](const UploadQueue::Entry &e) {
         return route == Route::Server || e.teamUrl == lane.url;
     };

@@ -16,7 +16,10 @@ TEST_F(StartUp, WritesTheConfigurationAndTheClientLinesNewestFirst)
     start();
     const QString ts = QStringLiteral("2022-09-19 12:34:56.789: ");
     const QString port = QString::number(kissPort());
-    const QStringList top = station->eventLogText().split(QStringLiteral("\r\n")).mid(0, 3);
+    // Below the block of what this station still lacks, said last.
+    QStringList lines = station->eventLogText().split(QStringLiteral("\r\n"));
+    lines.removeIf([](const QString &l) { return l.contains(QStringLiteral(":   - ")) || l.contains(QStringLiteral("not set up yet")); });
+    const QStringList top = lines.mid(0, 3);
     EXPECT_EQ(top, (QStringList{ts + QStringLiteral("Winsock RemotePort: ") + port,
                                 ts + QStringLiteral("Winsock RemoteHost: 127.0.0.1"),
                                 ts + QStringLiteral("127.0.0.1:") + port

@@ -62,13 +62,19 @@ TEST_F(Upload, OnlyDataFramesWithContentAreQueued)
     EXPECT_EQ(station->uploads().counters().HttpPosts, 0);
 }
 
+// Without a server no request is built (none would wait for one that may never come): the frames
+// are logged, and why they are not forwarded is told once.
 TEST_F(Upload, NothingIsSentWhileTheServerIsUnset)
 {
     startUploading({});
     sendKiss(FrameOf("01") + FrameOf("02"));
     ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 2; }));
     RunEventsFor(200);
-    EXPECT_EQ(station->uploads().queued(), 2);
+    EXPECT_EQ(station->uploads().queued(), 0);
+    EXPECT_EQ(station->state().FramesLogged, 2);
+    EXPECT_EQ(std::count_if(eventLog.begin(), eventLog.end(),
+                            [](const QString &l) { return l.contains(QStringLiteral("not forwarded: conf.ini has no SERVER")); }),
+              1);
     EXPECT_TRUE(http.requests().isEmpty());
 }
 
@@ -105,7 +111,8 @@ TEST_F(Upload, AnUnreachableServerIsLoggedAndTheRequestsStayQueued)
     }
     ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
     EXPECT_EQ(errors[0], "2022-09-19 12:34:56.789: upload endpoint " + url
-                             + " unreachable (1: Connection refused); its requests are kept and go out when it takes them again");
+                             + " unreachable (1: Connection refused); its requests are kept and go out when it takes them "
+                               "again; it is tried at least every 30 s");
     EXPECT_EQ(station->uploads().queued(), 2);
     EXPECT_EQ(station->uploads().counters().HttpPostOk + station->uploads().counters().HttpPostFail, 0);
 }
@@ -131,11 +138,12 @@ TEST_F(Upload, ASatelliteWithoutAKnownReportHostSaysWhichKeyToSet)
                             [](const QString &e) { return e.contains(QStringLiteral("REPORT_URL_43666")); }));
 }
 
-// Without a journal (a file stands where its folder would be) memory is all there is.
+// Without a journal (a file stands where its folder would be) memory is all there is. Uploads are
+// held (no call sign), so every request waits.
 TEST_F(Upload, AFullQueueDropsItsOldestRequest)
 {
     dir.write(QStringLiteral("upload-queue"), "in the way");
-    startUploading({});
+    startUploading(serverLine().toUtf8() + "MYCALL =\r\n");
     EXPECT_TRUE(std::any_of(eventLog.begin(), eventLog.end(), [](const QString &e) { return e.contains("cannot be written"); }));
     QByteArray frames;
     for (int i = 0; i < 3001; ++i)
