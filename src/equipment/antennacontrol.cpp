@@ -1,11 +1,11 @@
 #include "equipment/antennacontrol.h"
 
+#include "common/displaytext.h"
 #include "hamlib/rotatorlink.h"
 #include "timeutil/clock.h"
 #include "track/anglemath.h"
 #include "track/satview.h"
 
-#include <QTimeZone>
 
 #include <cmath>
 
@@ -22,18 +22,12 @@ constexpr double LeadShare = 0.9;
 
 QString UtcTime(double utcSeconds)
 {
-    return QDateTime::fromMSecsSinceEpoch(std::llround(utcSeconds * 1000), QTimeZone::utc())
-               .toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" UTC");
-}
-
-QString Degrees(double value)
-{
-    return QString::number(value, 'f', 1);
+    return UtcTimeText(std::llround(utcSeconds * 1000) / 1000) + QStringLiteral(" UTC");
 }
 
 QString PositionText(const AzEl &p)
 {
-    return QStringLiteral("az %1 el %2").arg(Degrees(p.azimuth), Degrees(p.elevation));
+    return QStringLiteral("az %1 el %2").arg(DecimalText(p.azimuth), DecimalText(p.elevation));
 }
 
 } // namespace
@@ -151,7 +145,7 @@ void AntennaControl::planPass(double now)
         // A pass cut by the search (a satellite that stays up) has no AOS to name.
         const QString which = p.Partial() ? name_ + QStringLiteral(" stays up")
                                         : QStringLiteral("pass of %1 at %2").arg(name_, UtcTime(p.Aos));
-        emit notice(QStringLiteral("Rotator: %1, highest %2°: %3").arg(which, Degrees(p.MaxElevation), planText(plan_)));
+        emit notice(QStringLiteral("Rotator: %1, highest %2: %3").arg(which, DegreesText(p.MaxElevation), planText(plan_)));
         return;
     }
     nextSearch_ = now + SearchAgain;
@@ -167,11 +161,11 @@ QString AntennaControl::planText(const PassPlan &plan) const
     const double to = RotatorPositionFor(plan, limits, {pass_->LosAzimuth, 0}).azimuth;
     switch (plan.side) {
     case PassPlan::Side::Direct:
-        return QStringLiteral("azimuth %1 to %2").arg(Degrees(from), Degrees(to));
+        return QStringLiteral("azimuth %1 to %2").arg(DecimalText(from), DecimalText(to));
     case PassPlan::Side::Flipped:
-        return QStringLiteral("flipped, azimuth %1 to %2").arg(Degrees(from), Degrees(to));
+        return QStringLiteral("flipped, azimuth %1 to %2").arg(DecimalText(from), DecimalText(to));
     case PassPlan::Side::Over:
-        return QStringLiteral("over the zenith, azimuth %1 to %2").arg(Degrees(from), Degrees(to));
+        return QStringLiteral("over the zenith, azimuth %1 to %2").arg(DecimalText(from), DecimalText(to));
     }
     return {};
 }

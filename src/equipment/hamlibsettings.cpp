@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr double ShortestPeriod = 0.1;  // seconds
-constexpr double LongestPeriod = 3600;
-
 const QString Taken;  // no problem: the value was taken
 
 std::optional<double> InRange(const QString &text, double lowest, double highest)
@@ -56,54 +53,34 @@ std::optional<DaemonAddress> ReadDaemonAddress(const QString &text)
     return DaemonAddress{host, static_cast<quint16>(port)};
 }
 
-QString ReadHamlibSetting(HamlibSettings &s, const QString &key, const QString &value)
+QString ReadAddressValue(const QString &value, std::optional<DaemonAddress> &into)
 {
-    const auto number = [&value](double lowest, double highest, double &into) {
-        const std::optional<double> v = InRange(value, lowest, highest);
-        if (v)
-            into = *v;
-        return v ? Taken : OutOfRange(lowest, highest);
-    };
-    const auto address = [&value](std::optional<DaemonAddress> &into) {
-        into = ReadDaemonAddress(value);
-        return into ? Taken : QStringLiteral("is not host:port");
-    };
-    RotatorSettings &r = s.rotator;
-    if (key == QLatin1String("ROTATOR"))
-        return address(r.address);
-    if (key == QLatin1String("ROTATOR_THRESHOLD"))
-        return number(0.1, 90, r.threshold);
-    if (key == QLatin1String("ROTATOR_PERIOD"))
-        return number(ShortestPeriod, LongestPeriod, r.period);
-    if (key == QLatin1String("ROTATOR_AZ_MIN"))
-        return number(-360, 360, r.limits.azMin);
-    if (key == QLatin1String("ROTATOR_AZ_MAX"))
-        return number(0, 720, r.limits.azMax);
-    if (key == QLatin1String("ROTATOR_EL_MAX"))
-        return number(1, 180, r.limits.elMax);
-    if (key == QLatin1String("ROTATOR_LEAD"))
-        return number(0, 3600, r.lead);
-    if (key == QLatin1String("ROTATOR_PARK")) {
-        const std::optional<AzEl> park = ReadPark(value);
-        if (park)
-            r.park = park;
-        return park ? Taken : QStringLiteral("is not an azimuth and an elevation");
-    }
-    if (key == QLatin1String("RIG"))
-        return address(s.rig.receiver);
-    if (key == QLatin1String("RIG_TX"))
-        return address(s.rig.transmitter);
-    if (key == QLatin1String("RIG_PERIOD"))
-        return number(ShortestPeriod, LongestPeriod, s.rig.period);
-    if (key == QLatin1String("RIG_STEP")) {
-        double step = double(s.rig.step);
-        const QString problem = number(1, 1e6, step);
-        s.rig.step = std::llround(step);
-        return problem;
-    }
-    if (key == QLatin1String("RIG_DIAL_OFFSET"))
-        s.rig.keepDialOffset = value.compare(QLatin1String("OFF"), Qt::CaseInsensitive) != 0;
-    return Taken;
+    into = ReadDaemonAddress(value);
+    return into ? Taken : QStringLiteral("is not host:port");
+}
+
+QString ReadNumberValue(const QString &value, double lowest, double highest, double &into)
+{
+    const std::optional<double> v = InRange(value, lowest, highest);
+    if (v)
+        into = *v;
+    return v ? Taken : OutOfRange(lowest, highest);
+}
+
+QString ReadStepValue(const QString &value, qint64 &into)
+{
+    double step = double(into);
+    const QString problem = ReadNumberValue(value, 1, 1e6, step);
+    into = std::llround(step);
+    return problem;
+}
+
+QString ReadParkValue(const QString &value, std::optional<AzEl> &into)
+{
+    const std::optional<AzEl> park = ReadPark(value);
+    if (park)
+        into = park;
+    return park ? Taken : QStringLiteral("is not an azimuth and an elevation");
 }
 
 QStringList SettleHamlibSettings(HamlibSettings &s)

@@ -41,8 +41,13 @@ struct HamlibSettings {
     RigSettings rig;
 };
 
-// One conf.ini line of these settings: what is wrong with its value (which then leaves the
-// setting as it was), or empty.
-QString ReadHamlibSetting(HamlibSettings &settings, const QString &key, const QString &value);
+// The readers of these settings' values, for conf.ini's key table: each says what is wrong with
+// the value (which then leaves the setting as it was), or nothing.
+constexpr double ShortestPeriod = 0.1;  // seconds
+constexpr double LongestPeriod = 3600;
+QString ReadAddressValue(const QString &value, std::optional<DaemonAddress> &into);
+QString ReadNumberValue(const QString &value, double lowest, double highest, double &into);
+QString ReadStepValue(const QString &value, qint64 &into);  // whole Hz from 1 to 1 MHz
+QString ReadParkValue(const QString &value, std::optional<AzEl> &into);
 // Once every line is read: what does not fit together is set right and named.
 QStringList SettleHamlibSettings(HamlibSettings &settings);

@@ -1,13 +1,5 @@
 #include "passes/passcells.h"
 
-#include <QDateTime>
-#include <QTimeZone>
-
-QString ClockText(UtcSeconds t)
-{
-    return QDateTime::fromSecsSinceEpoch(t, QTimeZone::utc()).toString(QStringLiteral("HH:mm:ss"));
-}
-
 QString PassStatusText(const Pass &pass, UtcSeconds now)
 {
     if (pass.UpThroughout())
@@ -19,14 +11,14 @@ QString AosText(const Pass &pass)
 {
     if (pass.UpThroughout())
         return {};
-    return pass.UpAtStart ? QStringLiteral("before ") + PassTimeText(pass.Aos) : PassTimeText(pass.Aos);
+    return pass.UpAtStart ? QStringLiteral("before ") + UtcDateTimeText(pass.Aos) : UtcDateTimeText(pass.Aos);
 }
 
 QString LosText(const Pass &pass)
 {
     if (pass.UpThroughout())
         return {};
-    return pass.UpAtEnd ? QStringLiteral("after ") + ClockText(pass.Los) : ClockText(pass.Los);
+    return pass.UpAtEnd ? QStringLiteral("after ") + UtcTimeText(pass.Los) : UtcTimeText(pass.Los);
 }
 
 QString DurationText(const Pass &pass)
@@ -38,7 +30,7 @@ QString DurationText(const Pass &pass)
 
 QString MaxElevationTimeText(const Pass &pass)
 {
-    return pass.UpThroughout() ? QString() : ClockText(pass.MaxElevationTime);
+    return pass.UpThroughout() ? QString() : UtcTimeText(pass.MaxElevationTime);
 }
 
 QString AosAzimuthText(const Pass &pass)

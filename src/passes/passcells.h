@@ -7,8 +7,6 @@
 
 // The cells of the passes table, all in UTC, the same in the passes window and on the status page. A pass cut by the search range says so instead of
 // showing the range's edge as its AOS or LOS; a pass up over the whole range has none.
-QString ClockText(UtcSeconds t); // 08:05:09
-
 QString PassStatusText(const Pass &pass, UtcSeconds now); // "in progress", "up all day" or empty
 QString AosText(const Pass &pass);                        // with its date
 QString LosText(const Pass &pass);

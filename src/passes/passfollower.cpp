@@ -1,9 +1,9 @@
 #include "passes/passfollower.h"
+#include "common/displaytext.h"
 #include "common/text.h"
 
 #include "track/trackingcycle.h"
 
-#include <QTimeZone>
 
 #include <algorithm>
 
@@ -13,12 +13,7 @@ constexpr UtcSeconds LookAhead = 24 * 3600;
 
 QString UtcText(UtcSeconds t)
 {
-    return QDateTime::fromSecsSinceEpoch(t, QTimeZone::utc()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" UTC");
-}
-
-QString Degrees(double value)
-{
-    return QString::number(value, 'f', 1) + QChar(0x00B0);
+    return UtcDateTimeText(t) + QStringLiteral(" UTC");
 }
 
 } // namespace
@@ -109,7 +104,7 @@ void PassFollower::follow(const NamedElements &candidate, UtcSeconds now)
     nextPassAnnounced_ = false;
     expected_ = candidate.Name;
     emit eventLine(QStringLiteral("following passes: %1 chosen, elevation %2, LOS expected %3")
-                       .arg(EightBitText(candidate.Name), Degrees(elevationAt(candidate.Elements, now)),
+                       .arg(EightBitText(candidate.Name), DegreesText(elevationAt(candidate.Elements, now)),
                             losText(candidate.Elements, now)));
     emit choose(EightBitText(candidate.Name));
 }
@@ -122,9 +117,9 @@ void PassFollower::announceNextPass(UtcSeconds now)
         return row.Aos > now && row.MaxElevation > minElevation_;
     });
     if (next == rows.end()) {
-        emit eventLine(QStringLiteral("following passes: no candidate rises above %1 within 24 h").arg(Degrees(minElevation_)));
+        emit eventLine(QStringLiteral("following passes: no candidate rises above %1 within 24 h").arg(DegreesText(minElevation_)));
         return;
     }
     emit eventLine(QStringLiteral("following passes: nothing up; next pass %1 at %2, max elevation %3")
-                       .arg(EightBitText(next->Satellite), UtcText(next->Aos), Degrees(next->MaxElevation)));
+                       .arg(EightBitText(next->Satellite), UtcText(next->Aos), DegreesText(next->MaxElevation)));
 }

@@ -3,7 +3,6 @@
 #include "common/text.h"
 #include "track/trackingcycle.h"
 
-#include <QTimeZone>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -92,7 +91,7 @@ SkyPicture SatelliteSky(const std::vector<PassRow> &rows, const PassesInput &inp
                           .arg(selected, pass->UpThroughout() ? QStringLiteral("  up all day") : QString(),
                                DegreesText(here.y(), 1), AzimuthText(here.x()));
     } else {
-        sky.caption = QStringLiteral("%1  next AOS %2 UTC").arg(selected, PassTimeText(pass->Aos));
+        sky.caption = QStringLiteral("%1  next AOS %2 UTC").arg(selected, UtcDateTimeText(pass->Aos));
     }
     return sky;
 }
@@ -133,11 +132,6 @@ QList<QPointF> PassTrack(const Pass &pass, const OrbitalElements &elements, cons
     return track;
 }
 
-QString PassTimeText(UtcSeconds t)
-{
-    return QDateTime::fromSecsSinceEpoch(t, QTimeZone::utc()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 QString PassDurationText(UtcSeconds seconds)
 {
     const auto two = [](UtcSeconds n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
@@ -146,14 +140,3 @@ QString PassDurationText(UtcSeconds seconds)
     return QStringLiteral("%1:%2:%3").arg(seconds / 3600).arg(two(seconds / 60 % 60), two(seconds % 60));
 }
 
-QString DegreesText(double value, int decimals)
-{
-    return QString::number(value, 'f', decimals) + QChar(0x00B0);
-}
-
-// Rounded first, so that 359.6 reads 0°, never 360°.
-QString AzimuthText(double degrees)
-{
-    const long whole = std::lround(degrees) % 360;
-    return QString::number(whole < 0 ? whole + 360 : whole) + QChar(0x00B0);
-}

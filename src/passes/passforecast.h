@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/displaytext.h"
 #include "passes/passesinput.h"
 #include "track/passtable.h"
 
@@ -25,7 +26,6 @@ public:
 
     // Passes not yet over when the search ran, by AOS.
     const std::vector<PassRow> &rows() const { return rows_; }
-    bool isSearching() const { return search_.isRunning(); }
 
 public slots:
     // New element sets: search again at once.
@@ -72,7 +72,4 @@ QPointF SkyPositionAt(const OrbitalElements &elements, const StationSite &site, 
 QList<QPointF> PassTrack(const Pass &pass, const OrbitalElements &elements, const StationSite &site);
 
 // The texts of a pass table, the same on every face.
-QString PassTimeText(UtcSeconds t);              // "yyyy-MM-dd HH:mm:ss" (UTC)
 QString PassDurationText(UtcSeconds seconds);    // "m:ss", from an hour "h:mm:ss"
-QString DegreesText(double value, int decimals); // "12.3°"
-QString AzimuthText(double degrees);             // whole degrees from 0° to 359°, never 360°

@@ -1,12 +1,12 @@
 #include "passes/unattended.h"
 
 #include "passes/passesstation.h"
+#include "common/displaytext.h"
 #include "common/text.h"
 #include "timeutil/timestamps.h"
 #include "tle/elementsetrefresh.h"
 
 #include <QFileInfo>
-#include <QTimeZone>
 
 namespace {
 
@@ -107,7 +107,7 @@ QString Unattended::nextPassText(const QDateTime &now) const
     for (const PassRow &row : FindPassesOfAll(watched, site(), t, t + StatusLookAhead)) {
         if (row.Aos > t)
             return QStringLiteral("%1 at %2 UTC").arg(EightBitText(row.Satellite),
-                QDateTime::fromSecsSinceEpoch(row.Aos, QTimeZone::utc()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                UtcDateTimeText(row.Aos));
     }
     return {};
 }

@@ -104,16 +104,7 @@ bool Station::isSelecting() const
 // The labels that follow each frame; the panes had their entries from the intake.
 void Station::showFrame(const FrameOutcome &outcome)
 {
-    const ProgramState &s = *state_;
-    UnshownLabels &unshown = display_.unshown;
-    if (outcome.addressLine)
-        unshown.Label1 = *outcome.addressLine;
-    if (outcome.plain)
-        unshown.Label15 = QString::number(outcome.frame.bytes) + QStringLiteral(" bytes has been added to ") + s.KissLogPath;
-    display_.Label3 = s.KissLogPath;
-    unshown.Label4 = QStringLiteral("Total Bytes: ") + QString::number(s.TotalBytes);
-    unshown.Label13 = QStringLiteral("Packets: ") + QString::number(s.Packets);
-    unshown.Label14 = QStringLiteral("Packet Size: ") + QString::number(outcome.frame.bytes) + QStringLiteral(" byte");
+    display_.Label3 = state_->KissLogPath;
     refreshFileStatus();
     refreshStatusLine();
     updateChart();

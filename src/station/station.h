@@ -154,6 +154,8 @@ private:
     void continueStartUp();
     void tellWhatIsMissing();
     void prepareChart();
+    void mirrorSatellites();
+    QStringList listOrder() const; // the satellites in the order the list shows them
 
     // After a frame was taken (station.cpp).
     void showFrame(const FrameOutcome &outcome);
@@ -169,8 +171,6 @@ private:
     void selectionRan();
     void tellIfNotForwarded();
     void useConfiguredRemote();
-    void mirrorSatellites();
-    QStringList listOrder() const; // the satellites in the order the list shows them
 
     // Closing (closing.cpp).
     void cleanLogDirectory();

@@ -2,6 +2,7 @@
 
 #include "equipment/hamlibsettings.h"
 #include "passes/unattendedsettings.h"
+#include "track/trackmodel.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -36,6 +37,7 @@ struct SettingsFromFile {
     std::optional<qint64> UploadRetryAfterMaxS; // the longest wait a server's Retry-After gets, seconds
     std::optional<double> UploadBacklogMb;    // room on disk for queued requests (and for refused ones)
     bool AllowUpload = false;          // ALLOW_UPLOAD = ON: "allow data transfer" ticked after every selection
+    TrackModel OrbitModel = TrackModel::Plan13; // TRACK_MODEL: what everything that tracks computes with
     UnattendedSettings unattended;
     HamlibSettings hamlib;             // the antenna rotator and the radio
 

@@ -23,7 +23,7 @@ QString StationView::callSign() const
 StationSite StationView::site() const
 {
     const SettingsInUse &c = state_.config;
-    return {c.QthLat, c.QthLong, c.QthHeight};
+    return {c.QthLat, c.QthLong, c.QthHeight, c.OrbitModel};
 }
 
 QString StationView::stationDir() const
@@ -121,7 +121,7 @@ const OperatorSwitches &StationView::switches() const
 
 QString StationView::kissRemote() const
 {
-    return link_.host() + u':' + link_.portText();
+    return link_.remote();
 }
 
 KissState StationView::linkState() const

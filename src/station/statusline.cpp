@@ -2,9 +2,11 @@
 
 #include "station/stationview.h"
 
+#include "common/displaytext.h"
+
 QString StatusLineText(const StationFigures &f)
 {
-    const QString elevation = f.elevation ? QString::number(*f.elevation, 'f', 1) + QChar(0x00B0) : QStringLiteral("\u2013");
+    const QString elevation = f.elevation ? DegreesText(*f.elevation) : QStringLiteral("\u2013");
     QString tail = f.dropped > 0 ? QStringLiteral(", dropped %1").arg(f.dropped) : QString();
     if (f.refusedKept > 0)
         tail += QStringLiteral(", refused %1 (kept)").arg(f.refusedKept);

@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QByteArray>
-#include <QByteArrayView>
-#include <QHash>
-#include <QTcpServer>
+#include "statuspage/requestreader.h"
 
-class ConnectionWatch;
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <functional>
+
 class QTcpSocket;
 
-// What one client may ask of the status page. The HTTP library bounds none of this itself: it
-// keeps a request whole in memory however long it grows, takes any number of header lines and
-// waits for a stalled client forever. The listener enforces these before the library reads a byte.
+// What one client may ask of the status page, enforced as its bytes arrive.
 struct ConnectionLimits {
     int maxClients = 64;                 // open connections; more are answered 503 and closed
     qint64 maxRequestBytes = 16 * 1024;  // head and body of one request (431 or 413)
@@ -20,54 +21,54 @@ struct ConnectionLimits {
     qint64 maxUnsentBytes = 1024 * 1024; // answers not yet taken by a client asking again: it is cut
 };
 
-// Follows the bytes of one request as they arrive: where its head ends and how many lines it has.
-// It only counts; the HTTP library reads the request.
-class RequestHeadScan {
-public:
-    enum class Verdict { Fine, HeadTooLarge, TooLarge };
+class GuardedConnection;
+using RequestHandler = std::function<void(GuardedConnection &, const RequestHead &)>;
 
-    explicit RequestHeadScan(const ConnectionLimits &limits) : limits_(limits) {}
-    Verdict feed(QByteArrayView bytes);
-    void reset();
-    bool started() const { return bytes_ > 0; }
-    // The request line ends in "HTTP/1.0": the connection closes after the answer unless kept alive.
-    bool http10() const { return requestLineEnd_ == " HTTP/1.0"; }
+// One client's connection: it reads each request's head within the limits, hands it to the
+// server, writes the answer, and closes so that the client reads the last answer before the
+// close (never a reset). A slow client costs a socket and a timer, never a wait.
+class GuardedConnection : public QObject {
+public:
+    GuardedConnection(QTcpSocket *socket, const ConnectionLimits &limits, const RequestHandler &handler);
+
+    // Writes the answer to the request just handed over; `closes`: the connection ends after it
+    // (always after a request with a body).
+    void answer(const QByteArray &bytes, bool closes);
+    // Writes a closing answer to a request not (wholly) read, and closes once the client has
+    // stopped sending, so that what it sent cannot turn the close into a reset.
+    void refuse(const QByteArray &bytes);
 
 private:
+    void bytesArrived();
+    void readRequests();
+    void timedOut();
+
+    QTcpSocket *socket_;
     const ConnectionLimits &limits_;
-    qint64 bytes_ = 0;
-    qint64 headBytes_ = 0; // bytes of the head so far, or all of it once it ended
-    int lines_ = 0;
-    qint64 lineLength_ = 0;
-    bool headEnded_ = false;
-    QByteArray requestLineEnd_; // the request line's last 9 bytes
+    const RequestHandler &handler_;
+    RequestReader reader_;
+    QByteArray unread_;
+    QTimer timer_;
+    QElapsedTimer closingFor_;
+    bool closing_ = false;
+    bool bodyUnread_ = false; // the request handed over has a body, never read
 };
 
-// The status page's listening socket: it bounds the number of clients and watches every
-// connection for the limits above, answering 503, 431, 413 or 408 and closing it when one is
-// passed. A slow client costs a socket and a timer, never a wait.
+// The status page's listening socket: it bounds the number of clients and gives each connection
+// its guard.
 class GuardedListener : public QTcpServer {
     Q_OBJECT
 
 public:
-    explicit GuardedListener(const ConnectionLimits &limits, QObject *parent = nullptr);
+    GuardedListener(const ConnectionLimits &limits, RequestHandler handler, QObject *parent = nullptr);
 
     int clients() const { return clients_; }
-    // Whether the request now read on `socket` was an HTTP/1.0 one.
-    bool http10(QTcpSocket *socket) const;
-    // The request on `socket` has been answered: the next one starts afresh.
-    void answered(QTcpSocket *socket);
-
-    // A complete answer that closes the connection: status line, plain-text body, no keep-alive.
-    static QByteArray ClosingAnswer(int status, const QByteArray &reason, const QByteArray &text);
 
 protected:
     void incomingConnection(qintptr socketDescriptor) override;
 
 private:
-    void refuse(qintptr socketDescriptor);
-
     ConnectionLimits limits_;
+    RequestHandler handler_;
     int clients_ = 0;
-    QHash<QTcpSocket *, ConnectionWatch *> watches_; // owned by their sockets
 };

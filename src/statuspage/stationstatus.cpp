@@ -6,6 +6,8 @@
 #include "common/text.h"
 #include "timeutil/clock.h"
 
+#include <QTimeZone>
+
 StationStatus::StationStatus(const StationView &view, const Unattended &unattended, const Clock &clock, QObject *parent)
     : QObject(parent), view_(view), unattended_(unattended), clock_(clock), forecast_(unattended)
 {
@@ -43,6 +45,7 @@ StatusSnapshot StationStatus::build() const
     s.longitude = site.QthLong;
     s.heightMetres = site.QthHeight * 1000;
     s.stationDir = view_.stationDir();
+    s.orbitModel = QString::fromLatin1(TrackModelName(site.Model));
 
     s.kissRemote = view_.kissRemote();
     s.kissState = ConnectionStateText(view_.linkState()).text;
@@ -103,7 +106,7 @@ void StationStatus::addUploads(StatusSnapshot &s) const
 void StationStatus::addPasses(StatusSnapshot &s, const QDateTime &now) const
 {
     const UtcSeconds t = now.toSecsSinceEpoch();
-    const auto at = [](UtcSeconds seconds) { return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC); };
+    const auto at = [](UtcSeconds seconds) { return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()); };
     for (const PassRow &row : forecast_.rows())
         if (row.Los >= t)
             s.passes.append(PassSummary{EightBitText(row.Satellite), at(row.Aos), at(row.Los), at(row.MaxElevationTime),

@@ -4,9 +4,6 @@
 #include "statuspage/metricstext.h"
 #include "statuspage/statusjson.h"
 
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
-#include <QTcpSocket>
 #include <QUrlQuery>
 
 namespace {
@@ -24,19 +21,14 @@ constexpr RouteInfo RouteTable[Routes] = {
     {"/metrics", MetricsContentType},
 };
 
-QByteArray HeaderValue(const QHttpServerRequest &request, const QByteArray &name)
-{
-    for (const auto &[key, value] : request.headers())
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    return {};
-}
-
 } // namespace
 
 StatusServer::StatusServer(StatusSource &source, const StatusPageSettings &settings, const ConnectionLimits &limits,
                            QObject *parent)
-    : QAbstractHttpServer(parent), source_(source), settings_(settings), limits_(limits), listener_(new GuardedListener(limits, this))
+    : QObject(parent), source_(source), settings_(settings), limits_(limits),
+      listener_(new GuardedListener(limits, [this](GuardedConnection &connection, const RequestHead &request) {
+          handle(connection, request);
+      }, this))
 {
 }
 
@@ -49,7 +41,6 @@ QString StatusServer::start()
             .arg(settings_.address.toString())
             .arg(settings_.port)
             .arg(listener_->errorString());
-    bind(listener_);
     return {};
 }
 
@@ -66,60 +57,41 @@ QString StatusServer::url() const
     return QStringLiteral("http://%1:%2/").arg(host).arg(port());
 }
 
-bool StatusServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+// HEAD gets the same head as GET, without the body.
+void StatusServer::handle(GuardedConnection &connection, const RequestHead &request)
 {
-    // A client that asks again while it leaves earlier answers unread is dropped, so that its
-    // answers cannot pile up in memory.
-    if (socket->bytesToWrite() > limits_.maxUnsentBytes) {
-        socket->abort();
-        return true;
-    }
-    write(request, socket, answerFor(request));
-    const QByteArray connection = HeaderValue(request, "Connection").toLower();
-    if (connection == "close" || (listener_->http10(socket) && connection != "keep-alive"))
-        socket->disconnectFromHost();
-    listener_->answered(socket);
-    return true;
+    connection.answer(PageAnswerBytes(answerFor(request), request.method == "HEAD", request.closes), request.closes);
 }
 
-// Every request is handled above; this is only here because the library asks for it.
-void StatusServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+PageAnswer StatusServer::answerFor(const RequestHead &request)
 {
-    write(request, socket, Answer{404, "text/plain; charset=utf-8", "not found\n", {}});
-}
-
-StatusServer::Answer StatusServer::answerFor(const QHttpServerRequest &request)
-{
-    const auto text = [](int status, const QByteArray &body, QList<std::pair<QByteArray, QByteArray>> headers = {}) {
-        return Answer{status, "text/plain; charset=utf-8", body + '\n', std::move(headers)};
-    };
-    if (request.headers().size() > limits_.maxHeaderLines)
-        return text(431, "too many header lines");
-    if (request.method() != QHttpServerRequest::Method::Get && request.method() != QHttpServerRequest::Method::Head)
-        return text(405, "only GET and HEAD", {{"Allow", "GET, HEAD"}});
-    const QString path = request.url().path();
+    if (request.method != "GET" && request.method != "HEAD")
+        return PageAnswer::Text(405, "only GET and HEAD", {{"Allow", "GET, HEAD"}});
+    // The path as sent, undecoded: only the three routes' own spellings lead anywhere.
+    const qsizetype queryStart = request.target.indexOf('?');
+    const QByteArrayView path = QByteArrayView(request.target).first(queryStart < 0 ? request.target.size() : queryStart);
+    const QUrlQuery query(queryStart < 0 ? QString() : QString::fromLatin1(request.target.mid(queryStart + 1)));
     int route = 0;
-    while (route < Routes && path != QLatin1String(RouteTable[route].path))
+    while (route < Routes && path != RouteTable[route].path)
         ++route;
     if (route == Routes)
-        return text(404, "not found");
-    if (!authorised(request))
-        return text(401, "token needed: Authorization: Bearer <token>, or ?token=<token>",
-                    {{"WWW-Authenticate", "Bearer realm=\"tellwick\""}});
-    Answer answer{200, RouteTable[route].contentType, rendered(route), {}};
+        return PageAnswer::Text(404, "not found");
+    if (!authorised(request, query))
+        return PageAnswer::Text(401, "token needed: Authorization: Bearer <token>, or ?token=<token>",
+                                {{"WWW-Authenticate", "Bearer realm=\"tellwick\""}});
+    PageAnswer answer{200, RouteTable[route].contentType, rendered(route), {}};
     if (route == Page)
         answer.headers.append({"Content-Security-Policy", StatusPageSecurityPolicy()});
     return answer;
 }
 
-bool StatusServer::authorised(const QHttpServerRequest &request) const
+bool StatusServer::authorised(const RequestHead &request, const QUrlQuery &query) const
 {
     if (settings_.token.isEmpty())
         return true;
-    const QByteArray authorization = HeaderValue(request, "Authorization");
+    const QByteArray authorization = request.field("Authorization");
     if (authorization.size() > 7 && authorization.first(7).compare("Bearer ", Qt::CaseInsensitive) == 0)
         return TokensEqual(authorization.mid(7).trimmed(), settings_.token);
-    const QUrlQuery query(request.url());
     return query.hasQueryItem(QStringLiteral("token"))
         && TokensEqual(query.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded).toUtf8(), settings_.token);
 }
@@ -141,20 +113,4 @@ const QByteArray &StatusServer::rendered(int route)
         }
     }
     return render;
-}
-
-// HEAD gets the same head as GET, without the body.
-void StatusServer::write(const QHttpServerRequest &request, QTcpSocket *socket, const Answer &answer)
-{
-    QHttpServerResponder responder = makeResponder(request, socket);
-    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(answer.status));
-    responder.writeHeader("Content-Type", answer.contentType);
-    responder.writeHeader("Content-Length", QByteArray::number(answer.body.size()));
-    responder.writeHeader("Cache-Control", "no-store");
-    responder.writeHeader("X-Content-Type-Options", "nosniff");
-    responder.writeHeader("Referrer-Policy", "no-referrer");
-    responder.writeHeader("X-Frame-Options", "DENY");
-    for (const auto &[name, value] : answer.headers)
-        responder.writeHeader(name, value);
-    responder.writeBody(request.method() == QHttpServerRequest::Method::Head ? QByteArray() : answer.body);
 }

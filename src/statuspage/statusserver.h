@@ -1,11 +1,14 @@
 #pragma once
 
 #include "statuspage/connectionguard.h"
+#include "statuspage/pageanswer.h"
 #include "statuspage/statussettings.h"
 #include "statuspage/statussnapshot.h"
 
-#include <QAbstractHttpServer>
 #include <QByteArray>
+#include <QObject>
+
+class QUrlQuery;
 
 #include <memory>
 
@@ -20,7 +23,7 @@ public:
 // The read-only HTTP face: "/" (the page), "/status.json" and "/metrics", GET and HEAD only.
 // With a token every request must carry it, as "Authorization: Bearer <token>" or "?token=".
 // Each answer is rendered once per snapshot however many clients ask.
-class StatusServer : public QAbstractHttpServer {
+class StatusServer : public QObject {
     Q_OBJECT
 
 public:
@@ -34,22 +37,11 @@ public:
     QString url() const;
     int clients() const { return listener_->clients(); }
 
-protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
-
 private:
-    struct Answer {
-        int status = 200;
-        QByteArray contentType;
-        QByteArray body;
-        QList<std::pair<QByteArray, QByteArray>> headers;
-    };
-
-    Answer answerFor(const QHttpServerRequest &request);
-    bool authorised(const QHttpServerRequest &request) const;
+    void handle(GuardedConnection &connection, const RequestHead &request);
+    PageAnswer answerFor(const RequestHead &request);
+    bool authorised(const RequestHead &request, const QUrlQuery &query) const;
     const QByteArray &rendered(int route);
-    void write(const QHttpServerRequest &request, QTcpSocket *socket, const Answer &answer);
 
     StatusSource &source_;
     StatusPageSettings settings_;

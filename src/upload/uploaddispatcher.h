@@ -101,7 +101,7 @@ signals:
 private:
     struct Post {
         quint64 entryId;
-        Route route;
+        UploadRoute route;
         QString laneUrl;
     };
 
@@ -110,14 +110,14 @@ private:
     bool sendableNow(const UploadQueue::Entry &entry) const;
     bool mayPost(const EndpointLane &lane) const;
     bool probeDue(const EndpointLane &lane) const;
-    void startPosts(EndpointLane &lane, Route route);
+    void startPosts(EndpointLane &lane, UploadRoute route);
     void onAnswer(const HttpAnswer &answer);
     void settle(const Post &post, Delivery delivery);
     void noteFailure(EndpointLane &lane, const HttpAnswer &answer);
-    void noteAnswered(EndpointLane &lane, Route route);
+    void noteAnswered(EndpointLane &lane, UploadRoute route);
     void noteRefusal(EndpointLane &lane, const HttpAnswer &answer);
-    void noteMove(EndpointLane &lane, Route route, const HttpAnswer &answer);
-    void noteMovedForGood(EndpointLane &lane, Route route, const HttpAnswer &answer);
+    void noteMove(EndpointLane &lane, UploadRoute route, const HttpAnswer &answer);
+    void noteMovedForGood(EndpointLane &lane, UploadRoute route, const HttpAnswer &answer);
     void noteWait(const EndpointLane &lane, const HttpAnswer &answer);
     void keepRefused(quint64 entryId, const HttpAnswer &answer);
 

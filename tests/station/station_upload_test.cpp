@@ -20,6 +20,8 @@ protected:
     }
 
     QString serverLine() const { return "SERVER = " + http.url(QStringLiteral("/submit")) + "\r\n"; }
+    // A server, with uploads held for want of a call sign: every request waits in the queue.
+    QByteArray heldServer() const { return serverLine().toUtf8() + "MYCALL =\r\n"; }
 };
 
 TEST_F(Upload, SendsTheFormBodyWithItsHeaders)
@@ -143,7 +145,7 @@ TEST_F(Upload, ASatelliteWithoutAKnownReportHostSaysWhichKeyToSet)
 TEST_F(Upload, AFullQueueDropsItsOldestRequest)
 {
     dir.write(QStringLiteral("upload-queue"), "in the way");
-    startUploading(serverLine().toUtf8() + "MYCALL =\r\n");
+    startUploading(heldServer());
     EXPECT_TRUE(std::any_of(eventLog.begin(), eventLog.end(), [](const QString &e) { return e.contains("cannot be written"); }));
     QByteArray frames;
     for (int i = 0; i < 3001; ++i)
@@ -179,7 +181,7 @@ TEST_F(Upload, AFullQueueDropsItsOldestRequest)
 // status line counts them all.
 TEST_F(Upload, AFullMemoryQueueKeepsTheRestOnDisk)
 {
-    startUploading({});
+    startUploading(heldServer());
     QByteArray frames;
     for (int i = 0; i < 3001; ++i)
         frames += FrameOf(QByteArray::number(i % 100, 16).rightJustified(2, '0') + "AA");
@@ -200,7 +202,7 @@ TEST_F(Upload, AFullMemoryQueueKeepsTheRestOnDisk)
 // and counted in the status line.
 TEST_F(Upload, PastTheDiskBoundTheOldestAreDroppedAndCounted)
 {
-    startUploading("UPLOAD_BACKLOG_MB = 0.0625\r\n");
+    startUploading(heldServer() + "UPLOAD_BACKLOG_MB = 0.0625\r\n");
     const auto send = [this](int count) {
         const qint64 before = station->state().Packets;
         QByteArray frames;
@@ -242,7 +244,7 @@ TEST_F(Upload, WithoutServerATeamEndpointGetsNothingEither)
     sendKiss(FrameOf("01"));
     ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 1; }));
     RunEventsFor(300);
-    EXPECT_EQ(station->uploads().queued(), 1);
+    EXPECT_EQ(station->uploads().queued(), 0); // no request is built without a server
     EXPECT_TRUE(http.requests().isEmpty());
     EXPECT_EQ(http.connectionCount(), 0);
 }
@@ -250,7 +252,7 @@ TEST_F(Upload, WithoutServerATeamEndpointGetsNothingEither)
 // CLR zeroes the run counters; the queue is not a counter and still shows what waits.
 TEST_F(Upload, ClrKeepsTheQueuedRequestsInTheStatusLine)
 {
-    startUploading({});
+    startUploading(heldServer());
     sendKiss(FrameOf("01") + FrameOf("02") + FrameOf("03"));
     ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 3; }));
     station->clearCounters();

@@ -61,11 +61,12 @@ TEST_F(StationEquipmentTest, RadioFollowsTheSelectionWithItsLineOfRadioIni)
 
 TEST_F(StationEquipmentTest, CheckAndDebugReportTakeRadioIni)
 {
+    const qsizetype before = eventLog.size();
     station->checkCatalogue();
-    const QStringList report = station->display().unshown.List2;
-    EXPECT_TRUE(report.contains(QStringLiteral("analyzing radio.ini .....")));
-    EXPECT_TRUE(report.contains(QStringLiteral("?? -> radio.ini line 2: FUNCUBE-1 (AO-73);145935000;USB;x  (passband \"x\" is not a width in whole Hz)")));
-    EXPECT_TRUE(report.contains(QStringLiteral("?? -> radio.ini line 3: GONE-1  (not in the element sets)")));
+    const QStringList report = eventLog.mid(before);
+    EXPECT_EQ(report.filter(QStringLiteral(": analyzing radio.ini .....")).size(), 1);
+    EXPECT_EQ(report.filter(QStringLiteral(": ?? -> radio.ini line 2: FUNCUBE-1 (AO-73);145935000;USB;x  (passband \"x\" is not a width in whole Hz)")).size(), 1);
+    EXPECT_EQ(report.filter(QStringLiteral(": ?? -> radio.ini line 3: GONE-1  (not in the element sets)")).size(), 1);
 
     ASSERT_TRUE(WaitFor([&] { return station->equipment().lines().size() == 2; }));
     const DebugReportResult written = station->writeDebugReport();

@@ -95,14 +95,6 @@ TEST_F(PassesWindowTest, DoubleClickOrEnterChoosesTheRowsSatelliteAndEscapeClose
     EXPECT_FALSE(window->isVisible());
 }
 
-TEST(PassCells, AzimuthsReadFrom0To359)
-{
-    const std::pair<double, const char *> cases[] = {
-        {0, "0"}, {0.4, "0"}, {359.4, "359"}, {359.6, "0"}, {359.99, "0"}, {180.5, "181"}, {-0.3, "0"}, {-1, "359"}};
-    for (const auto &[degrees, text] : cases)
-        EXPECT_EQ(AzimuthText(degrees), QLatin1String(text) + QChar(0x00B0)) << degrees;
-}
-
 TEST(PassCells, DurationsFromAnHourShowTheHours)
 {
     const std::pair<UtcSeconds, const char *> cases[] = {{0, "0:00"}, {581, "9:41"}, {3599, "59:59"}, {3723, "1:02:03"}, {90000, "25:00:00"}};

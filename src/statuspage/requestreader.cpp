@@ -1,0 +1,64 @@
+#include "statuspage/requestreader.h"
+
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/parser.hpp>
+
+namespace http = boost::beast::http;
+
+struct RequestReader::Parser {
+    http::request_parser<http::empty_body> parser;
+};
+
+QByteArray RequestHead::field(QByteArrayView name) const
+{
+    for (const auto &[key, value] : fields)
+        if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+RequestReader::RequestReader(qint64 maxHeadBytes, int maxHeadLines)
+    : maxHeadBytes_(maxHeadBytes), maxHeadLines_(maxHeadLines)
+{
+    startNext();
+}
+
+RequestReader::~RequestReader() = default;
+
+// A parser reads one message: each request gets a fresh one.
+void RequestReader::startNext()
+{
+    parser_ = std::make_unique<Parser>();
+    parser_->parser.header_limit(std::uint32_t(maxHeadBytes_));
+}
+
+RequestReader::Verdict RequestReader::read(QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return Verdict::NeedMore;
+    http::request_parser<http::empty_body> &parser = parser_->parser;
+    boost::system::error_code error;
+    // The parser stops where the head ends; it takes nothing until the head is whole.
+    const std::size_t used = parser.put(boost::asio::buffer(bytes.constData(), std::size_t(bytes.size())), error);
+    if (error == http::error::need_more)
+        return Verdict::NeedMore;
+    if (error == http::error::header_limit)
+        return Verdict::HeadTooLarge;
+    if (error || !parser.is_header_done())
+        return Verdict::Malformed;
+    bytes.remove(0, qsizetype(used));
+    const http::request<http::empty_body> &message = parser.get();
+    head_ = RequestHead{};
+    head_.method = QByteArray(message.method_string().data(), qsizetype(message.method_string().size()));
+    head_.target = QByteArray(message.target().data(), qsizetype(message.target().size()));
+    for (const auto &field : message)
+        head_.fields.append({QByteArray(field.name_string().data(), qsizetype(field.name_string().size())),
+                             QByteArray(field.value().data(), qsizetype(field.value().size()))});
+    head_.bodyBytes = parser.chunked() ? -1 : qint64(parser.content_length().value_or(0));
+    head_.hasBody = head_.bodyBytes != 0;
+    head_.closes = !message.keep_alive() || head_.hasBody;
+    startNext();
+    if (head_.fields.size() + 1 > maxHeadLines_)
+        return Verdict::HeadTooLarge;
+    return Verdict::Complete;
+}
