@@ -129,8 +129,9 @@ QString KissLink::errorDetail(bool keepConnected) const
     const QString why = client_->errorText().isEmpty() ? QString() : QStringLiteral(": ") + client_->errorText();
     if (!keepConnected)
         return why + QStringLiteral("; not tried again while \"TCP client\" is off (--tcp-client)");
-    const int next = retryPause_ == 0 ? 1 : std::min(retryPause_ * 2, MaxRetryPauseSeconds);
-    return why + QStringLiteral("; next try in %1 s, then at growing pauses up to %2 s").arg(next).arg(MaxRetryPauseSeconds);
+    return why + QStringLiteral("; next try in %1 s, then at growing pauses up to %2 s")
+                     .arg(NextRetryPauseMs(retryPauseMs_) / 1000)
+                     .arg(LongestRetryPauseMs / 1000);
 }
 
 // A soundmodem that starts later, or restarts, is found again: from "Error" the client tries once
