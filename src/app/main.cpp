@@ -1,5 +1,7 @@
 // Tellwick: receives a soundmodem's KISS frames, logs them, forwards them as telemetry and tracks
 // the satellite. With --headless the same station runs without a window.
+#include "app/logupload.h"
+#include "app/stationcheck.h"
 #include "common/commandline.h"
 #include "timeutil/clock.h"
 #include "station/confinit.h"
@@ -12,6 +14,7 @@
 #include "station/stationlock.h"
 #include "passes/unattended.h"
 #include "statuspage/statuspage.h"
+#include "upload/refusedrequests.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -36,6 +39,11 @@ struct ProgramOptions {
     bool headless = false;
     QString initDir;    // write a new conf.ini there and end
     QString statusHttp; // ADDRESS:PORT of the status page, before STATUS_HTTP
+    bool resendRefused = false; // put the refused uploads back in the queue and end
+    bool check = false;         // check the station, change nothing, and end
+    bool uploadLog = false;     // forward the frames of the KISS logs named and end
+    QStringList logFiles;
+    QString norad;
 };
 
 // How a start of the station with the window went.
@@ -44,8 +52,8 @@ enum class Start { Started, NoConf, InUse };
 // Whether the program can do without a display: then it must not open a connection to one.
 bool NeedsNoWindow(int argc, char **argv)
 {
-    static const QByteArrayList windowless = {"--headless", "--init", "--help", "-h", "-?", "--help-all",
-                                              "--version", "-v"};
+    static const QByteArrayList windowless = {"--headless", "--init", "--resend-refused", "--check", "--upload-log", "--help", "-h", "-?",
+                                              "--help-all", "--version", "-v"};
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
         if (windowless.contains(argument.split('=').first()))
@@ -81,11 +89,29 @@ std::optional<int> ParseOptions(const QCoreApplication &app, ProgramOptions &pro
     const QCommandLineOption statusHttp(QStringLiteral("status-http"),
         QStringLiteral("Serve the read-only status page on ADDRESS:PORT (127.0.0.1:8073; other addresses need STATUS_TOKEN)."),
         QStringLiteral("ADDRESS:PORT"));
+    const QCommandLineOption resendRefused(QStringLiteral("resend-refused"),
+        QStringLiteral("Put the uploads the server refused (upload-refused/) back in the upload queue, once their cause "
+                       "is mended, and end; they go out at the next start."));
+    const QCommandLineOption check(QStringLiteral("check"),
+        QStringLiteral("Check each part of the station without changing anything, say how to mend what is wrong, and end "
+                       "(exit status 0 ready, 1 warnings, 2 problems)."));
+    const QCommandLineOption uploadLog(QStringLiteral("upload-log"),
+        QStringLiteral("Forward the frames of the KISS log files named after the options, with their recorded times, "
+                       "through the station's upload queue, and end; FILE.uploaded remembers how far each got."));
+    const QCommandLineOption norad(QStringLiteral("norad"),
+        QStringLiteral("With --upload-log: the NORAD number of the logged frames' satellite."), QStringLiteral("N"));
+    parser.addPositionalArgument(QStringLiteral("FILE.kss"), QStringLiteral("With --upload-log: the KISS log files."),
+                                 QStringLiteral("[FILE.kss...]"));
     parser.addOptions({stationDir, headless, init, tcpClient, noFilter, suppress, allowUpload, satellite, followPasses,
-                       statusHttp});
+                       statusHttp, resendRefused, check, uploadLog, norad});
     if (const auto answered = AnswerCommandLine(parser, app.arguments()))
         return answered;
-    if (!parser.positionalArguments().isEmpty())
+    program.uploadLog = parser.isSet(uploadLog);
+    program.logFiles = parser.positionalArguments();
+    program.norad = parser.value(norad);
+    if (program.uploadLog && program.logFiles.isEmpty())
+        return UsageError(parser, QStringLiteral("--upload-log needs the KISS log files to forward."));
+    if (!program.uploadLog && !parser.positionalArguments().isEmpty())
         return UsageError(parser, QStringLiteral("Unexpected argument \"%1\".").arg(parser.positionalArguments().first()));
 
     StationOptions &options = program.station;
@@ -99,6 +125,8 @@ std::optional<int> ParseOptions(const QCoreApplication &app, ProgramOptions &pro
     program.headless = parser.isSet(headless);
     program.initDir = parser.value(init);
     program.statusHttp = parser.value(statusHttp);
+    program.resendRefused = parser.isSet(resendRefused);
+    program.check = parser.isSet(check);
     return std::nullopt;
 }
 
@@ -111,7 +139,9 @@ int InitStation(const QString &dir)
     }
     const QString path = QDir(dir).absolutePath();
     QTextStream(stdout) << "Wrote " << QDir(path).filePath(QStringLiteral("conf.ini"))
-                        << "; set MYCALL, QTH_LAT, QTH_LONG and SERVER there, then start: tellwick --station-dir "
+                        << "; set MYCALL, QTH_LAT, QTH_LONG, SERVER and TLEFILE (the element sets of your "
+                           "satellites) there, and TCP_SERVER and TCP_PORT to the soundmodem's KISS port; then start: "
+                           "tellwick --station-dir "
                         << path << Qt::endl
                         << "Frames are forwarded to SERVER while \"allow data transfer\" is ticked: the service "
                            "ticks it (--allow-upload); for the window set ALLOW_UPLOAD = ON there."
@@ -149,6 +179,57 @@ bool LockStation(StationLock &lock, QString &inUse)
         return true;
     inUse = result.text;
     return false;
+}
+
+int CheckStation(QCoreApplication &app, const QString &stationDir, const QString &satellite, const Clock &clock)
+{
+    StationCheck check(stationDir, clock, satellite);
+    QObject::connect(&check, &StationCheck::finished, &app, [](const QList<CheckLine> &lines) {
+        QTextStream out(stdout);
+        for (const CheckLine &line : lines)
+            out << CheckLineText(line) << '\n';
+        out << VerdictText(lines) << Qt::endl;
+        QCoreApplication::exit(ExitStatusOf(lines));
+    });
+    check.run();
+    return app.exec();
+}
+
+// Forwards logged frames through the station's queue; the station must not run meanwhile.
+int UploadLogs(QCoreApplication &app, const QString &stationDir, const ProgramOptions &program, const Clock &clock,
+               StationLock &lock)
+{
+    QString inUse;
+    if (!LockStation(lock, inUse)) {
+        QTextStream(stderr) << "tellwick: stop the station first: " << inUse << Qt::endl;
+        return 1;
+    }
+    LogUpload upload(stationDir, clock, {program.logFiles, program.station.satellite, program.norad});
+    SignalWatch signalWatch;
+    QObject::connect(&signalWatch, &SignalWatch::terminateRequested, &upload, &LogUpload::stop);
+    QObject::connect(&upload, &LogUpload::progress, &app, [](const QString &line) { QTextStream(stderr) << line << Qt::endl; });
+    QObject::connect(&upload, &LogUpload::finished, &app, [](const QString &summary, bool complete) {
+        QTextStream(stdout) << summary << Qt::endl;
+        QCoreApplication::exit(complete ? 0 : 1);
+    });
+    if (const QString error = upload.start(); !error.isEmpty()) {
+        QTextStream(stderr) << "tellwick: " << error << Qt::endl;
+        return 1;
+    }
+    return app.exec();
+}
+
+// The station must not run meanwhile: its queue is written here.
+int ResendRefusedUploads(const QString &stationDir, StationLock &lock)
+{
+    QString inUse;
+    if (!LockStation(lock, inUse)) {
+        QTextStream(stderr) << "tellwick: stop the station first: " << inUse << Qt::endl;
+        return 1;
+    }
+    const ResendResult result = ResendRefused(stationDir);
+    QTextStream(result.ok ? stdout : stderr) << (result.ok ? "" : "tellwick: ") << result.text << Qt::endl;
+    return result.ok ? 0 : 1;
 }
 
 int RunHeadless(QCoreApplication &app, Station &station, Unattended &unattended, const Clock &clock,
@@ -275,6 +356,12 @@ int main(int argc, char **argv)
                             << Qt::endl;
     StationLock lock(location.dir); // released last, after the station has closed its files
     SystemClock clock;
+    if (program.resendRefused)
+        return ResendRefusedUploads(location.dir, lock);
+    if (program.check)
+        return CheckStation(*app, location.dir, program.station.satellite, clock);
+    if (program.uploadLog)
+        return UploadLogs(*app, location.dir, program, clock, lock);
     Station station(clock, program.station);
     EchoLogsToStdout(station);
     Unattended unattended(station.forPasses(), clock);

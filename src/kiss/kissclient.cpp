@@ -102,6 +102,7 @@ void KissClient::connectToRemote()
     close();
     if (host_.isEmpty() || port_ < 1 || port_ > 65535) {
         qCDebug(lcKiss) << "cannot connect to" << host_ << port_;
+        errorText_ = host_.isEmpty() ? QStringLiteral("no host given (TCP_SERVER)") : QStringLiteral("no valid port given (TCP_PORT)");
         holdState(KissState::Error);
         return;
     }
@@ -176,6 +177,7 @@ void KissClient::onErrorOccurred(QAbstractSocket::SocketError error)
 {
     qCDebug(lcKiss) << "socket error" << error << socket_.errorString();
     if (error != QAbstractSocket::RemoteHostClosedError) {
+        errorText_ = socket_.errorString();
         holdState(KissState::Error);
         return;
     }

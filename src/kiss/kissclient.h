@@ -53,6 +53,8 @@ public:
     void connectToRemote();
     void close();
     KissState state() const;
+    // Why the state is Error ("Connection refused", "no port given"); empty otherwise.
+    QString errorText() const { return state() == KissState::Error ? errorText_ : QString(); }
 
 signals:
     void frameReceived(const QByteArray &rxData);
@@ -75,4 +77,5 @@ private:
     QString host_;
     int port_ = 0;
     std::optional<KissState> heldState_; // PeerClosing or Error until close() or the next connect
+    QString errorText_;
 };

@@ -36,11 +36,12 @@ void KissLink::setRemote(const QString &host, std::optional<qint64> port)
     applyRemote();
 }
 
-void KissLink::forgetRemote()
+void KissLink::fallBackTo(const QString &host, std::optional<qint64> port)
 {
     client_->close();
-    host_.clear();
-    port_ = 0;
+    resetRetry();
+    setRemote(host, port);
+    client_->connectToRemote();
 }
 
 void KissLink::applyRemote()
@@ -108,7 +109,7 @@ void KissLink::supervise(bool keepConnected)
     const bool retryInProgress = retrying_
         && (state == KissState::Resolving || state == KissState::Connecting || state == KissState::Error);
     if (connectionLine_ != loggedLine_ && !retryInProgress) {
-        emit connectionLineLogged(connectionLine_);
+        emit connectionLineLogged(state == KissState::Error ? connectionLine_ + errorDetail(keepConnected) : connectionLine_);
         loggedLine_ = connectionLine_;
     }
 
@@ -120,6 +121,17 @@ void KissLink::supervise(bool keepConnected)
         client_->connectToRemote();
     else if (state == KissState::Error)
         retryAfterPause();
+}
+
+// Why the connection failed and when it is tried again.
+QString KissLink::errorDetail(bool keepConnected) const
+{
+    const QString why = client_->errorText().isEmpty() ? QString() : QStringLiteral(": ") + client_->errorText();
+    if (!keepConnected)
+        return why + QStringLiteral("; not tried again while \"TCP client\" is off (--tcp-client)");
+    return why + QStringLiteral("; next try in %1 s, then at growing pauses up to %2 s")
+                     .arg(NextRetryPauseMs(retryPauseMs_) / 1000)
+                     .arg(LongestRetryPauseMs / 1000);
 }
 
 // A soundmodem that starts later, or restarts, is found again: from "Error" the client tries once

@@ -23,9 +23,9 @@ public:
     // The remote as configured. The client takes a port in 0..65535 as it is; another one is not
     // handed to it, so connecting then fails as for a missing port.
     void setRemote(const QString &host, std::optional<qint64> port);
-    // After a selection without a catalogue line: the configured remote is emptied (port 0); the
-    // client keeps the remote it had.
-    void forgetRemote();
+    // After a selection without a catalogue line: the client leaves the catalogue's port for the
+    // remote of conf.ini (`host`, `port`) and connects there.
+    void fallBackTo(const QString &host, std::optional<qint64> port);
     QString host() const { return host_; }
     std::optional<qint64> port() const { return port_; }
     QString portText() const;          // empty while no port was ever given
@@ -67,6 +67,7 @@ private:
     void startSoundmodem(const SoundmodemPlan &plan, std::function<void()> done);
     void awaitSoundmodem(const QMetaObject::Connection &step);
     QString stateText();
+    QString errorDetail(bool keepConnected) const;
     void applyRemote();
     void retryAfterPause();
     void resetRetry();

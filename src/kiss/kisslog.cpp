@@ -109,8 +109,10 @@ QString KissLogDirectory(const QString &filePath, const QString &satName)
 QString KissLogPath(const QString &filePath, const QString &satName, const QString &myCall,
                     const QString &timestampText)
 {
-    const QString fileName = timestampText.left(10) + u'_' + SafeFileName(myCall.toLower()) + u'_'
-        + SafeFileName(satName.toLower()) + QStringLiteral(".kss");
+    // Frames of no known satellite still go to a file that says so.
+    const QString satPart = satName.isEmpty() ? QStringLiteral("unknown") : SafeFileName(satName.toLower());
+    const QString fileName = timestampText.left(10) + u'_' + SafeFileName(myCall.toLower()) + u'_' + satPart
+        + QStringLiteral(".kss");
     return JoinPath(KissLogDirectory(filePath, satName), fileName);
 }
 

@@ -16,7 +16,7 @@ QString SafeFileName(const QString &name);
 QString KissLogDirectory(const QString &filePath, const QString &satName);
 
 // The log file for the UTC date that starts `timestampText`:
-// <directory>/<yyyy-MM-dd>_<mycall lower case>_<satname lower case>.kss
+// <directory>/<yyyy-MM-dd>_<mycall lower case>_<satname lower case>.kss, "unknown" for no satellite
 QString KissLogPath(const QString &filePath, const QString &satName, const QString &myCall,
                     const QString &timestampText);
 

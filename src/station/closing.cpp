@@ -61,6 +61,7 @@ void Station::finishUnattendedClose()
 
 void Station::finalCleanUp()
 {
+    uploads_->tellUntoldDrops();
     uploads_->stop();
     trackTimer_.stop();
     cleanLogDirectory();

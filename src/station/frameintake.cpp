@@ -53,7 +53,7 @@ FrameOutcome FrameIntake::take(const QByteArray &rxData)
         emit framePaneAppended(piece.text, piece.colour);
     frame.heldBack = displayCase == DisplayCase::HeldBack;
     if (frame.heldBack)
-        s.FramesHeldBack += 1;
+        holdBack(stamp);
     else
         frame.logged = writeKissLog(rxData, frame.arrivalUtc);
 
@@ -75,11 +75,61 @@ FrameOutcome FrameIntake::take(const QByteArray &rxData)
     // Only data frames with a frame inside go to the telemetry server; the horizon itself counts
     // as visible here.
     const bool uploadable = IsKissDataFrame(rxData) && !frame.frameHex.isEmpty();
-    if (switches.uploadAllowed && (!switches.holdBackBelowHorizon || IsNotBelowHorizon(s.track)) && uploadable) {
+    if (uploadable && (!switches.holdBackBelowHorizon || IsNotBelowHorizon(s.track)) && forwardable(stamp)) {
         enqueueUpload(frame.frameHex, stamp);
         frame.queued = true;
     }
     return out;
+}
+
+void FrameIntake::holdBack(const QString &stamp)
+{
+    ProgramState &s = state_;
+    s.FramesHeldBack += 1;
+    if (s.track.Computed) {
+        s.framesHeld.belowHorizon += 1;
+        return;
+    }
+    s.framesHeld.noSatellite += 1;
+    tellOnce(QStringLiteral("no satellite"), stamp,
+             QStringLiteral("frames are held back, neither logged nor forwarded: no satellite to judge the horizon by "
+                            "(set TLEFILE to element sets that list it, or run with --no-filter)"));
+}
+
+// Whether a request could be built and taken now; why not is counted, and told once per cause.
+bool FrameIntake::forwardable(const QString &stamp)
+{
+    ProgramState &s = state_;
+    if (!s.switches.uploadAllowed) {
+        s.framesHeld.uploadsOff += 1; // said after each selection
+        return false;
+    }
+    if (uploads_.serverUrl().isEmpty()) {
+        s.framesHeld.noServer += 1;
+        tellOnce(QStringLiteral("no server"), stamp,
+                 QStringLiteral("frames are logged, not forwarded: conf.ini has no SERVER; "
+                                "tellwick --upload-log sends the logged frames later"));
+        return false;
+    }
+    if (s.satellite.NoradId.isEmpty()) {
+        s.framesHeld.noNorad += 1;
+        tellOnce(QStringLiteral("no norad"), stamp,
+                 QStringLiteral("frames are logged, not forwarded: %1 (set TLEFILE to element sets that list "
+                                "the satellite); tellwick --upload-log --norad N sends the logged frames later")
+                     .arg(s.satellite.SatName.isEmpty() ? QStringLiteral("no satellite is selected, so no NORAD number")
+                                                        : s.satellite.SatName + QStringLiteral(" has no NORAD number")));
+        return false;
+    }
+    toldCause_.clear();
+    return true;
+}
+
+void FrameIntake::tellOnce(const QString &cause, const QString &stamp, const QString &text)
+{
+    if (toldCause_ == cause)
+        return;
+    toldCause_ = cause;
+    emit eventLogEntry(stamp + QStringLiteral(": ") + text);
 }
 
 // Appends the record; returns whether it was written.

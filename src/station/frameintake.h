@@ -23,8 +23,10 @@ struct FrameOutcome {
 // from the KISS link; the frame pane, the frame list, the day file and its record, the request body
 // and the event log all use that time, so at midnight a frame's record lands in the file of its own
 // day. Counts it, shows it, appends it to the KISS log unless it is held back, decodes its
-// addresses and queues it for upload when the operator allows it. A failing log write is told when
-// it first happens or changes, and while it lasts at most once a minute with the count so far.
+// addresses and queues it for upload when the operator allows it and the request could be taken
+// (a SERVER and a NORAD number). A failing log write is told when it first happens or changes, and
+// while it lasts at most once a minute with the count so far; frames that go no further for want of
+// a satellite, a SERVER or a NORAD number are counted by cause and told once per cause.
 class FrameIntake : public QObject {
     Q_OBJECT
 
@@ -41,6 +43,9 @@ signals:
 private:
     bool writeKissLog(const QByteArray &rxData, const QDateTime &arrival);
     void enqueueUpload(const QString &frameHex, const QString &timestampText);
+    void holdBack(const QString &stamp);
+    bool forwardable(const QString &stamp);
+    void tellOnce(const QString &cause, const QString &stamp, const QString &text);
 
     ProgramState &state_;
     const Clock &clock_;
@@ -48,4 +53,6 @@ private:
     QString lastLogWriteError_;
     QDateTime lastLogErrorTold_; // when a failing log write was last told
     qint64 unloggedFrames_ = 0;
+    QString toldCause_; // why the latest frames went no further, told once until a frame goes on
+
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "station/displaymodel.h"
+#include "station/framesheld.h"
 #include "station/operatorswitches.h"
 #include "station/stationconfig.h"
 #include "track/elements.h"
@@ -67,6 +68,7 @@ struct ProgramState {
     qint64 TotalBytes = 0; // never reset
     qint64 FramesLogged = 0;   // records written to the KISS log; never reset
     qint64 FramesHeldBack = 0; // frames held back while the satellite was down; never reset
+    FramesHeld framesHeld;     // the frames held back or not forwarded, by cause; never reset
 
     ChartData Chart;
 };

@@ -83,13 +83,27 @@ std::optional<SoundmodemPlan> Station::soundmodemSteps()
         catalogue.ok() ? FindCatalogueLine(catalogue.bytes, s.satellite.SatName) : std::nullopt;
     s.satellite.SatAppFields = line.value_or(QStringList());
     if (!line) {
-        link_->forgetRemote();
+        useConfiguredRemote();
         return std::nullopt;
     }
     const SoundmodemPlan plan = SoundmodemPlanOf(*line, programDir_);
     emit changed();
     // The client goes to the catalogue's host and port, the ones the connection line shows.
     return plan;
+}
+
+// A satellite the catalogue does not name is heard on the KISS port of conf.ini; said once per satellite.
+void Station::useConfiguredRemote()
+{
+    const SettingsFromFile &conf = state_->confFile;
+    link_->fallBackTo(conf.TcpServer.value_or(QString()), conf.TcpPort);
+    const QString name = state_->satellite.SatName;
+    if (toldWithoutCatalogue_.contains(name))
+        return;
+    toldWithoutCatalogue_.insert(name);
+    addTimestampedEventLog(QStringLiteral("%1 has no line in sat_app.ini: no soundmodem is started, frames are taken "
+                                          "from TCP_SERVER:TCP_PORT of conf.ini (%2:%3)")
+                               .arg(name.isEmpty() ? QStringLiteral("no satellite") : name, link_->host(), link_->portText()));
 }
 
 void Station::followSatellite(const QString &name)
@@ -108,10 +122,12 @@ void Station::selectionRan()
     emit changed();
 }
 
-// A station with a server that forwards nothing says so, once the selection has settled the switch.
+// A station with a server that forwards nothing says so, once the selection has settled the switch;
+// not while no satellite lets a frame be logged at all (the intake says that).
 void Station::tellIfNotForwarded()
 {
-    if (!uploads_->serverUrl().isEmpty() && !state_->switches.uploadAllowed)
+    const bool nothingLogged = state_->switches.holdBackBelowHorizon && !state_->track.Computed;
+    if (!uploads_->serverUrl().isEmpty() && !state_->switches.uploadAllowed && !nothingLogged)
         addTimestampedEventLog(QStringLiteral("frames are logged, not forwarded: allow data transfer is off"));
 }
 

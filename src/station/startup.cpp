@@ -3,6 +3,7 @@
 
 #include "station/programstate.h"
 #include "station/selection.h"
+#include "station/startupnotes.h"
 #include "station/stationconfig.h"
 #include "equipment/stationequipment.h"
 #include "station/uploadidentity.h"
@@ -122,8 +123,11 @@ void Station::applySettings(const QByteArray &confContent)
     uploadAfterEverySelection_ = uploadAfterEverySelection_ || settings.AllowUpload;
     uploads_->setReportUrls(settings.ReportUrls);
     uploads_->setParallel(settings.UploadParallel.value_or(4));
-    if (settings.UploadFirstPauseMs)
-        uploads_->setFirstPauseMs(*settings.UploadFirstPauseMs);
+    BackoffSettings backoff;
+    backoff.firstMs = settings.UploadFirstPauseMs.value_or(backoff.firstMs);
+    if (settings.UploadRetryAfterMaxS)
+        backoff.retryAfterCapMs = *settings.UploadRetryAfterMaxS * 1000;
+    uploads_->setBackoff(backoff);
     uploads_->setBacklogMegabytes(settings.UploadBacklogMb.value_or(UploadPipeline::DefaultBacklogMegabytes));
 }
 
@@ -232,7 +236,34 @@ void Station::continueStartUp()
     prepareChart();
     equipment_->start(state_->confFile.hamlib);
     showAntennaAndRadio();
+    tellWhatIsMissing();
     emit startUpFinished();
+}
+
+// Once, as a block: what a station set up from the template still lacks, and which key mends it.
+void Station::tellWhatIsMissing()
+{
+    const ProgramState &s = *state_;
+    StationFacts facts;
+    facts.callSign = s.config.MyCall;
+    facts.positionZero = s.config.QthLat == 0 && s.config.QthLong == 0;
+    facts.server = !uploads_->serverUrl().isEmpty();
+    facts.elementSetFile = s.config.TleFilePath;
+    facts.satellites = int(s.satellites.names.size());
+    facts.holdBackBelowHorizon = s.switches.holdBackBelowHorizon;
+    facts.soundmodemAuto = s.switches.startSoundmodem;
+    facts.catalogue = catalogueExists();
+    facts.uploadsAllowed = uploadAfterEverySelection_;
+    const QStringList missing = MissingAtStartUp(facts);
+    if (missing.isEmpty())
+        return;
+    const QString heading = QStringLiteral("this station is not set up yet (%1 to mend; tellwick --check checks it):").arg(missing.size());
+    addTimestampedEventLog(heading);
+    emit startUpProblem(heading);
+    for (const QString &line : missing) {
+        addTimestampedEventLog(QStringLiteral("  - ") + line);
+        emit startUpProblem(QStringLiteral("  - ") + line);
+    }
 }
 
 void Station::prepareChart()

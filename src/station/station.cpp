@@ -2,6 +2,7 @@
 
 #include "station/boundedlines.h"
 #include "station/frameintake.h"
+#include "station/framesheld.h"
 #include "station/programstate.h"
 #include "station/selection.h"
 #include "equipment/stationequipment.h"
@@ -245,8 +246,13 @@ void Station::refreshStatusLine()
                           .arg(uploads_->queued());
     if (c.dropped > 0)
         display_.Label7 += QStringLiteral(" | dropped: %1").arg(c.dropped);
+    if (const qint64 refused = uploads_->refusedKept(); refused > 0)
+        display_.Label7 += QStringLiteral(" | refused: %1").arg(refused);
+    const QString held = FramesHeldText(state_->framesHeld);
     display_.Label7ToolTip = uploads_->endpointStatus().join(u'\n')
         + QStringLiteral("\nHTTP POST FAIL: %1 | retries: %2").arg(c.HttpPostFail).arg(c.retries);
+    if (!held.isEmpty())
+        display_.Label7ToolTip += QStringLiteral("\nframes ") + held;
 }
 
 void Station::updateChart()

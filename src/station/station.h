@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -154,6 +155,7 @@ private:
     void checkUploadIdentity();
     bool readElementSets(); // false when the list was left as it was
     void continueStartUp();
+    void tellWhatIsMissing();
     void prepareChart();
     void mirrorSatellites();
     QStringList listOrder() const; // the satellites in the order the list shows them
@@ -171,6 +173,7 @@ private:
     std::optional<SoundmodemPlan> soundmodemSteps();
     void selectionRan();
     void tellIfNotForwarded();
+    void useConfiguredRemote();
 
     // Closing (closing.cpp).
     void cleanLogDirectory();
@@ -208,6 +211,7 @@ private:
     QTimer drainTimer_; // an unattended close waiting for the queue
     int drainElapsedMs_ = 0;
     bool closingUnattended_ = false;
+    QSet<QString> toldWithoutCatalogue_; // satellites said to have no catalogue line
     bool uploadAfterEverySelection_ = false; // --allow-upload or ALLOW_UPLOAD = ON
     bool keepUploadAllowed_ = false;         // the selection running was pass following's
     QString programDir_;

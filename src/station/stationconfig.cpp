@@ -131,6 +131,9 @@ const KnownKey KnownKeys[] = {
     {u"UPLOAD_BACKOFF_MS", [](SettingsFromFile &s, const SettingLine &l) {
          return Number(l.value, [&](double n) { s.UploadFirstPauseMs = std::max<qint64>(RoundHalfEven(n), 1); });
      }},
+    {u"UPLOAD_RETRY_AFTER_MAX", [](SettingsFromFile &s, const SettingLine &l) {
+         return Number(l.value, [&](double n) { s.UploadRetryAfterMaxS = std::max<qint64>(RoundHalfEven(n), 0); });
+     }},
     {u"UPLOAD_BACKLOG_MB", [](SettingsFromFile &s, const SettingLine &l) {
          return Number(l.value, [&](double n) { s.UploadBacklogMb = n; });
      }},

@@ -34,7 +34,8 @@ struct SettingsFromFile {
     QMap<QString, QString> ReportUrls; // NORAD number -> URL, from REPORT_URL_<NORAD>
     std::optional<int> UploadParallel;       // posts in flight per endpoint, at least 1
     std::optional<qint64> UploadFirstPauseMs; // the first back-off after a failed post
-    std::optional<double> UploadBacklogMb;    // room on disk for queued requests
+    std::optional<qint64> UploadRetryAfterMaxS; // the longest wait a server's Retry-After gets, seconds
+    std::optional<double> UploadBacklogMb;    // room on disk for queued requests (and for refused ones)
     bool AllowUpload = false;          // ALLOW_UPLOAD = ON: "allow data transfer" ticked after every selection
     TrackModel OrbitModel = TrackModel::Plan13; // TRACK_MODEL: what everything that tracks computes with
     UnattendedSettings unattended;

@@ -104,6 +104,8 @@ StationCounters StationView::counters() const
     c.runReceived = state_.RxPackets;
     c.uploads = uploads_.counters();
     c.queued = uploads_.queued();
+    c.held = state_.framesHeld;
+    c.refusedKept = uploads_.refusedKept();
     return c;
 }
 

@@ -2,6 +2,7 @@
 
 #include "kiss/kissclient.h"
 #include "equipment/equipmentview.h"
+#include "station/framesheld.h"
 #include "station/operatorswitches.h"
 #include "station/stationconfig.h"
 #include "track/elements.h"
@@ -32,6 +33,8 @@ struct StationCounters {
     qint64 runReceived = 0;   // frames since the last CLR or selection (the status line's "RX packets")
     UploadCounters uploads;   // since the last CLR or selection: queued, accepted, refused, retried
     int queued = 0;           // requests waiting to be sent
+    FramesHeld held;          // frames held back or not forwarded since start-up, by cause
+    qint64 refusedKept = 0;   // requests the server refused for good, kept in upload-refused/
 };
 
 // One frame as the station took it, for those that list the latest frames.

@@ -8,8 +8,13 @@ QString StatusLineText(const StationFigures &f)
 {
     const QString elevation = f.elevation ? DegreesText(*f.elevation) : QStringLiteral("\u2013");
     QString tail = f.dropped > 0 ? QStringLiteral(", dropped %1").arg(f.dropped) : QString();
+    if (f.refusedKept > 0)
+        tail += QStringLiteral(", refused %1 (kept)").arg(f.refusedKept);
     if (f.uploadsOff)
         tail += QStringLiteral(", uploads off");
+    const QString held = FramesHeldText(f.held);
+    if (!held.isEmpty())
+        tail += QStringLiteral(" (") + held + u')';
     QString line = QStringLiteral("status: frames received %1, logged %2, queued %3, uploaded %4%5; %6 at %7")
                        .arg(f.received)
                        .arg(f.logged)
@@ -33,6 +38,8 @@ StationFigures FiguresOf(const StationView &view)
     f.queued = counters.queued;
     f.uploaded = counters.uploads.HttpPostOk;
     f.dropped = counters.uploads.dropped;
+    f.refusedKept = counters.refusedKept;
+    f.held = counters.held;
     f.uploadsOff = !view.switches().uploadAllowed;
     f.satellite = view.selectedName();
     f.elevation = view.trackComputed() ? std::optional(view.track().SatElevation) : std::nullopt;

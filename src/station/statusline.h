@@ -1,5 +1,7 @@
 #pragma once
 
+#include "station/framesheld.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +17,8 @@ struct StationFigures {
     qint64 dropped = 0;   // requests dropped for want of room; named only when there are some
     qint64 uploaded = 0;
     bool uploadsOff = false; // "allow data transfer" is off: nothing is forwarded
+    qint64 refusedKept = 0;  // named only when there are some
+    FramesHeld held;         // causes named only when they counted
     QString satellite;
     std::optional<double> elevation; // none when the track is not computed
     QString nextPass;  // "NAME at TIME UTC", empty when none is known

@@ -148,6 +148,8 @@ QString CountersSection(const StatusSnapshot &s)
                    Facts({{QStringLiteral("Received"), n(s.received)},
                           {QStringLiteral("Logged"), n(s.logged)},
                           {QStringLiteral("Held back"), n(s.heldBack)},
+                          {QStringLiteral("By cause"), FramesHeldText(s.held).isEmpty() ? QStringLiteral("–") : E(FramesHeldText(s.held))},
+                          {QStringLiteral("Refused, kept"), n(s.refusedKept)},
                           {QStringLiteral("Uploaded"), n(s.uploaded)},
                           {QStringLiteral("Refused"), n(s.refused)},
                           {QStringLiteral("Queued"), n(s.queued)},

@@ -78,6 +78,16 @@ QByteArray MetricsText(const StatusSnapshot &s)
     f.add("tellwick_frames_logged_total", "counter", "Frames written to the KISS log files.", double(s.logged));
     f.add("tellwick_frames_held_back_total", "counter",
           "Frames held back (neither logged nor uploaded) while the satellite was below the horizon.", double(s.heldBack));
+    f.add("tellwick_frames_not_passed_total", "counter",
+          "Frames held back or logged and not forwarded, by cause (no_satellite, below_horizon: held back; uploads_off, "
+          "no_server, no_norad: logged, not forwarded).",
+          QList<Sample>{{Labels({{"cause", QStringLiteral("no_satellite")}}), double(s.held.noSatellite)},
+                        {Labels({{"cause", QStringLiteral("below_horizon")}}), double(s.held.belowHorizon)},
+                        {Labels({{"cause", QStringLiteral("uploads_off")}}), double(s.held.uploadsOff)},
+                        {Labels({{"cause", QStringLiteral("no_server")}}), double(s.held.noServer)},
+                        {Labels({{"cause", QStringLiteral("no_norad")}}), double(s.held.noNorad)}});
+    f.add("tellwick_uploads_refused_kept", "gauge",
+          "Requests the server refused for good, kept in upload-refused/ for tellwick --resend-refused.", double(s.refusedKept));
     f.add("tellwick_uploads_accepted_total", "counter", "Posts an endpoint accepted.",
           PerEndpoint(s.endpoints, [](const EndpointSummary &e) { return double(e.accepted); }));
     f.add("tellwick_uploads_refused_total", "counter", "Posts an endpoint refused; they are not sent again.",

@@ -64,6 +64,8 @@ StatusSnapshot StationStatus::build() const
     s.received = counters.received;
     s.logged = counters.logged;
     s.heldBack = counters.heldBack;
+    s.refusedKept = counters.refusedKept;
+    s.held = counters.held;
     s.queued = counters.queued;
     s.frames = frames_;
     if (!frames_.isEmpty())

@@ -136,6 +136,12 @@ QByteArray StatusJson(const StatusSnapshot &s)
     const QByteArray counters = Object({{"received", Whole(s.received)}, {"logged", Whole(s.logged)},
                                         {"heldBack", Whole(s.heldBack)}, {"uploaded", Whole(s.uploaded)},
                                         {"refused", Whole(s.refused)}, {"queued", Whole(s.queued)},
+                                        {"refusedKept", Whole(s.refusedKept)},
+                                        {"held", Object({{"noSatellite", Whole(s.held.noSatellite)},
+                                                         {"belowHorizon", Whole(s.held.belowHorizon)},
+                                                         {"uploadsOff", Whole(s.held.uploadsOff)},
+                                                         {"noServer", Whole(s.held.noServer)},
+                                                         {"noNorad", Whole(s.held.noNorad)}})},
                                         {"lastFrame", s.lastFrame ? Time(*s.lastFrame) : QByteArray("null")}});
     return Object({{"generated", Time(s.generated)}, {"version", Text(s.version)}, {"station", station},
                    {"kiss", kiss}, {"satellite", satellite}, {"switches", switches}, {"counters", counters},

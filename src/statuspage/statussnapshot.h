@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include "station/framesheld.h"
+
 #include <optional>
 
 // One frame of the page's frame list.
@@ -93,6 +95,8 @@ struct StatusSnapshot {
     qint64 uploaded = 0; // accepted by the telemetry server
     qint64 refused = 0;
     qint64 queued = 0;
+    qint64 refusedKept = 0; // refused requests kept in upload-refused/ for sending again
+    FramesHeld held;        // frames held back or not forwarded, by cause
     std::optional<QDateTime> lastFrame;
 
     QList<EndpointSummary> endpoints; // the telemetry server first

@@ -11,7 +11,8 @@ struct HttpAnswer;
 // One endpoint the requests go to (the telemetry server or a team's endpoint): its posts in flight,
 // its pause after failures and what it has answered so far.
 struct EndpointLane {
-    QString url;
+    QString url;     // the address as configured, which names the lane
+    QString postUrl; // where posts go: the address a 308 moved it to for this run, else url
     QString headerBlock;
     QString waitText;
 
@@ -22,6 +23,8 @@ struct EndpointLane {
 
     qint64 outageAttempts = 0; // failed attempts since it last answered
     QDateTime outageSince;
+    bool unreachable = false;  // the last post found no connection: one post at a time probes it
+    QDateTime lastTry;         // when the latest post went out (the station's clock)
 
     qint64 accepted = 0;
     qint64 refused = 0;

@@ -22,6 +22,8 @@ struct HttpAnswer {
     // A redirect: where it points (absolute), and why it was not followed when it could have been.
     QString location;
     QString notFollowed;
+    // A 308 on the way that was followed: the address that takes the posts from now on.
+    QString movedForGood;
 };
 
 // The longest reason kept from an answer's body.

@@ -20,6 +20,7 @@ const char *const TagProperty = "tellwickTag";
 const char *const BodyProperty = "tellwickBody";
 const char *const HeaderBlockProperty = "tellwickHeaderBlock";
 const char *const HopsProperty = "tellwickHops";
+const char *const MovedProperty = "tellwickMovedForGood";
 
 // A 307 or 308 keeps the method and the body, so the post goes on to the new address; this often.
 constexpr int MaxRedirects = 3;
@@ -183,10 +184,11 @@ void HttpUploader::post(const QString &url, const QByteArray &body, const QStrin
         answerLater(*refusal);
         return;
     }
-    send(target, body, headerBlock, tag, 0);
+    send(target, body, headerBlock, tag, 0, {});
 }
 
-void HttpUploader::send(const QUrl &target, const QByteArray &body, const QString &headerBlock, quint64 tag, int hops)
+void HttpUploader::send(const QUrl &target, const QByteArray &body, const QString &headerBlock, quint64 tag, int hops,
+                        const QString &movedForGood)
 {
     auto *device = new OneShotBody(body, this);
     QNetworkReply *reply = manager_.post(RequestOf(target, headerBlock, body.size()), device);
@@ -195,6 +197,7 @@ void HttpUploader::send(const QUrl &target, const QByteArray &body, const QStrin
     reply->setProperty(BodyProperty, body);
     reply->setProperty(HeaderBlockProperty, headerBlock);
     reply->setProperty(HopsProperty, hops);
+    reply->setProperty(MovedProperty, movedForGood);
     auto *deadline = new QTimer(reply);
     deadline->setSingleShot(true);
     deadline->setTimerType(Qt::PreciseTimer); // a coarse timer may fire a little early
@@ -223,13 +226,15 @@ void HttpUploader::onFinished(QNetworkReply *reply)
     reply->deleteLater();
     HttpAnswer answer = AnswerOf(*reply, timeoutMs_);
     answer.tag = reply->property(TagProperty).toULongLong();
+    answer.movedForGood = reply->property(MovedProperty).toString();
     if (answer.state == HttpAnswer::State::Complete && (answer.status == 307 || answer.status == 308)) {
         const int hops = reply->property(HopsProperty).toInt();
         answer.notFollowed = RedirectRefusal(reply->url(), QUrl(answer.location), hops);
         if (answer.notFollowed.isEmpty()) {
             qCDebug(lcUpload) << "post" << answer.tag << "redirected with" << answer.status << "to" << answer.location;
+            const QString movedForGood = answer.status == 308 ? answer.location : answer.movedForGood;
             send(QUrl(answer.location), reply->property(BodyProperty).toByteArray(),
-                 reply->property(HeaderBlockProperty).toString(), answer.tag, hops + 1);
+                 reply->property(HeaderBlockProperty).toString(), answer.tag, hops + 1, movedForGood);
             return;
         }
     }

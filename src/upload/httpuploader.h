@@ -16,7 +16,7 @@ class QUrl;
 // a complete answer in time and an answer cut short end as failed. A post is sent once: a dropped
 // connection fails it rather than sending it again behind the caller's back. A 307 or 308 is
 // followed with the same body, at most 3 times and never from https to plain http; other redirects
-// are answers like any other.
+// are answers like any other. The answer after a followed 308 names where the post moved for good.
 class HttpUploader : public QObject {
     Q_OBJECT
 public:
@@ -34,7 +34,8 @@ signals:
     void answered(const HttpAnswer &answer);
 
 private:
-    void send(const QUrl &target, const QByteArray &body, const QString &headerBlock, quint64 tag, int hops);
+    void send(const QUrl &target, const QByteArray &body, const QString &headerBlock, quint64 tag, int hops,
+              const QString &movedForGood);
     void answerLater(const HttpAnswer &answer);
     void onFinished(QNetworkReply *reply);
 

@@ -6,11 +6,7 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr qint64 LongestRetryAfterMs = 60 * 60 * 1000;
-
-} // namespace
+#include <QNetworkReply>
 
 DeliveryOutcome OutcomeOf(const HttpAnswer &answer)
 {
@@ -18,11 +14,29 @@ DeliveryOutcome OutcomeOf(const HttpAnswer &answer)
         return DeliveryOutcome::Transient;
     if (answer.status >= 200 && answer.status <= 299)
         return DeliveryOutcome::Delivered;
-    if (answer.status == 429 || (answer.status >= 500 && answer.status <= 599))
+    if (answer.status == 408 || answer.status == 429 || (answer.status >= 500 && answer.status <= 599))
         return DeliveryOutcome::Transient;
     if (answer.status >= 300 && answer.status <= 399)
         return DeliveryOutcome::Moved;
     return DeliveryOutcome::Refused;
+}
+
+bool IsUnreachable(const HttpAnswer &answer)
+{
+    if (answer.state != HttpAnswer::State::Failed)
+        return false;
+    switch (answer.responseCode) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+        return true;
+    default:
+        return false;
+    }
 }
 
 RetryPolicy::RetryPolicy(BackoffSettings settings, Random random)
@@ -35,7 +49,7 @@ RetryPolicy::RetryPolicy(BackoffSettings settings, Random random)
 qint64 RetryPolicy::pauseMs(int failures, const QString &retryAfter, const QDateTime &now) const
 {
     if (const auto asked = RetryAfterMs(retryAfter, now))
-        return std::clamp<qint64>(*asked, 0, LongestRetryAfterMs);
+        return std::clamp<qint64>(*asked, 0, settings_.retryAfterCapMs);
     qint64 base = settings_.firstMs;
     for (int i = 1; i < failures && base < settings_.maxMs; ++i)
         base *= 2;

@@ -72,8 +72,10 @@ void UploadBacklog::open(const QString &stationDir)
     }
     freshFrom_ = journal_->nextId();
     const auto &segments = journal_->segments();
-    if (segments.isEmpty())
+    if (segments.isEmpty()) {
+        censusNext_ = freshFrom_;
         return;
+    }
     spans_[QString()] = IdSpan{segments.first().firstId, freshFrom_ - 1};
     QTimer::singleShot(0, this, &UploadBacklog::census);
 }

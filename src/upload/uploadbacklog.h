@@ -55,6 +55,8 @@ public:
     // Keeps the requests in the station directory's journal and takes over what it holds.
     void open(const QString &stationDir);
     bool onDisk() const;
+    // Whether what an earlier run left has been counted into total() (at once without a journal).
+    bool counted() const { return !onDisk() || censusNext_ >= freshFrom_; }
 
     UploadQueue &memory() { return memory_; }
     const UploadQueue &memory() const { return memory_; }

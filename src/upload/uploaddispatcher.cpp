@@ -2,6 +2,7 @@
 
 #include "upload/headerblocks.h"
 #include "upload/httpuploader.h"
+#include "upload/refusedrequests.h"
 #include "upload/uploadlogging.h"
 #include "timeutil/clock.h"
 
@@ -12,6 +13,11 @@ namespace {
 QString StatusOf(const HttpAnswer &answer)
 {
     return answer.state == HttpAnswer::State::Complete ? QString::number(answer.status) : AnswerLogText(answer).trimmed();
+}
+
+QString SecondsText(qint64 ms)
+{
+    return QString::number((ms + 999) / 1000);
 }
 
 } // namespace
@@ -39,6 +45,7 @@ void UploadDispatcher::setServerUrl(const QString &url)
 {
     settings_.serverUrl = url;
     lanes_[0].url = url;
+    lanes_[0].postUrl.clear();
 }
 
 bool UploadDispatcher::journalled() const
@@ -49,6 +56,18 @@ bool UploadDispatcher::journalled() const
 void UploadDispatcher::restore(const QString &stationDir)
 {
     backlog_->open(stationDir);
+    refused_ = std::make_unique<RefusedRequests>(stationDir, backlog_->capBytes());
+    refused_->open();
+    if (refused_->count() > 0)
+        emit eventLine(QStringLiteral("%1 upload(s) the server refused are kept in %2; "
+                                      "tellwick --resend-refused sends them again once the cause is mended")
+                           .arg(refused_->count())
+                           .arg(refused_->folder()));
+}
+
+qint64 UploadDispatcher::refusedKept() const
+{
+    return refused_ ? refused_->count() : 0;
 }
 
 int UploadDispatcher::enqueue(const QString &body, const QString &noradId)
@@ -73,7 +92,7 @@ void UploadDispatcher::pump()
     // Reading back may add a team lane: lanes are taken by index.
     for (qsizetype i = 0; i < lanes_.size(); ++i) {
         const UploadRoute route = i == 0 ? UploadRoute::Server : UploadRoute::Team;
-        if (!lanes_[i].paused() && lanes_[i].movedTo.isEmpty())
+        if (mayPost(lanes_[i]))
             backlog_->refill(LaneKey(route, lanes_[i].url));
         startPosts(lanes_[i], route);
     }
@@ -82,13 +101,15 @@ void UploadDispatcher::pump()
 
 void UploadDispatcher::startPosts(EndpointLane &lane, UploadRoute route)
 {
-    if (lane.paused() || !lane.movedTo.isEmpty())
+    if (!mayPost(lane))
         return;
+    // A look whether an endpoint out of reach is back is one post, during its pause.
+    const int limit = lane.paused() ? 1 : settings_.parallel;
     const auto forLane = [&lane, route](const UploadQueue::Entry &e) {
         return route == UploadRoute::Server || e.teamUrl == lane.url;
     };
     UploadQueue &queue = backlog_->memory();
-    while (lane.inFlight < settings_.parallel) {
+    while (lane.inFlight < limit) {
         const UploadQueue::Entry *entry = queue.newestPending(route, forLane);
         if (!entry)
             return;
@@ -97,7 +118,8 @@ void UploadDispatcher::startPosts(EndpointLane &lane, UploadRoute route)
         ++lane.inFlight;
         const QByteArray body = entry->body.toUtf8();
         queue.setDelivery(entry->id, route, Delivery::InFlight);
-        uploader_->post(lane.url, body, lane.headerBlock, tag);
+        lane.lastTry = clock_.now();
+        uploader_->post(lane.postUrl.isEmpty() ? lane.url : lane.postUrl, body, lane.headerBlock, tag);
     }
 }
 
@@ -166,10 +188,22 @@ QString UploadDispatcher::teamUrlOf(const QString &noradId)
     return endpoint->url;
 }
 
+// Neither held by a move nor pausing, unless it is time to see whether an unreachable one is back.
+bool UploadDispatcher::mayPost(const EndpointLane &lane) const
+{
+    return lane.movedTo.isEmpty() && (!lane.paused() || probeDue(lane));
+}
+
+bool UploadDispatcher::probeDue(const EndpointLane &lane) const
+{
+    return lane.unreachable && lane.inFlight == 0
+        && (!lane.lastTry.isValid() || lane.lastTry.msecsTo(clock_.now()) >= ProbeIntervalMs);
+}
+
 // Whether an endpoint the request still goes to is neither pausing nor held.
 bool UploadDispatcher::sendableNow(const UploadQueue::Entry &entry) const
 {
-    const auto open = [](const EndpointLane &lane) { return !lane.paused() && lane.movedTo.isEmpty(); };
+    const auto open = [this](const EndpointLane &lane) { return mayPost(lane); };
     if (settings_.serverUrl.isEmpty() || !held_.isEmpty())
         return false;
     if (entry.server == Delivery::Pending && open(lanes_[0]))
@@ -194,16 +228,23 @@ void UploadDispatcher::onAnswer(const HttpAnswer &answer)
     lane.lastStatus = StatusOf(answer);
     lane.lastWhen = clock_.now();
     emit answered(answer);
+    if (answer.state == HttpAnswer::State::Complete)
+        lane.unreachable = false;
 
     switch (OutcomeOf(answer)) {
     case DeliveryOutcome::Delivered:
         lane.accepted += 1;
         lane.failuresInRow = 0;
+        lane.resumeAt = QDeadlineTimer(); // a probe got through: the pause ends
         settle(post, Delivery::Done);
         noteAnswered(lane, post.route);
+        if (!answer.movedForGood.isEmpty())
+            noteMovedForGood(lane, post.route, answer);
         break;
     case DeliveryOutcome::Refused:
         lane.refused += 1;
+        if (post.route == UploadRoute::Server)
+            keepRefused(post.entryId, answer);
         settle(post, Delivery::GivenUp);
         noteAnswered(lane, post.route);
         noteRefusal(lane, answer);
@@ -225,15 +266,19 @@ void UploadDispatcher::onAnswer(const HttpAnswer &answer)
 // pause. The first failure of an outage is told, the others only counted.
 void UploadDispatcher::noteFailure(EndpointLane &lane, const HttpAnswer &answer)
 {
+    lane.unreachable = IsUnreachable(answer);
     if (lane.outageAttempts++ == 0) {
         lane.outageSince = clock_.now();
-        emit eventLine(OutageStartText(lane, answer));
+        emit eventLine(OutageStartText(lane, answer)
+                       + (lane.unreachable ? QStringLiteral("; it is tried at least every %1 s").arg(ProbeIntervalMs / 1000)
+                                           : QString()));
     }
     if (lane.paused())
         return;
     lane.failuresInRow += 1;
     lane.pauseMs = policy_.pauseMs(lane.failuresInRow, answer.retryAfter, clock_.now().toUTC());
     lane.resumeAt = QDeadlineTimer(lane.pauseMs);
+    noteWait(lane, answer);
     qCDebug(lcUpload) << lane.url << "pauses for" << lane.pauseMs << "ms after" << lane.failuresInRow << "failure(s)";
 }
 
@@ -244,6 +289,33 @@ void UploadDispatcher::noteAnswered(EndpointLane &lane, UploadRoute route)
         return;
     emit eventLine(OutageEndText(lane, backlog_->pendingFor(LaneKey(route, lane.url))));
     lane.outageAttempts = 0;
+}
+
+// A server that asks to wait is told once per pause, with the wait it gets.
+void UploadDispatcher::noteWait(const EndpointLane &lane, const HttpAnswer &answer)
+{
+    const std::optional<qint64> asked = RetryAfterMs(answer.retryAfter, clock_.now().toUTC());
+    if (!asked)
+        return;
+    QString line = QStringLiteral("upload endpoint %1 asks to wait %2 s (Retry-After: %3); its uploads wait %4 s")
+                       .arg(lane.url, SecondsText(*asked), answer.retryAfter, SecondsText(lane.pauseMs));
+    if (*asked > policy_.settings().retryAfterCapMs)
+        line += QStringLiteral(", the most UPLOAD_RETRY_AFTER_MAX allows");
+    emit eventLine(line);
+}
+
+// A request the server refuses for good is kept with its answer, so that it can go again once the
+// cause is mended; without a station directory there is nowhere to keep it.
+void UploadDispatcher::keepRefused(quint64 entryId, const HttpAnswer &answer)
+{
+    const UploadQueue::Entry *entry = backlog_->memory().find(entryId);
+    if (!refused_ || !entry)
+        return;
+    const qint64 dropped = refused_->keep({clock_.now().toUTC(), answer.status, answer.reason, entry->noradId, entry->body});
+    if (dropped < 0)
+        emit eventLine(QStringLiteral("refused upload not kept: ") + refused_->problem());
+    else if (dropped > 0)
+        emit eventLine(QStringLiteral("%1 is full: %2 older refused upload(s) dropped").arg(refused_->folder()).arg(dropped));
 }
 
 // Every request given up is told; the server's reason the first time it gives it.
@@ -257,10 +329,24 @@ void UploadDispatcher::noteRefusal(EndpointLane &lane, const HttpAnswer &answer)
         lane.toldReasons.insert(answer.reason);
         reason = QStringLiteral(": ") + answer.reason;
     }
-    emit eventLine(QStringLiteral("upload given up: %1 refused it with status %2%3; it is not sent again")
+    const bool kept = refused_ && &lane == &lanes_[0];
+    emit eventLine(QStringLiteral("upload given up: %1 refused it with status %2%3; %4")
                        .arg(lane.url)
                        .arg(answer.status)
-                       .arg(reason));
+                       .arg(reason, kept ? QStringLiteral("kept in %1 for tellwick --resend-refused").arg(QLatin1String(RefusedRequests::FolderName))
+                                         : QStringLiteral("it is not sent again")));
+}
+
+// A 308 that was followed: the rest of the run posts to the new address, and the operator is told
+// once to change the setting.
+void UploadDispatcher::noteMovedForGood(EndpointLane &lane, UploadRoute route, const HttpAnswer &answer)
+{
+    if (lane.postUrl == answer.movedForGood)
+        return;
+    lane.postUrl = answer.movedForGood;
+    const QString setting = route == UploadRoute::Server ? QStringLiteral("SERVER") : QStringLiteral("its REPORT_URL_ line");
+    emit eventLine(QStringLiteral("%1 moved for good to %2 (308): posts go there for the rest of this run; set %3 to it")
+                       .arg(lane.url, lane.postUrl, setting));
 }
 
 // The endpoint's requests wait, and the new address is told once.

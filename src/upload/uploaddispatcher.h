@@ -8,6 +8,7 @@
 #include "upload/uploadqueue.h"
 
 #include <QHash>
+#include <memory>
 #include <QObject>
 #include <QStringList>
 
@@ -17,6 +18,7 @@
 
 class Clock;
 class HttpUploader;
+class RefusedRequests;
 
 struct DispatchSettings {
     QString serverUrl;          // empty: nothing is sent anywhere
@@ -28,13 +30,18 @@ struct DispatchSettings {
 // Sends the queued requests: newest first, up to `parallel` posts in flight per endpoint, the
 // team copy alongside the server's post. A request leaves the queue when every endpoint it goes
 // to has taken it or refused it; a transient failure puts it back and pauses that endpoint for a
-// growing back-off, and an endpoint's outage is told once as it starts and once as it ends. A
-// redirect that is not followed holds that endpoint: its requests wait until the address is
-// changed. With a journal, the queue outlives the program and a long outage waits on disk
-// (UploadBacklog).
+// growing back-off, and an endpoint's outage is told once as it starts and once as it ends. An
+// endpoint that cannot be reached at all is tried with one post at a time at least every
+// ProbeIntervalMs by the station's clock, so uploads resume soon after it is back. A redirect that
+// is not followed holds that endpoint: its requests wait until the address is changed; a 308 that
+// was followed sends the endpoint's posts to the new address for the rest of the run. With a
+// journal, the queue outlives the program and a long outage waits on disk (UploadBacklog), and the
+// requests the server refuses for good are kept (RefusedRequests).
 class UploadDispatcher : public QObject {
     Q_OBJECT
 public:
+    static constexpr qint64 ProbeIntervalMs = 30 * 1000;
+
     UploadDispatcher(const Clock &clock, DispatchSettings settings = {}, RetryPolicy policy = RetryPolicy(),
                      QObject *parent = nullptr);
     ~UploadDispatcher() override;
@@ -52,9 +59,11 @@ public:
     // The disk bound of the backlog; set before restore().
     void setBacklogCapBytes(qint64 bytes) { backlog_->setCapBytes(bytes); }
     qint64 backlogCapBytes() const { return backlog_->capBytes(); }
-    // Keeps the queue in the journal in `stationDir`, taking over what it kept from the last run;
-    // emits a line for anything worth telling.
+    // Keeps the queue in the journal in `stationDir`, taking over what it kept from the last run,
+    // and the requests the server refuses for good beside it; emits a line for anything worth telling.
     void restore(const QString &stationDir);
+    // Requests the server refused for good that are kept for sending again.
+    qint64 refusedKept() const;
     // True while queued requests are kept on disk for the next start.
     bool journalled() const;
     // Replaces the body of each queued request for which `mend` gives a new one: those in memory
@@ -69,6 +78,7 @@ public:
     // The requests in memory; queued() counts those on disk too.
     const UploadQueue &queue() const { return backlog_->memory(); }
     qint64 queued() const { return backlog_->total(); }
+    bool queueCounted() const { return backlog_->counted(); }
     qint64 backlogBytes() const { return backlog_->diskBytes(); }
     bool busy() const;
     // "waiting", a team's wait text, or empty, after the posts in flight.
@@ -98,6 +108,8 @@ private:
     EndpointLane &laneFor(const QString &url, const QString &headerBlock, const QString &waitText);
     QString teamUrlOf(const QString &noradId);
     bool sendableNow(const UploadQueue::Entry &entry) const;
+    bool mayPost(const EndpointLane &lane) const;
+    bool probeDue(const EndpointLane &lane) const;
     void startPosts(EndpointLane &lane, UploadRoute route);
     void onAnswer(const HttpAnswer &answer);
     void settle(const Post &post, Delivery delivery);
@@ -105,12 +117,16 @@ private:
     void noteAnswered(EndpointLane &lane, UploadRoute route);
     void noteRefusal(EndpointLane &lane, const HttpAnswer &answer);
     void noteMove(EndpointLane &lane, UploadRoute route, const HttpAnswer &answer);
+    void noteMovedForGood(EndpointLane &lane, UploadRoute route, const HttpAnswer &answer);
+    void noteWait(const EndpointLane &lane, const HttpAnswer &answer);
+    void keepRefused(quint64 entryId, const HttpAnswer &answer);
 
     const Clock &clock_;
     DispatchSettings settings_;
     RetryPolicy policy_;
     QList<EndpointLane> lanes_; // the server's first
     UploadBacklog *backlog_;
+    std::unique_ptr<RefusedRequests> refused_;
     HttpUploader *uploader_;
     QHash<quint64, Post> posts_;
     quint64 nextTag_ = 1;

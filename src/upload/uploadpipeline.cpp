@@ -37,6 +37,9 @@ UploadPipeline::UploadPipeline(const Clock &clock, QObject *parent)
     connect(sendTimer_, &QTimer::timeout, this, [this] {
         dispatcher_->pump();
         showWaitText();
+        // Drops after the last line about them are told a minute on, even when no more follow.
+        if (dropsUntold_ > 0 && dropsTold_.secsTo(UtcNow(clock_)) >= 60)
+            tellDropsLine();
     });
     connect(dispatcher_, &UploadDispatcher::answered, this, &UploadPipeline::onAnswer);
     connect(dispatcher_, &UploadDispatcher::eventLine, this, &UploadPipeline::notice);
@@ -86,14 +89,25 @@ QStringList UploadPipeline::endpointStatus() const
 }
 
 // A flood into a full queue drops requests frame after frame: the first drop is told, then at most
-// one line a minute with the number dropped since.
+// one line a minute with the number dropped since, and the rest as the program ends.
 void UploadPipeline::tellDrops(int dropped)
 {
     counters_.dropped += dropped;
     dropsUntold_ += dropped;
-    const QDateTime now = UtcNow(clock_);
-    if (dropsTold_.isValid() && dropsTold_.secsTo(now) < 60)
+    if (dropsTold_.isValid() && dropsTold_.secsTo(UtcNow(clock_)) < 60)
         return;
+    tellDropsLine();
+}
+
+void UploadPipeline::tellUntoldDrops()
+{
+    if (dropsUntold_ > 0)
+        tellDropsLine();
+}
+
+void UploadPipeline::tellDropsLine()
+{
+    const QDateTime now = UtcNow(clock_);
     const QString full = dispatcher_->journalled() ? BacklogFullLogText(dispatcher_->backlogCapBytes()) : QueueFullLogText();
     if (dropsTold_.isValid())
         emit notice(full + QStringLiteral("; %1 dropped since the last report").arg(dropsUntold_));

@@ -41,7 +41,9 @@ public:
     // The satellite selected now: the requests queued from now on go to its team endpoint too.
     void setSelectedNorad(const QString &noradId) { selectedNorad_ = noradId; }
     void setParallel(int parallel) { dispatcher_->setParallel(parallel); }
-    void setFirstPauseMs(qint64 ms) { dispatcher_->setPolicy(RetryPolicy({ms, BackoffSettings().maxMs})); }
+    // The first pause after a failure and the longest wait a Retry-After gets (UPLOAD_FIRST_PAUSE_MS,
+    // UPLOAD_RETRY_AFTER_MAX).
+    void setBackoff(const BackoffSettings &settings) { dispatcher_->setPolicy(RetryPolicy(settings)); }
     // Room on disk for queued requests (UPLOAD_BACKLOG_MB); set before keepQueueIn().
     void setBacklogMegabytes(double megabytes);
     // Keeps the queue in the station directory and sends what it kept from the last run.
@@ -67,6 +69,8 @@ public:
     void enqueue(const QString &body);
     // BufferCount: every request waiting, in memory and on disk.
     int queued() const { return int(dispatcher_->queued()); }
+    // Whether queued() counts what the last run left on disk yet (it is counted in the background).
+    bool queueCounted() const { return dispatcher_->queueCounted(); }
     // The requests in memory.
     const UploadQueue &queue() const { return dispatcher_->queue(); }
     bool sending() const { return dispatcher_->busy(); }
@@ -79,6 +83,10 @@ public:
 
     const UploadCounters &counters() const { return counters_; }
     void resetCounters() { counters_ = {}; }
+    // Requests the server refused for good, kept in upload-refused/ for --resend-refused.
+    qint64 refusedKept() const { return dispatcher_->refusedKept(); }
+    // Tells the requests dropped since the last line about them, if any (the program is ending).
+    void tellUntoldDrops();
 
 signals:
     void notice(const QString &text);         // a line for the event log
@@ -88,6 +96,7 @@ signals:
 
 private:
     void tellDrops(int dropped);
+    void tellDropsLine();
     void onAnswer(const HttpAnswer &answer);
     void showWaitText();
 

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PathCase{"/data/kiss/", "AO-73", "N0CALL", "/data/kiss/AO-73", "/data/kiss/AO-73/2022-09-19_n0call_ao-73.kss"},
         PathCase{"/data/kiss", "AO-73", "N0CALL", "/data/kiss/AO-73", "/data/kiss/AO-73/2022-09-19_n0call_ao-73.kss"},
-        PathCase{"/data/kiss/", "", "N0CALL", "/data/kiss/", "/data/kiss/2022-09-19_n0call_.kss"},
+        PathCase{"/data/kiss/", "", "N0CALL", "/data/kiss/", "/data/kiss/2022-09-19_n0call_unknown.kss"},
         PathCase{"/data/kiss/", "..", "N0CALL", "/data/kiss/_", "/data/kiss/_/2022-09-19_n0call__.kss"},
         PathCase{"/data/kiss/", "../x", "DL/N0CALL", "/data/kiss/.._x", "/data/kiss/.._x/2022-09-19_dl_n0call_.._x.kss"},
         PathCase{"/data/kiss/", "A:B*", "N0CALL", "/data/kiss/A_B_", "/data/kiss/A_B_/2022-09-19_n0call_a_b_.kss"}));

@@ -52,6 +52,8 @@ TEST_F(Closing, WithAnEmptyQueueCleansUpEndsTheSoundmodemAndSavesThePosition)
 
 TEST_F(Closing, WithRequestsQueuedAsksAndKeepsConfIni)
 {
+    conf += "SERVER = http://127.0.0.1:1/submit\r\n"; // its uploads held: no position
+    dir.write(QStringLiteral("conf.ini"), conf);
     start(StationOptions{.noFilter = true, .allowUpload = true});
     ASSERT_TRUE(waitConnected());
     sendKiss(SampleFrame + SampleFrame + SampleFrame);

@@ -109,7 +109,7 @@ TEST_F(Frames, HeldBackFramesWriteNothingAndSuppressedOnesShowAStar)
     ASSERT_TRUE(waitFrames(1));
     EXPECT_EQ(pane, (QList<std::pair<QString, Rgb>>{{QStringLiteral("*"), 0x00FF00u}}));
     EXPECT_TRUE(QDir(dir.file(QStringLiteral("logs"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
-    EXPECT_EQ(station->display().Label3, dir.file(QStringLiteral("logs/2022-09-19_n0call_.kss")));
+    EXPECT_EQ(station->display().Label3, dir.file(QStringLiteral("logs/2022-09-19_n0call_unknown.kss")));
 }
 
 TEST_F(Frames, RecordsEitherSideOfMidnightGoToTwoFiles)

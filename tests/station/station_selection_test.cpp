@@ -68,16 +68,24 @@ TEST_F(SatelliteSelection, StartsTheCataloguesSoundmodemAndConnectsToItsPort)
     EXPECT_NE(station->link().soundmodemPid(), first);
 }
 
-TEST_F(SatelliteSelection, ASatelliteMissingFromTheCatalogueClearsHostAndPort)
+// A satellite the catalogue lacks is heard on conf.ini's KISS port, and the station says so once.
+TEST_F(SatelliteSelection, ASatelliteMissingFromTheCatalogueIsHeardOnTheConfiguredPort)
 {
     startWith("SOUNDMODEM = AUTO\r\n", QStringLiteral("FUNCUBE-1 (AO-73)"));
     const qint64 running = station->link().soundmodemPid();
+    const auto told = [&] {
+        return std::count_if(eventLog.begin(), eventLog.end(),
+                             [](const QString &l) { return l.contains(QStringLiteral("BSUSAT has no line in sat_app.ini")); });
+    };
     ASSERT_TRUE(selectAndWait(QStringLiteral("BSUSAT")));
-    EXPECT_TRUE(station->link().host().isEmpty());
-    EXPECT_EQ(station->link().port(), 0);
-    EXPECT_EQ(station->link().state(), KissState::Closed);
+    EXPECT_EQ(station->link().host(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(station->link().port(), kissPort());
     EXPECT_TRUE(ProcessRuns(running)); // the soundmodem of before keeps running
-    ASSERT_TRUE(WaitFor([&] { return eventLogHas(QStringLiteral(":0 -> Closed")); }, 3000));
+    ASSERT_TRUE(waitConnected());
+    EXPECT_EQ(told(), 1);
+    ASSERT_TRUE(selectAndWait(QStringLiteral("FUNCUBE-1 (AO-73)")));
+    ASSERT_TRUE(selectAndWait(QStringLiteral("BSUSAT")));
+    EXPECT_EQ(told(), 1);
 }
 
 TEST_F(SatelliteSelection, WithoutAutomaticStartOnlyTheSatelliteChanges)

@@ -94,6 +94,11 @@ TEST_F(RealServer, APermanentRedirectIsFollowed)
     EXPECT_EQ(station->uploads().counters().HttpPostOk, 3);
     EXPECT_EQ(recordsWithStatus(308), 3);
     EXPECT_EQ(eventLogCount(QStringLiteral("given up")), 0);
+    // Known now for the rest of the run: the next post goes to the new address at once.
+    sendKiss(FrameOf("04"));
+    ASSERT_TRUE(WaitFor([&] { return recordsWithStatus(201) == 4; }));
+    EXPECT_EQ(recordsWithStatus(308), 3);
+    EXPECT_EQ(eventLogCount(QStringLiteral("moved for good to %1 (308)").arg(sink.url(QStringLiteral("/api/telemetry/")))), 1);
 }
 
 // A refusal's line carries the server's reason, the first time it is given. Without element sets
@@ -105,10 +110,12 @@ TEST_F(RealServer, ARefusalNamesTheServersReasonOnce)
     ASSERT_TRUE(WaitFor([&] { return eventLogCount(QStringLiteral("upload given up")) == 2; }));
     const QString url = sink.url(QStringLiteral("/api/telemetry/"));
     EXPECT_EQ(eventLogCount(QStringLiteral("upload given up: %1 refused it with status 400: "
-                                           "{\"noradID\":[\"A valid integer is required.\"]}; it is not sent again")
+                                           "{\"noradID\":[\"A valid integer is required.\"]}; kept in upload-refused "
+                                           "for tellwick --resend-refused")
                                 .arg(url)),
               1);
-    EXPECT_EQ(eventLogCount(QStringLiteral("upload given up: %1 refused it with status 400; it is not sent again").arg(url)), 1);
+    EXPECT_EQ(eventLogCount(QStringLiteral("upload given up: %1 refused it with status 400; kept in upload-refused").arg(url)), 1);
+    EXPECT_EQ(station->view().counters().refusedKept, 2);
 }
 
 // Satellites beyond five digits: selected, tracked, logged and uploaded with their number, which the

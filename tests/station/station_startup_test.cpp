@@ -16,7 +16,10 @@ TEST_F(StartUp, WritesTheConfigurationAndTheClientLinesNewestFirst)
     start();
     const QString ts = QStringLiteral("2022-09-19 12:34:56.789: ");
     const QString port = QString::number(kissPort());
-    const QStringList top = station->eventLogText().split(QStringLiteral("\r\n")).mid(0, 3);
+    // Below the block of what this station still lacks, said last.
+    QStringList lines = station->eventLogText().split(QStringLiteral("\r\n"));
+    lines.removeIf([](const QString &l) { return l.contains(QStringLiteral(":   - ")) || l.contains(QStringLiteral("not set up yet")); });
+    const QStringList top = lines.mid(0, 3);
     EXPECT_EQ(top, (QStringList{ts + QStringLiteral("Winsock RemotePort: ") + port,
                                 ts + QStringLiteral("Winsock RemoteHost: 127.0.0.1"),
                                 ts + QStringLiteral("127.0.0.1:") + port
@@ -142,14 +145,16 @@ TEST_F(Supervision, ReconnectsAfterThePeerClosesWhenTcpClientIsTicked)
 }
 
 // A soundmodem that starts after the program is found: "Error" is tried again with growing pauses,
-// and the event log tells each change of state once, not each try.
+// and the event log tells each change of state once, not each try; the error says why and when the
+// next try comes.
 TEST_F(Supervision, TriesAgainFromErrorUntilTheSoundmodemListens)
 {
     const quint16 late = HttpTestServer::ClosedPort();
     dir.write(QStringLiteral("conf.ini"), "TCP_SERVER = 127.0.0.1\r\nTCP_PORT = " + QByteArray::number(late) + "\r\n");
     start(StationOptions{.tcpClient = true});
     const QString prefix = QStringLiteral("127.0.0.1:%1 -> ").arg(late);
-    ASSERT_TRUE(WaitFor([&] { return eventLogHas(prefix + QStringLiteral("Error")); }, 3000));
+    const QString error = prefix + QStringLiteral("Error: Connection refused; next try in 1 s, then at growing pauses up to 30 s");
+    ASSERT_TRUE(WaitFor([&] { return eventLogHas(error); }, 3000));
     EXPECT_EQ(station->display().Shape2, 0xFF0000u);
     RunEventsFor(3500); // tries after 1 s and 2 s fail too
 
@@ -162,7 +167,7 @@ TEST_F(Supervision, TriesAgainFromErrorUntilTheSoundmodemListens)
         if (e.startsWith(prefix))
             connectionLines.append(e.mid(prefix.size()));
     }
-    EXPECT_EQ(connectionLines, (QStringList{QStringLiteral("Error"), QStringLiteral("Connected")}));
+    EXPECT_EQ(connectionLines, (QStringList{error.mid(prefix.size()), QStringLiteral("Connected")}));
 }
 
 TEST_F(Supervision, TickingTcpClientOffClosesAndDoesNotReconnect)

@@ -20,6 +20,8 @@ protected:
     }
 
     QString serverLine() const { return "SERVER = " + http.url(QStringLiteral("/submit")) + "\r\n"; }
+    // A server, with uploads held for want of a call sign: every request waits in the queue.
+    QByteArray heldServer() const { return serverLine().toUtf8() + "MYCALL =\r\n"; }
 };
 
 TEST_F(Upload, SendsTheFormBodyWithItsHeaders)
@@ -62,13 +64,19 @@ TEST_F(Upload, OnlyDataFramesWithContentAreQueued)
     EXPECT_EQ(station->uploads().counters().HttpPosts, 0);
 }
 
+// Without a server no request is built (none would wait for one that may never come): the frames
+// are logged, and why they are not forwarded is told once.
 TEST_F(Upload, NothingIsSentWhileTheServerIsUnset)
 {
     startUploading({});
     sendKiss(FrameOf("01") + FrameOf("02"));
     ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 2; }));
     RunEventsFor(200);
-    EXPECT_EQ(station->uploads().queued(), 2);
+    EXPECT_EQ(station->uploads().queued(), 0);
+    EXPECT_EQ(station->state().FramesLogged, 2);
+    EXPECT_EQ(std::count_if(eventLog.begin(), eventLog.end(),
+                            [](const QString &l) { return l.contains(QStringLiteral("not forwarded: conf.ini has no SERVER")); }),
+              1);
     EXPECT_TRUE(http.requests().isEmpty());
 }
 
@@ -105,7 +113,8 @@ TEST_F(Upload, AnUnreachableServerIsLoggedAndTheRequestsStayQueued)
     }
     ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
     EXPECT_EQ(errors[0], "2022-09-19 12:34:56.789: upload endpoint " + url
-                             + " unreachable (1: Connection refused); its requests are kept and go out when it takes them again");
+                             + " unreachable (1: Connection refused); its requests are kept and go out when it takes them "
+                               "again; it is tried at least every 30 s");
     EXPECT_EQ(station->uploads().queued(), 2);
     EXPECT_EQ(station->uploads().counters().HttpPostOk + station->uploads().counters().HttpPostFail, 0);
 }
@@ -131,11 +140,12 @@ TEST_F(Upload, ASatelliteWithoutAKnownReportHostSaysWhichKeyToSet)
                             [](const QString &e) { return e.contains(QStringLiteral("REPORT_URL_43666")); }));
 }
 
-// Without a journal (a file stands where its folder would be) memory is all there is.
+// Without a journal (a file stands where its folder would be) memory is all there is. Uploads are
+// held (no call sign), so every request waits.
 TEST_F(Upload, AFullQueueDropsItsOldestRequest)
 {
     dir.write(QStringLiteral("upload-queue"), "in the way");
-    startUploading({});
+    startUploading(heldServer());
     EXPECT_TRUE(std::any_of(eventLog.begin(), eventLog.end(), [](const QString &e) { return e.contains("cannot be written"); }));
     QByteArray frames;
     for (int i = 0; i < 3001; ++i)
@@ -171,7 +181,7 @@ TEST_F(Upload, AFullQueueDropsItsOldestRequest)
 // status line counts them all.
 TEST_F(Upload, AFullMemoryQueueKeepsTheRestOnDisk)
 {
-    startUploading({});
+    startUploading(heldServer());
     QByteArray frames;
     for (int i = 0; i < 3001; ++i)
         frames += FrameOf(QByteArray::number(i % 100, 16).rightJustified(2, '0') + "AA");
@@ -192,7 +202,7 @@ TEST_F(Upload, AFullMemoryQueueKeepsTheRestOnDisk)
 // and counted in the status line.
 TEST_F(Upload, PastTheDiskBoundTheOldestAreDroppedAndCounted)
 {
-    startUploading("UPLOAD_BACKLOG_MB = 0.0625\r\n");
+    startUploading(heldServer() + "UPLOAD_BACKLOG_MB = 0.0625\r\n");
     const auto send = [this](int count) {
         const qint64 before = station->state().Packets;
         QByteArray frames;
@@ -234,7 +244,7 @@ TEST_F(Upload, WithoutServerATeamEndpointGetsNothingEither)
     sendKiss(FrameOf("01"));
     ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 1; }));
     RunEventsFor(300);
-    EXPECT_EQ(station->uploads().queued(), 1);
+    EXPECT_EQ(station->uploads().queued(), 0); // no request is built without a server
     EXPECT_TRUE(http.requests().isEmpty());
     EXPECT_EQ(http.connectionCount(), 0);
 }
@@ -242,7 +252,7 @@ TEST_F(Upload, WithoutServerATeamEndpointGetsNothingEither)
 // CLR zeroes the run counters; the queue is not a counter and still shows what waits.
 TEST_F(Upload, ClrKeepsTheQueuedRequestsInTheStatusLine)
 {
-    startUploading({});
+    startUploading(heldServer());
     sendKiss(FrameOf("01") + FrameOf("02") + FrameOf("03"));
     ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 3; }));
     station->clearCounters();

@@ -62,7 +62,8 @@ TEST(RetryPolicy, RetryAfterIsHonouredInSecondsAndAsADate)
                  {" 0 ", 0},
                  {"Sun, 01 Mar 2026 12:00:30 GMT", 30000},
                  {"Sun, 01 Mar 2026 11:00:00 GMT", 0},         // a date gone by: at once
-                 {"86400", 3600000},                           // at most an hour
+                 {"86400", BackoffSettings::DefaultRetryAfterCapMs}, // at most UPLOAD_RETRY_AFTER_MAX
+                 {"900", 900000},
                  {"soon", 2000},                               // not understood: the back-off
                  {"-5", 2000}};
     for (const auto &c : cases)

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QTimer>
 
 namespace {
@@ -247,6 +248,89 @@ TEST_F(UploadDispatcherTest, JournalCarriesTheQueueIntoTheNextRun)
     // What settled leaves the disk too.
     const QDir folder(dir.filePath(UploadJournal::FolderName));
     EXPECT_TRUE(WaitFor([&] { return folder.entryList(QDir::Files).isEmpty(); })) << folder.entryList().join(' ').toStdString();
+}
+
+// A Retry-After longer than the setting allows is cut to it, and the wait is told once.
+TEST_F(UploadDispatcherTest, RetryAfterIsCappedAndTheWaitTold)
+{
+    HttpTestReply busy = HttpTestReply::Status(503);
+    busy.headers = {{"Retry-After", "3600"}};
+    server.queueReply(busy);
+    server.setReply(HttpTestReply::Status(201));
+    DispatchSettings settings;
+    settings.serverUrl = server.url("/upload");
+    BackoffSettings backoff{FirstPauseMs, 1000, 300};
+    UploadDispatcher d(clock, settings, RetryPolicy(backoff, [] { return 0.5; }));
+    QObject::connect(&d, &UploadDispatcher::eventLine, [this](const QString &l) { lines.append(l); });
+    QObject::connect(&tick, &QTimer::timeout, &d, &UploadDispatcher::pump);
+    tick.start(10);
+    d.enqueue(Body(1), "11111");
+    ASSERT_TRUE(WaitFor([&] { return Drained(d); }));
+    EXPECT_EQ(server.requests().size(), 2);
+    const QStringList waits = lines.filter("asks to wait");
+    ASSERT_EQ(waits.size(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(waits[0].contains("asks to wait 3600 s (Retry-After: 3600); its uploads wait 1 s, the most "
+                                  "UPLOAD_RETRY_AFTER_MAX allows")) << waits[0].toStdString();
+}
+
+// A server out of reach is tried with one post at least every 30 s of the station's clock, however
+// long the back-off has grown, so uploads resume within 30 s of its return.
+TEST_F(UploadDispatcherTest, AnUnreachableServerIsProbedEveryThirtySeconds)
+{
+    ManualClock manual{QDateTime(QDate(2022, 9, 19), QTime(12, 0), QTimeZone::utc())};
+    server.stop();
+    DispatchSettings settings;
+    settings.serverUrl = server.url("/upload");
+    const qint64 longPause = 10 * UploadDispatcher::ProbeIntervalMs;
+    UploadDispatcher d(manual, settings, RetryPolicy({longPause, longPause}, [] { return 0.5; }));
+    QObject::connect(&d, &UploadDispatcher::eventLine, [this](const QString &l) { lines.append(l); });
+    QObject::connect(&tick, &QTimer::timeout, &d, &UploadDispatcher::pump);
+    tick.start(10);
+    for (int n = 1; n <= 5; ++n)
+        d.enqueue(Body(n), "11111");
+    ASSERT_TRUE(WaitFor([&] { return d.retried() >= 1 && !d.busy(); }));
+    RunEventsFor(100);
+    const qint64 firstTries = d.retried();
+    ASSERT_TRUE(lines.value(0).contains("tried at least every 30 s")) << lines.value(0).toStdString();
+
+    // Short of 30 s nothing goes; at 30 s one post, which still finds nobody.
+    manual.advanceMs(UploadDispatcher::ProbeIntervalMs - 1000);
+    RunEventsFor(100);
+    EXPECT_EQ(d.retried(), firstTries);
+    manual.advanceMs(1000);
+    ASSERT_TRUE(WaitFor([&] { return d.retried() == firstTries + 1 && !d.busy(); }));
+    RunEventsFor(100);
+    EXPECT_EQ(d.retried(), firstTries + 1);
+
+    ASSERT_TRUE(server.restart());
+    server.setReply(HttpTestReply::Status(201));
+    RunEventsFor(100);
+    EXPECT_TRUE(server.requests().isEmpty());
+    manual.advanceMs(UploadDispatcher::ProbeIntervalMs);
+    ASSERT_TRUE(WaitFor([&] { return Drained(d); }));
+    EXPECT_EQ(server.requests().size(), 5);
+    EXPECT_TRUE(lines.last().contains("takes requests again")) << lines.last().toStdString();
+}
+
+// A 308 is followed, and the rest of the run posts to the new address; the operator is told once.
+TEST_F(UploadDispatcherTest, APermanentMoveIsRememberedForTheRun)
+{
+    HttpTestReply moved = HttpTestReply::Status(308);
+    moved.headers = {{"Location", server.url("/new").toUtf8()}};
+    server.queueReply(moved);
+    server.setReply(HttpTestReply::Status(201));
+    auto d = make(1);
+    for (int n = 1; n <= 3; ++n) {
+        d->enqueue(Body(n), "11111");
+        ASSERT_TRUE(WaitFor([&] { return Drained(*d); }));
+    }
+    QStringList targets;
+    for (const RecordedRequest &r : server.requests())
+        targets.append(QString::fromLatin1(r.target));
+    EXPECT_EQ(targets, QStringList({"/upload", "/new", "/new", "/new"}));
+    const QStringList told = lines.filter("moved for good");
+    ASSERT_EQ(told.size(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(told[0].contains(server.url("/new")) && told[0].contains("set SERVER to it")) << told[0].toStdString();
 }
 
 } // namespace

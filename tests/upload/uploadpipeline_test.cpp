@@ -92,4 +92,33 @@ TEST_F(UploadPipelineTest, AFullQueueIsToldOnceThenOnceAMinute)
     EXPECT_EQ(pipeline.counters().HttpPosts, UploadQueue::Capacity + 4);
 }
 
+// Every drop is told: those after the last line a minute on without further drops, and the rest
+// as the program ends; the lines add up to the count.
+TEST_F(UploadPipelineTest, EveryDropIsToldTheLastOnesToo)
+{
+    pipeline.setServerUrl(QString());
+    pipeline.start();
+    const auto toldDrops = [&] {
+        qint64 told = 0;
+        for (const QString &n : notices) {
+            const qsizetype at = n.indexOf(QStringLiteral("; "));
+            told += at < 0 ? 1 : n.mid(at + 2).section(u' ', 0, 0).toLongLong();
+        }
+        return told;
+    };
+    for (int i = 0; i < UploadQueue::Capacity + 5; ++i)
+        pipeline.enqueue(QStringLiteral("frame=%1").arg(i));
+    ASSERT_EQ(notices.size(), 1);
+    clock.advanceMs(60'000);
+    ASSERT_TRUE(WaitFor([&] { return notices.size() == 2; }));
+    EXPECT_EQ(toldDrops(), 5);
+    for (int i = 0; i < 7; ++i)
+        pipeline.enqueue(QStringLiteral("frame=more%1").arg(i));
+    pipeline.tellUntoldDrops();
+    EXPECT_EQ(pipeline.counters().dropped, 12);
+    EXPECT_EQ(toldDrops(), 12) << notices.join('\n').toStdString();
+    pipeline.tellUntoldDrops(); // nothing left to tell
+    EXPECT_EQ(toldDrops(), 12);
+}
+
 } // namespace
