@@ -36,6 +36,7 @@ struct ProgramOptions {
     bool headless = false;
     QString initDir;    // write a new conf.ini there and end
     QString statusHttp; // ADDRESS:PORT of the status page, before STATUS_HTTP
+    bool newToken = false; // print a token for STATUS_TOKEN and end
 };
 
 // How a start of the station with the window went.
@@ -44,8 +45,8 @@ enum class Start { Started, NoConf, InUse };
 // Whether the program can do without a display: then it must not open a connection to one.
 bool NeedsNoWindow(int argc, char **argv)
 {
-    static const QByteArrayList windowless = {"--headless", "--init", "--help", "-h", "-?", "--help-all",
-                                              "--version", "-v"};
+    static const QByteArrayList windowless = {"--headless", "--init", "--new-token", "--help", "-h", "-?",
+                                              "--help-all", "--version", "-v"};
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
         if (windowless.contains(argument.split('=').first()))
@@ -81,8 +82,10 @@ std::optional<int> ParseOptions(const QCoreApplication &app, ProgramOptions &pro
     const QCommandLineOption statusHttp(QStringLiteral("status-http"),
         QStringLiteral("Serve the read-only status page on ADDRESS:PORT (127.0.0.1:8073; other addresses need STATUS_TOKEN)."),
         QStringLiteral("ADDRESS:PORT"));
+    const QCommandLineOption newToken(QStringLiteral("new-token"),
+        QStringLiteral("Print a random token for STATUS_TOKEN (the status page on the network) and end."));
     parser.addOptions({stationDir, headless, init, tcpClient, noFilter, suppress, allowUpload, satellite, followPasses,
-                       statusHttp});
+                       statusHttp, newToken});
     if (const auto answered = AnswerCommandLine(parser, app.arguments()))
         return answered;
     if (!parser.positionalArguments().isEmpty())
@@ -99,6 +102,7 @@ std::optional<int> ParseOptions(const QCoreApplication &app, ProgramOptions &pro
     program.headless = parser.isSet(headless);
     program.initDir = parser.value(init);
     program.statusHttp = parser.value(statusHttp);
+    program.newToken = parser.isSet(newToken);
     return std::nullopt;
 }
 
@@ -132,7 +136,7 @@ void StartStatusPage(StatusPage &page, Station &station, const Unattended &unatt
         QTextStream(stderr) << "tellwick: " << error << Qt::endl;
         station.logEvent(error);
     } else if (choice.settings) {
-        station.logEvent(QStringLiteral("Status page: ") + page.url());
+        station.logEvent(page.startLine());
     }
 }
 
@@ -270,6 +274,10 @@ int main(int argc, char **argv)
         return *answered;
     if (!program.initDir.isEmpty())
         return InitStation(program.initDir);
+    if (program.newToken) {
+        QTextStream(stdout) << NewStatusToken() << Qt::endl;
+        return 0;
+    }
 
     const StationLocation location =
         LocateStation(program.station.stationDir, QCoreApplication::applicationDirPath(), UserStationDir());
@@ -284,6 +292,7 @@ int main(int argc, char **argv)
     EchoLogsToStdout(station);
     Unattended unattended(station, clock);
     StatusPage page(station.view(), unattended, clock);
+    QObject::connect(&page, &StatusPage::eventLine, &station, &Station::logEvent);
     QObject::connect(&station, &Station::startUpFinished, &unattended, [&] {
         unattended.start(program.station.followPasses);
         StartStatusPage(page, station, unattended, program.statusHttp);

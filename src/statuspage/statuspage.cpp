@@ -30,6 +30,7 @@ QString StatusPage::start(const StatusPageSettings &settings)
 {
     status_ = std::make_unique<StationStatus>(view_, unattended_, clock_);
     server_ = std::make_unique<StatusServer>(*status_, settings);
+    connect(server_.get(), &StatusServer::eventLine, this, &StatusPage::eventLine);
     const QString error = server_->start();
     if (!error.isEmpty()) {
         server_.reset();
@@ -41,4 +42,14 @@ QString StatusPage::start(const StatusPageSettings &settings)
 QString StatusPage::url() const
 {
     return server_ ? server_->url() : QString();
+}
+
+QString StatusPage::startLine() const
+{
+    if (!server_)
+        return {};
+    QString line = QStringLiteral("Status page: ") + server_->urls().join(QStringLiteral(", "));
+    if (server_->asksToken())
+        line += QStringLiteral(" (with the token: add ?token=STATUS_TOKEN, or send \"Authorization: Bearer STATUS_TOKEN\")");
+    return line;
 }

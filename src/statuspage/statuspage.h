@@ -34,6 +34,11 @@ public:
     QString start(const StatusPageSettings &settings);
     // "http://address:port/" once it serves.
     QString url() const;
+    // The event log's line once it serves: where a browser opens it, and whether a token is needed.
+    QString startLine() const;
+
+signals:
+    void eventLine(const QString &text); // for the event log
 
 private:
     const StationView &view_;

@@ -20,7 +20,7 @@ protected:
     {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, QUrl(page->url()).port());
-        socket.write("GET " + path + " HTTP/1.1\r\nHost: station\r\nConnection: close\r\n\r\n");
+        socket.write("GET " + path + " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n");
         QByteArray answer;
         WaitFor([&] {
             answer += socket.readAll();
@@ -118,15 +118,16 @@ TEST_F(StationStatusTest, ChoosesTheSettingsFromConfIniAndTheCommandLine)
         {QStringLiteral("127.0.0.1:8073"), {}, {}, QStringLiteral("127.0.0.1"), {}},
         {QStringLiteral("127.0.0.1:8073"), {}, QStringLiteral("[::1]:9000"), QStringLiteral("::1"), {}},
         {{}, {}, QStringLiteral("0.0.0.0:8073"), {}, QStringLiteral("STATUS_TOKEN")},
-        {{}, QStringLiteral(" s3cret "), QStringLiteral("0.0.0.0:8073"), QStringLiteral("0.0.0.0"), {}},
+        {{}, QStringLiteral(" s3cret-0123456789 "), QStringLiteral("0.0.0.0:8073"), QStringLiteral("0.0.0.0"), {}},
         {QStringLiteral("8073"), {}, {}, {}, QStringLiteral("STATUS_HTTP")},
+        {{}, QStringLiteral("short"), QStringLiteral("0.0.0.0:8073"), {}, QStringLiteral("STATUS_TOKEN has 5 characters")},
     };
     for (const Case &c : cases) {
         const StatusPageChoice choice = ChooseStatusPage(c.conf, c.token, c.option);
         EXPECT_EQ(choice.settings ? choice.settings->address.toString() : QString(), c.address) << c.option.toStdString();
         EXPECT_TRUE(c.error.isEmpty() ? choice.error.isEmpty() : choice.error.contains(c.error)) << choice.error.toStdString();
         if (choice.settings && !c.token.isEmpty()) {
-            EXPECT_EQ(choice.settings->token, "s3cret");
+            EXPECT_EQ(choice.settings->token, "s3cret-0123456789");
         }
     }
 }
