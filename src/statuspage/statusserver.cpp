@@ -7,6 +7,8 @@
 #include <QNetworkInterface>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 namespace {
 
 enum Route { Page, Json, Metrics, Routes };
@@ -121,8 +123,10 @@ std::optional<PageAnswer> StatusServer::refusal(const QHostAddress &peer, const 
         return std::nullopt;
     }
     if (guesses_.slowed(peer)) {
-        const int seconds = (guessWindow_.remainingTime() + 999) / 1000;
-        return PageAnswer::Text(429, "too many wrong tokens; try again later", {{"Retry-After", QByteArray::number(qMax(1, seconds))}});
+        // The window's timer may run a little late: the wait named stays within a window.
+        const int window = (limits_.wrongTokenWindowMs + 999) / 1000;
+        const int seconds = std::clamp((guessWindow_.remainingTime() + 999) / 1000, 1, window);
+        return PageAnswer::Text(429, "too many wrong tokens; try again later", {{"Retry-After", QByteArray::number(seconds)}});
     }
     const QByteArray authorization = request.field("Authorization");
     std::optional<QByteArray> given;
