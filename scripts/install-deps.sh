@@ -5,6 +5,7 @@
 # libboost-dev: the status page reads requests with Boost.Beast's HTTP parser (headers only).
 # qt6-websockets-dev: the status page's browser tests drive chromium through it; chromium loads
 # the page in those tests.
+# prometheus: promtool checks and tests the alert rules in packaging/monitoring.
 # libhamlib-utils: rotctld and rigctld, which the rotator and radio tests run with their dummy
 # models. locales: the German locale the tests run the program under (numbers with a comma).
 set -euo pipefail
@@ -21,6 +22,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   chromium
   libhamlib-utils locales
+  prometheus
 )
 
 sudo=""

@@ -3,6 +3,7 @@
 #include "statuspage/stationstatus.h"
 #include "statuspage/statusserver.h"
 #include "common/text.h"
+#include "timeutil/clock.h"
 
 StatusPageChoice ChooseStatusPage(const QString &confAddress, const QString &confToken, const QString &optionAddress)
 {
@@ -19,7 +20,7 @@ StatusPageChoice ChooseStatusPage(const QString &confAddress, const QString &con
 }
 
 StatusPage::StatusPage(const StationView &view, const Unattended &unattended, const Clock &clock, QObject *parent)
-    : QObject(parent), view_(view), unattended_(unattended), clock_(clock)
+    : QObject(parent), view_(view), unattended_(unattended), clock_(clock), started_(clock.now().toUTC())
 {
 }
 
@@ -28,7 +29,7 @@ StatusPage::~StatusPage() = default;
 // Called once the station has started: the view then finds its satellites for the pass search.
 QString StatusPage::start(const StatusPageSettings &settings)
 {
-    status_ = std::make_unique<StationStatus>(view_, unattended_, clock_);
+    status_ = std::make_unique<StationStatus>(view_, unattended_, clock_, started_);
     server_ = std::make_unique<StatusServer>(*status_, settings);
     connect(server_.get(), &StatusServer::eventLine, this, &StatusPage::eventLine);
     const QString error = server_->start();

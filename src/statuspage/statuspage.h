@@ -2,6 +2,7 @@
 
 #include "statuspage/statussettings.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -44,6 +45,7 @@ private:
     const StationView &view_;
     const Unattended &unattended_;
     const Clock &clock_;
+    QDateTime started_; // the program's start, near enough: the page is made as it starts
     std::unique_ptr<StationStatus> status_;
     std::unique_ptr<StatusServer> server_;
 };

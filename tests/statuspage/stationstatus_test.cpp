@@ -72,7 +72,11 @@ TEST_F(StationStatusTest, MetricsAndJsonSayWhatTheStationCounted)
     EXPECT_EQ(metrics.value(QStringLiteral("tellwick_uploads_retried_total"), endpoint), server.retried);
     EXPECT_EQ(metrics.value(QStringLiteral("tellwick_upload_queue_length")), counted.queued);
     EXPECT_EQ(metrics.value(QStringLiteral("tellwick_kiss_connected")), 1);
-    EXPECT_EQ(metrics.value(QStringLiteral("tellwick_last_frame_age_seconds")), 0);
+    EXPECT_EQ(metrics.value(QStringLiteral("tellwick_last_frame_timestamp_seconds")), double(clock.now().toMSecsSinceEpoch()) / 1000);
+    // This process's own figures, read from the system.
+    EXPECT_GT(metrics.value(QStringLiteral("process_resident_memory_bytes")).value_or(0), 1e6);
+    EXPECT_GE(metrics.value(QStringLiteral("process_open_fds")).value_or(0), 3);
+    EXPECT_GT(metrics.value(QStringLiteral("process_cpu_seconds_total")).value_or(0), 0);
 
     const QJsonObject json = QJsonDocument::fromJson(get("/status.json")).object();
     EXPECT_EQ(json["counters"]["received"].toInteger(), counted.received);
