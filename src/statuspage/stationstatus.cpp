@@ -7,6 +7,8 @@
 #include "common/text.h"
 #include "timeutil/clock.h"
 
+#include <QTimeZone>
+
 StationStatus::StationStatus(const StationView &view, const Unattended &unattended, const Clock &clock,
                              const QDateTime &started, QObject *parent)
     : QObject(parent), view_(view), unattended_(unattended), clock_(clock), forecast_(unattended), started_(started)
@@ -106,7 +108,7 @@ void StationStatus::addUploads(StatusSnapshot &s) const
 void StationStatus::addPasses(StatusSnapshot &s, const QDateTime &now) const
 {
     const UtcSeconds t = now.toSecsSinceEpoch();
-    const auto at = [](UtcSeconds seconds) { return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC); };
+    const auto at = [](UtcSeconds seconds) { return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()); };
     for (const PassRow &row : forecast_.rows())
         if (row.Los >= t)
             s.passes.append(PassSummary{EightBitText(row.Satellite), at(row.Aos), at(row.Los), at(row.MaxElevationTime),
