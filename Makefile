@@ -1,11 +1,23 @@
 # The two commands a newcomer needs: `make run` and `make test`. Both install what is missing first.
-# `make install PREFIX=...` and `make package` build only the programs, then install or package them.
+# `make install PREFIX=...` and `make package` build only the programs, then install or package them;
+# make package then checks the package (scripts/check-package.sh).
+# ARCH=arm64 cross-builds for 64-bit ARM boards in build-arm64 (cmake/arm64-linux-gnu.cmake, with
+# Debian's multiarch packages); its package is checked under qemu-user.
+ARCH ?=
+ifeq ($(ARCH),arm64)
+BUILD ?= build-arm64
+CROSS = -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/arm64-linux-gnu.cmake -DTELLWICK_BENCH=OFF
+endif
 BUILD ?= build
+# PACKAGE_CHECK=--install: make package also installs the package with apt, runs it and removes it.
+PACKAGE_CHECK ?=
 DEMO_SECONDS ?=
 PREFIX ?= /usr/local
 # What an install holds; the demo needs the first three.
 DEMO_PROGRAMS = tellwick tellwick-replay tellwick-sink
 PROGRAMS = $(DEMO_PROGRAMS) tellwick-track
+# What an install holds besides the programs: the compressed manual pages and changelog.
+INSTALLED = $(PROGRAMS) package_docs
 
 # The sanitizer run and the fuzzers build in directories of their own.
 ASAN_BUILD ?= build-asan
@@ -20,10 +32,10 @@ UNITY ?= ON
 .PHONY: deps configure build run test bench install package clean asan fuzz
 
 deps:
-	./scripts/install-deps.sh
+	./scripts/install-deps.sh $(ARCH)
 
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_UNITY_BUILD=$(UNITY)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_UNITY_BUILD=$(UNITY) $(CROSS)
 
 build: configure
 	cmake --build $(BUILD)
@@ -39,13 +51,14 @@ bench: build
 	./scripts/run-benchmarks.sh $(BUILD)
 
 install: configure
-	cmake --build $(BUILD) --target $(PROGRAMS)
+	cmake --build $(BUILD) --target $(INSTALLED)
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 package: configure
-	cmake --build $(BUILD) --target $(PROGRAMS)
+	cmake --build $(BUILD) --target $(INSTALLED)
+	rm -f $(BUILD)/*.deb
 	cd $(BUILD) && cpack
-	@ls $(BUILD)/*.deb
+	./scripts/check-package.sh $(BUILD) $(PACKAGE_CHECK)
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer (gcc); the first
 # report ends the test that made it. Qt is not instrumented, so leak reports are off. Optimised a

@@ -1,4 +1,5 @@
-// The element-set reader, then one tracking cycle for every set it read.
+// The element-set reader of every format, then one tracking cycle for every set it read.
+#include "omm/elementtext.h"
 #include "track/elementreader.h"
 #include "track/elementselect.h"
 #include "track/trackingcycle.h"
@@ -9,9 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const std::string content(reinterpret_cast<const char *>(data), size);
+    const QByteArray content(reinterpret_cast<const char *>(data), qsizetype(size));
     ElementTable table;
-    const ElementReadResult result = ReadElementSets(content, table);
+    const ElementReadResult result = ReadElementSets(CheckElementText(content), table);
     if (result.SetsRead < 0 || result.SetsRead > ElementTable::Capacity)
         std::abort();
     const StationSite site{48.25, 11.5, 0.5};

@@ -2,8 +2,8 @@
 // dummy models, the station's antenna and radio controls driven by a clock set before AOS, and
 // prints how closely the antenna and the dials followed the satellite: the figures the tests check
 // over three minutes, here from pre-positioning to LOS. First it measures the dummy rotator's speed.
-#include "station/hamlibpass.h"
-#include "station/doppler.h"
+#include "equipment/hamlibpass.h"
+#include "equipment/doppler.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

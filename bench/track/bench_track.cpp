@@ -1,9 +1,11 @@
 // Prints the time of one tracking cycle (everything the 1 s tick computes) and of a 24-hour pass
-// search, for a low orbit and a geostationary one, and of the passes table of 100 low orbits.
-// Runs in a few seconds.
+// search, for a low orbit and a geostationary one, and of the passes table of 100 low orbits, with
+// each orbit model; and the time of one SGP4 step (the model alone) near the Earth and in deep
+// space. Runs in a few seconds.
 #include "track/passsearch.h"
 #include "track/passtable.h"
 #include "track/samplesets.h"
+#include "track/sgp4.h"
 #include "track/trackingcycle.h"
 
 #include <chrono>
@@ -24,14 +26,21 @@ OrbitalElements Geostationary()
     return e;
 }
 
+// The ISS set with its drag term, which SGP4 reads and Plan 13 does not.
+OrbitalElements LowOrbit()
+{
+    OrbitalElements e = IssElements();
+    e.Bstar = 0.46269e-4;
+    return e;
+}
+
 double SecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 // Successive seconds, as the program runs it; the sum keeps the work from being optimised away.
-double MicrosecondsPerCycle(const OrbitalElements &elements, const StationSite &site, int cycles,
-                            double &sum)
+double MicrosecondsPerCycle(const OrbitalElements &elements, const StationSite &site, int cycles, double &sum)
 {
     TrackState state;
     const auto start = Clock::now();
@@ -58,7 +67,7 @@ void Report(const char *name, const OrbitalElements &elements, const StationSite
     const double cycle = MicrosecondsPerCycle(elements, site, 300000, sum);
     std::size_t passes = 0;
     const double search = MillisecondsPerDaySearch(elements, site, 10, passes);
-    std::printf("%s\n", name);
+    std::printf("%s, %s\n", name, TrackModelName(site.Model));
     std::printf("  tracking cycle:         %8.3f us  (limit 10 us: %s)\n", cycle, cycle < 10 ? "met" : "NOT MET");
     std::printf("  24 h pass search:       %8.3f ms  (%zu passes; every second would take %.1f ms)\n", search,
                 passes, cycle * 86400 / 1e3);
@@ -70,7 +79,7 @@ std::vector<NamedElements> ManyLowOrbits(int count)
 {
     std::vector<NamedElements> satellites;
     for (int i = 0; i < count; ++i) {
-        OrbitalElements e = IssElements();
+        OrbitalElements e = LowOrbit();
         e.Inclination = 45 + (i * 7) % 54;
         e.RaanAtEpoch = (i * 37) % 360;
         e.MeanAnomalyAtEpoch = (i * 83) % 360;
@@ -80,26 +89,45 @@ std::vector<NamedElements> ManyLowOrbits(int count)
     return satellites;
 }
 
-void ReportPassTable(int count)
+void ReportPassTable(int count, TrackModel model)
 {
     const std::vector<NamedElements> satellites = ManyLowOrbits(count);
+    StationSite site = Munich;
+    site.Model = model;
     const auto start = Clock::now();
-    const std::size_t rows = FindPassesOfAll(satellites, Munich, Start, Start + 86400).size();
+    const std::size_t rows = FindPassesOfAll(satellites, site, Start, Start + 86400).size();
     const double seconds = SecondsSince(start);
-    std::printf("passes table, %d low orbits over 24 h\n", count);
+    std::printf("passes table, %d low orbits over 24 h, %s\n", count, TrackModelName(model));
     std::printf("  search:                 %8.3f s   (%zu passes; goal 1 s: %s)\n", seconds, rows,
                 seconds < 1 ? "met" : "NOT MET");
+}
+
+// One step of the model alone, a minute apart, a day from the epoch.
+void ReportSgp4Step(const char *name, const OrbitalElements &elements)
+{
+    const Sgp4Orbit orbit(Sgp4ElementsOf(elements));
+    constexpr int Steps = 300000;
+    double sum = 0;
+    const auto start = Clock::now();
+    for (int i = 0; i < Steps; ++i)
+        sum += orbit.At(1440 + i / 60.0).Position.x;
+    const double step = SecondsSince(start) / Steps * 1e6;
+    std::printf("SGP4 step, %s: %8.3f us  (checksum %.3f)\n", name, step, sum);
 }
 
 } // namespace
 
 int main()
 {
-    Report("low orbit (15.5 revolutions a day)", IssElements(), Munich);
+    ReportSgp4Step("near Earth (ISS)", LowOrbit());
+    ReportSgp4Step("deep space, 24 h resonance", Geostationary());
     // A station under the geostationary satellite: always in view, the slowest search.
     TrackState geo;
     TrackingCycle(Geostationary(), Munich, 0, 0, CycleTimeAt(Start), geo);
-    Report("geostationary, in view", Geostationary(), StationSite{0, geo.SubSatLon, 0});
-    ReportPassTable(100);
+    for (const TrackModel model : {TrackModel::Plan13, TrackModel::Sgp4}) {
+        Report("low orbit (15.5 revolutions a day)", LowOrbit(), StationSite{Munich.QthLat, Munich.QthLong, Munich.QthHeight, model});
+        Report("geostationary, in view", Geostationary(), StationSite{0, geo.SubSatLon, 0, model});
+        ReportPassTable(100, model);
+    }
     return 0;
 }

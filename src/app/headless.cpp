@@ -2,7 +2,11 @@
 
 #include "app/signalwatch.h"
 #include "station/station.h"
-#include "station/stationradio.h"
+#include "equipment/stationequipment.h"
+#include "station/stationview.h"
+#include "station/statusline.h"
+#include "passes/unattended.h"
+#include "timeutil/timestamps.h"
 #include "upload/uploadpipeline.h"
 
 #include <QCoreApplication>
@@ -26,8 +30,10 @@ void EchoLogsToStdout(Station &station)
     QObject::connect(&station, &Station::frameListAdded, [](const QString &line) { WriteLine(stdout, line); });
 }
 
-Headless::Headless(Station &station, QObject *parent) : QObject(parent), station_(station)
+Headless::Headless(Station &station, const Unattended &unattended, const Clock &clock, QObject *parent)
+    : QObject(parent), station_(station), unattended_(unattended), clock_(clock)
 {
+    connect(&station_.view(), &StationView::secondTick, this, &Headless::writeStatusLineWhenDue);
     auto *watch = new SignalWatch(this);
     connect(watch, &SignalWatch::terminateRequested, &station_, &Station::closeUnattended);
     connect(watch, &SignalWatch::reportRequested, this, &Headless::writeReport);
@@ -48,9 +54,21 @@ void Headless::finish(int unsentRequests)
 void Headless::writeReport()
 {
     WriteLine(stdout, QStringLiteral("upload endpoints:\n  ") + station_.uploads().endpointStatus().join(QStringLiteral("\n  ")));
-    const QStringList devices = station_.radio().lines();
+    const QStringList devices = station_.equipment().lines();
     if (!devices.isEmpty())
         WriteLine(stdout, QStringLiteral("antenna and radio:\n  ") + devices.join(QStringLiteral("\n  ")));
     const DebugReportResult report = station_.writeDebugReport();
     WriteLine(report.error.isEmpty() ? stdout : stderr, report.error.isEmpty() ? report.path : report.error);
+}
+
+void Headless::writeStatusLineWhenDue()
+{
+    const int minutes = unattended_.settings().StatusMinutes;
+    const QDateTime now = UtcNow(clock_);
+    if (!unattended_.isStarted() || minutes <= 0 || (!nextStatus_.isNull() && now < nextStatus_))
+        return;
+    nextStatus_ = now.addSecs(minutes * 60);
+    StationFigures f = FiguresOf(station_.view());
+    f.nextPass = unattended_.nextPassText(now);
+    WriteLine(stdout, StatusLineText(f));
 }

@@ -10,7 +10,7 @@
 #include "station/station.h"
 #include "station/stationdir.h"
 #include "station/stationlock.h"
-#include "station/unattended.h"
+#include "passes/unattended.h"
 #include "statuspage/statuspage.h"
 
 #include <QApplication>
@@ -155,20 +155,15 @@ bool LockStation(StationLock &lock, QString &inUse)
     return false;
 }
 
-int RunHeadless(QCoreApplication &app, Station &station, Unattended &unattended, const StationLocation &location,
-                StationLock &lock)
+int RunHeadless(QCoreApplication &app, Station &station, Unattended &unattended, const Clock &clock,
+                const StationLocation &location, StationLock &lock)
 {
     QString inUse;
     if (!LockStation(lock, inUse)) {
         QTextStream(stderr) << "tellwick: " << inUse << Qt::endl;
         return 1;
     }
-    Headless headless(station);
-    unattended.enableStatusLine();
-    QObject::connect(&unattended, &Unattended::statusLine, &app, [](const QString &line) {
-        std::printf("%s\n", qPrintable(line));
-        std::fflush(stdout);
-    });
+    Headless headless(station, unattended, clock);
     if (!station.startUp()) {
         QStringList looked;
         for (const QString &dir : location.searched)
@@ -290,13 +285,13 @@ int main(int argc, char **argv)
     SystemClock clock;
     Station station(clock, program.station);
     EchoLogsToStdout(station);
-    Unattended unattended(station, clock);
+    Unattended unattended(station.forPasses(), clock);
     StatusPage page(station.view(), unattended, clock);
     QObject::connect(&page, &StatusPage::eventLine, &station, &Station::logEvent);
     QObject::connect(&station, &Station::startUpFinished, &unattended, [&] {
         unattended.start(program.station.followPasses);
         StartStatusPage(page, station, unattended, program.statusHttp);
     });
-    return program.headless ? RunHeadless(*app, station, unattended, location, lock)
+    return program.headless ? RunHeadless(*app, station, unattended, clock, location, lock)
                             : RunWindow(static_cast<QApplication &>(*app), station, unattended, location, lock);
 }

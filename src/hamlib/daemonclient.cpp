@@ -1,8 +1,8 @@
 #include "hamlib/daemonclient.h"
 
+#include "common/retrypause.h"
 #include "hamlib/hamliblogging.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -163,7 +163,7 @@ void DaemonClient::drop(const QString &why)
     deadline_.stop();
     inFlight_.reset();
     reader_.reset();
-    pauseMs_ = pauseMs_ == 0 ? FirstPauseMs : std::min(2 * pauseMs_, LongestPauseMs);
+    pauseMs_ = NextRetryPauseMs(pauseMs_);
     setState(DaemonState::Pausing);  // before the abort, whose signals then find nothing to drop
     socket_.abort();
     pause_.start(pauseMs_);

@@ -33,14 +33,12 @@ enum class DaemonState {
 // The client of one Hamlib daemon on the event loop: one connection, one command in flight with a
 // deadline. A timeout, the daemon's close, a reset or an answer it cannot read drops the
 // connection (a late answer would otherwise answer the next command), and it connects again after
-// a pause that grows from 1 s to 30 s; an answered command sets the pause back.
+// a pause that grows from 1 s to 30 s (NextRetryPauseMs); an answered command sets the pause back.
 class DaemonClient : public QObject {
     Q_OBJECT
 
 public:
     static constexpr int DeadlineMs = 3000;      // for an answer, and for a connection to be made
-    static constexpr int FirstPauseMs = 1000;
-    static constexpr int LongestPauseMs = 30000;
 
     explicit DaemonClient(QObject *parent = nullptr);
     ~DaemonClient() override;

@@ -50,16 +50,3 @@ Ax25Header DecodeAx25Header(const QByteArray &rxData)
     header.source = AddressAt(rxData, SourceStart);
     return header;
 }
-
-std::optional<QString> AddressLineOf(const Ax25Header &header)
-{
-    switch (header.kind) {
-    case Ax25Header::Kind::TooShort:
-        return std::nullopt;
-    case Ax25Header::Kind::NotAx25:
-        return QString();
-    case Ax25Header::Kind::Decoded:
-        break;
-    }
-    return QStringLiteral("AX.25: fm: ") + header.source + QStringLiteral(" -> ") + header.dest;
-}

@@ -18,7 +18,3 @@ struct Ax25Header {
 };
 
 Ax25Header DecodeAx25Header(const QByteArray &rxData);
-
-// The address line: "AX.25: fm: <source> -> <dest>" when decoded, empty when the frame is not
-// AX.25, and no value (the line shown keeps its text) when the frame is too short to tell.
-std::optional<QString> AddressLineOf(const Ax25Header &header);

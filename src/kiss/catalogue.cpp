@@ -128,41 +128,34 @@ QString CheckVerdict(qsizetype lines, qsizetype found, qsizetype problems)
 
 } // namespace
 
-QList<CatalogueCheckLine> CheckCatalogue(const std::optional<QByteArray> &content,
-                                         const QStringList &listNames,
-                                         const std::function<bool(const QString &)> &programExists)
+QStringList CheckCatalogue(const std::optional<QByteArray> &content, const QStringList &listNames,
+                           const std::function<bool(const QString &)> &programExists)
 {
-    using Line = CatalogueCheckLine;
-    const Line analyzingCatalogue{Line::Report, QStringLiteral("analyzing sat_app.ini .....")};
-    const Line ready{Line::Progress, QStringLiteral("ready ...")};
+    const QString analyzingCatalogue = QStringLiteral("analyzing sat_app.ini .....");
     if (!content)
-        return {analyzingCatalogue, {Line::Report, QStringLiteral("?? -> sat_app.ini not found")},
-                {Line::Report, CheckVerdict(0, 0, 1)}, ready};
+        return {analyzingCatalogue, QStringLiteral("?? -> sat_app.ini not found"), CheckVerdict(0, 0, 1)};
 
     const QStringList lines = NonEmptyLines(*content);
-    QList<Line> out{analyzingCatalogue};
+    QStringList out{analyzingCatalogue};
     qsizetype problems = 0;
     for (const QString &line : lines) {
-        out.append({Line::Progress, line});
         if (!ProgramOfCommandExists(SplitCatalogueLine(line), programExists)) {
-            out.append({Line::Report, QStringLiteral("?? -> ") + line});
+            out.append(QStringLiteral("?? -> ") + line);
             ++problems;
         }
     }
-    out.append({Line::Report, QStringLiteral("analyzing TLE file .....")});
+    out.append(QStringLiteral("analyzing TLE file ....."));
     out.append(analyzingCatalogue);
     qsizetype found = 0;
     for (const QString &line : lines) {
-        out.append({Line::Progress, line});
         const QString name = SplitCatalogueLine(line).first();
         if (IsListed(name, listNames)) {
             ++found;
             continue;
         }
-        out.append({Line::Report, QStringLiteral("?? -> ") + name + QStringLiteral("  (TLE or soundmodem missing)")});
+        out.append(QStringLiteral("?? -> ") + name + QStringLiteral("  (TLE or soundmodem missing)"));
         ++problems;
     }
-    out.append({Line::Report, CheckVerdict(lines.size(), found, problems)});
-    out.append(ready);
+    out.append(CheckVerdict(lines.size(), found, problems));
     return out;
 }

@@ -53,16 +53,8 @@ struct CatalogueWrite {
 // kept, nothing is written.
 CatalogueWrite WriteCatalogue(const QString &path, const QStringList &names);
 
-struct CatalogueCheckLine {
-    enum Kind { Report, Progress }; // Report: appended to the check list; Progress: the progress label
-    Kind kind;
-    QString text;
-    bool operator==(const CatalogueCheckLine &) const = default;
-};
-
-// Runs the catalogue check and returns its lines in order. `content` is empty when the catalogue is
+// Runs the catalogue check and returns its report lines in order. `content` is empty when the catalogue is
 // missing or unreadable. Field 4 is a command line: its program (first word) must exist, which the
 // caller decides with `programExists`. Names match the listed satellites as SameSatelliteName does.
-QList<CatalogueCheckLine> CheckCatalogue(const std::optional<QByteArray> &content,
-                                         const QStringList &listNames,
-                                         const std::function<bool(const QString &)> &programExists);
+QStringList CheckCatalogue(const std::optional<QByteArray> &content, const QStringList &listNames,
+                           const std::function<bool(const QString &)> &programExists);

@@ -1,11 +1,11 @@
 #include "kiss/kisslink.h"
 
+#include "common/retrypause.h"
 #include "kiss/kisslogging.h"
 #include "kiss/soundmodem.h"
 
 #include <QTimer>
 
-#include <algorithm>
 
 namespace {
 
@@ -56,6 +56,11 @@ QString KissLink::portText() const
     return port_ ? QString::number(*port_) : QString();
 }
 
+QString KissLink::remote() const
+{
+    return host_ + u':' + portText();
+}
+
 QString KissLink::clientHost() const
 {
     return client_->remoteHost();
@@ -76,12 +81,12 @@ qint64 KissLink::soundmodemPid() const
     return soundmodem_->pid();
 }
 
-void KissLink::connectToRemote()
+void KissLink::start()
 {
     client_->connectToRemote();
 }
 
-void KissLink::close()
+void KissLink::stop()
 {
     client_->close();
 }
@@ -98,7 +103,7 @@ QString KissLink::stateText()
 void KissLink::supervise(bool keepConnected)
 {
     const KissState state = client_->state();
-    connectionLine_ = host_ + u':' + portText() + QStringLiteral(" -> ") + stateText();
+    connectionLine_ = remote() + QStringLiteral(" -> ") + stateText();
     // While a refused connection is tried again, the tries themselves are not news.
     const bool retryInProgress = retrying_
         && (state == KissState::Resolving || state == KissState::Connecting || state == KissState::Error);
@@ -118,26 +123,26 @@ void KissLink::supervise(bool keepConnected)
 }
 
 // A soundmodem that starts later, or restarts, is found again: from "Error" the client tries once
-// more after 1 s, then after 2 s, 4 s, ... at most 30 s between tries (counted in 1 s ticks).
+// more after the daemon links' pause, 1 s growing to 30 s (counted in 1 s ticks).
 void KissLink::retryAfterPause()
 {
     if (!retryCountdown_) {
-        retryPause_ = retryPause_ == 0 ? 1 : std::min(retryPause_ * 2, MaxRetryPauseSeconds);
-        retryCountdown_ = retryPause_;
+        retryPauseMs_ = NextRetryPauseMs(retryPauseMs_);
+        retryCountdown_ = retryPauseMs_ / 1000;
         return;
     }
     if (--*retryCountdown_ > 0)
         return;
     retryCountdown_.reset();
     retrying_ = true;
-    qCDebug(lcKiss) << "trying" << host_ << port_.value_or(0) << "again after" << retryPause_ << "s";
+    qCDebug(lcKiss) << "trying" << host_ << port_.value_or(0) << "again after" << retryPauseMs_ << "ms";
     client_->connectToRemote();
 }
 
 void KissLink::resetRetry()
 {
     retrying_ = false;
-    retryPause_ = 0;
+    retryPauseMs_ = 0;
     retryCountdown_.reset();
 }
 

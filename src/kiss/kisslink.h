@@ -29,6 +29,7 @@ public:
     QString host() const { return host_; }
     std::optional<qint64> port() const { return port_; }
     QString portText() const;          // empty while no port was ever given
+    QString remote() const;            // "host:port" as configured
     QString clientHost() const;        // the remote the client connects to
     int clientPort() const;
 
@@ -37,9 +38,9 @@ public:
     QString connectionLine() const { return connectionLine_; }
     quint32 lampColour() const { return lampColour_; }
 
-    // Connects anew, whatever the state was.
-    void connectToRemote();
-    void close();
+    // Connects anew, whatever the state was; supervise() keeps it connected until stop().
+    void start();
+    void stop();
 
     // The 1 s supervision: the connection line is rebuilt (it is logged when it changed), and with
     // keepConnected a closed or peer-closed connection is opened again, and a failed one is tried
@@ -63,8 +64,6 @@ signals:
     void connectionLineLogged(const QString &line); // a new connection line, logged without time
 
 private:
-    static constexpr int MaxRetryPauseSeconds = 30;
-
     void startSoundmodem(const SoundmodemPlan &plan, std::function<void()> done);
     void awaitSoundmodem(const QMetaObject::Connection &step);
     QString stateText();
@@ -81,6 +80,6 @@ private:
     QString loggedLine_;
     quint32 lampColour_ = 0xC0C0C0;
     bool retrying_ = false;             // a try from "Error" is under way
-    int retryPause_ = 0;                // seconds before the latest try
+    int retryPauseMs_ = 0;              // before the latest try
     std::optional<int> retryCountdown_; // ticks until the next try
 };

@@ -4,7 +4,7 @@
 #include "station/station.h"
 
 #include "station/programstate.h"
-#include "station/stationradio.h"
+#include "equipment/stationequipment.h"
 #include "station/windowposition.h"
 #include "common/files.h"
 #include "kiss/kisslink.h"
@@ -65,7 +65,7 @@ void Station::finalCleanUp()
     trackTimer_.stop();
     cleanLogDirectory();
     link_->shutDown();
-    radio_->close();
+    equipment_->close();
 }
 
 // Every zero-length regular file of the selected satellite's own log directory goes, whatever its

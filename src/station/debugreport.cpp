@@ -8,7 +8,7 @@
 #include "station/programstate.h"
 #include "station/station.h"
 #include "station/stationconfig.h"
-#include "station/stationradio.h"
+#include "equipment/stationequipment.h"
 #include "upload/uploadpipeline.h"
 #include "timeutil/timestamps.h"
 #include "station/version.h"
@@ -45,6 +45,8 @@ QByteArray BuildDebugReport(const DebugReportSources &sources)
 {
     QByteArray report = "Debugfile Tellwick plus / Orvendale (Quillon)" + LineEnd;
     report += "Version: " + TellwickVersion.toUtf8() + LineEnd;
+    if (!sources.orbitModel.isEmpty())
+        report += "Orbit model: " + sources.orbitModel.toUtf8() + LineEnd;
     report += Separator + EightBitBytes(sources.eventLog) + LineEnd + Separator;
     report += Separator + EightBitBytes(sources.frameList) + LineEnd + Separator;
     for (const QByteArray &file : {WithoutToken(sources.conf), sources.elementSets, sources.catalogue})
@@ -92,7 +94,9 @@ DebugReportResult Station::writeDebugReport()
     DebugReportSources sources{eventLogText(), frameListText(), ReadSection(s.config.ConfPath, problems),
                                ReadSection(s.config.TleFilePath, problems),
                                ReadSection(s.config.SatAppPath, problems), uploads_->endpointStatus(),
-                               ReadSection(radio_->radioFilePath(), problems), radio_->lines()};
+                               ReadSection(equipment_->radioFilePath(), problems), equipment_->lines()};
+    if (s.config.OrbitModel != TrackModel::Plan13)
+        sources.orbitModel = QString::fromLatin1(TrackModelName(s.config.OrbitModel));
     DebugReportResult result;
     result.path = QDir(programDir_).filePath(DebugReportName(s.config.MyCall, UtcNow(clock_)));
     result.error = WriteWholeFile(result.path, BuildDebugReport(sources));

@@ -15,9 +15,10 @@ struct DebugReportSources {
     QStringList uploadEndpoints; // one status line per upload endpoint
     QByteArray radioFile{};        // radio.ini, when there is one
     QStringList antennaAndRadio{}; // the rotator's and the radio's lines, when switched on
+    QString orbitModel{};          // the orbit model when it is not the default one
 };
 
-// The report: version, event log, frame list, conf.ini (without the value of STATUS_TOKEN),
+// The report: version (and the orbit model when one is named), event log, frame list, conf.ini (without the value of STATUS_TOKEN),
 // element sets, catalogue and the upload endpoints' status between separator lines, then radio.ini
 // and the antenna's and radio's lines when there are any, every line ending in CR LF.
 QByteArray BuildDebugReport(const DebugReportSources &sources);

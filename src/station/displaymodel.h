@@ -18,20 +18,6 @@ using ChartData = std::array<std::array<QVariant, 7>, 2>;
 // The fill colours of chart series 1 to 5.
 inline constexpr std::array<Rgb, 5> ChartSeriesColours = {0x0066CC, 0x006666, 0x009900, 0xCC0066, 0x808080};
 
-// Values the station keeps up to date although the window has no place for them: they were
-// status labels of the old form that it never drew. Tests and the debug report read them.
-struct UnshownLabels {
-    QString Label1;    // AX.25 addresses of the last frame
-    QString Label4;    // total bytes
-    QString Label5;    // soundmodem command line or "no soundmodem found"
-    QString Label6;    // catalogue check progress
-    QString Label8;    // satellite and soundmodem command
-    QString Label13;   // arrival count
-    QString Label14;   // size of the last arrival
-    QString Label15;   // bytes added to the log file
-    QStringList List2; // catalogue check report
-};
-
 // What the window shows, by the names of its elements: a screenshot, the code and the widgets'
 // object names all use them. The station writes these values and emits `Station::changed`; the
 // window copies them onto its widgets and decides nothing itself. The three panes are streams and
@@ -91,6 +77,4 @@ struct DisplayModel {
     // Window position from conf.ini in twips; empty keeps the built-in position.
     std::optional<int> WindowLeft;
     std::optional<int> WindowTop;
-
-    UnshownLabels unshown;
 };

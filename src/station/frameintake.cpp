@@ -51,7 +51,6 @@ FrameOutcome FrameIntake::take(const QByteArray &rxData)
     for (const ColouredText &piece :
          FrameBlock(displayCase, HexDumpOf(rxData), s.Packets, switches.suppressFrameDump, stamp))
         emit framePaneAppended(piece.text, piece.colour);
-    out.plain = displayCase == DisplayCase::Plain;
     frame.heldBack = displayCase == DisplayCase::HeldBack;
     if (frame.heldBack)
         s.FramesHeldBack += 1;
@@ -65,7 +64,6 @@ FrameOutcome FrameIntake::take(const QByteArray &rxData)
         frame.source = header.source;
         frame.dest = header.dest;
     }
-    out.addressLine = AddressLineOf(header);
 
     frame.frameHex = FrameHexOf(KissUnescape(rxData));
     s.RxPackets += 1;

@@ -17,8 +17,6 @@ struct ProgramState;
 // What the station shows of a frame the intake took.
 struct FrameOutcome {
     TakenFrame frame;
-    bool plain = false;                 // shown with the visibility filter off
-    std::optional<QString> addressLine; // the address line, when the frame was long enough to decode
 };
 
 // The road of one received frame. Each frame gets one arrival time, taken as the intake takes it

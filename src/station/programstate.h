@@ -25,6 +25,7 @@ struct SettingsInUse {
     QString QthLatProblem;         // why QthLat is not the position; empty when it is
     QString QthLongProblem;
     double QthHeight = 0;          // kilometres
+    TrackModel OrbitModel = TrackModel::Plan13;
     QString ConfPath;
     QString SatAppPath;
     QString StationDir;
@@ -55,8 +56,6 @@ struct ProgramState {
     ElementTable elementTable;
     TrackState track{};
     std::optional<double> elementAgeDays;  // as of the last tracking second
-    double AttitudeLon = 0;
-    double AttitudeLat = 0;
 
     // What the displays keep of the frames received (FrameIntake writes them).
     QString SourceCall;    // AX.25 addresses of the last frame whose header was decoded

@@ -5,9 +5,9 @@
 #include "station/stationlogging.h"
 #include "station/boundedlines.h"
 #include "station/programstate.h"
-#include "station/radiofile.h"
+#include "equipment/radiofile.h"
 #include "station/selection.h"
-#include "station/stationradio.h"
+#include "equipment/stationequipment.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "kiss/catalogue.h"
@@ -83,15 +83,10 @@ std::optional<SoundmodemPlan> Station::soundmodemSteps()
         catalogue.ok() ? FindCatalogueLine(catalogue.bytes, s.satellite.SatName) : std::nullopt;
     s.satellite.SatAppFields = line.value_or(QStringList());
     if (!line) {
-        display_.unshown.Label5 = QStringLiteral("no soundmodem found");
         link_->forgetRemote();
         return std::nullopt;
     }
     const SoundmodemPlan plan = SoundmodemPlanOf(*line, programDir_);
-    if (plan.command) {
-        display_.unshown.Label8 = s.satellite.SatName + QStringLiteral(" > ") + *plan.command;
-        display_.unshown.Label5 = *plan.command;
-    }
     emit changed();
     // The client goes to the catalogue's host and port, the ones the connection line shows.
     return plan;
@@ -150,20 +145,11 @@ void Station::checkCatalogue()
     const auto programExists = [this](const QString &program) {
         return ProgramExists(program, programDir_);
     };
-    display_.unshown.List2.clear();
-    for (const CatalogueCheckLine &line : CheckCatalogue(content, state_->satellites.names, programExists)) {
-        if (line.kind == CatalogueCheckLine::Progress) {
-            display_.unshown.Label6 = line.text;
-            continue;
-        }
-        display_.unshown.List2.append(line.text);
-        addTimestampedEventLog(line.text);
-    }
-    // The radio's frequencies, when the station has them.
-    const FileRead radioFile = ReadWholeFile(radio_->radioFilePath());
-    for (const QString &line : radioFile.ok() ? CheckRadioFile(radioFile.bytes, state_->satellites.names) : QStringList()) {
-        display_.unshown.List2.append(line);
+    for (const QString &line : CheckCatalogue(content, state_->satellites.names, programExists))
         addTimestampedEventLog(line);
-    }
+    // The radio's frequencies, when the station has them.
+    const FileRead radioFile = ReadWholeFile(equipment_->radioFilePath());
+    for (const QString &line : radioFile.ok() ? CheckRadioFile(radioFile.bytes, state_->satellites.names) : QStringList())
+        addTimestampedEventLog(line);
     emit changed();
 }

@@ -4,12 +4,14 @@
 #include "station/programstate.h"
 #include "station/selection.h"
 #include "station/stationconfig.h"
-#include "station/stationradio.h"
+#include "equipment/stationequipment.h"
 #include "station/uploadidentity.h"
 #include "station/version.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "kiss/kisslink.h"
+#include "omm/elementtext.h"
+#include "timeutil/clock.h"
 #include "track/elementreader.h"
 #include "track/elementselect.h"
 #include "upload/uploadpipeline.h"
@@ -30,11 +32,11 @@ QStringList ElementReadProblems(const ElementReadResult &result, const QString &
     QStringList lines;
     for (const SkippedElementSet &skipped : result.Skipped)
         lines << path + QStringLiteral(" ") + EightBitText(SkippedSetText(skipped));
-    if (result.FirstIgnoredLine > 0)
-        lines << QStringLiteral("%1: only the first %2 element sets were read; line %3 and the rest of the file were ignored")
+    if (result.FirstIgnoredLine > 0 || result.FirstIgnoredRecord > 0)
+        lines << QStringLiteral("%1: only the first %2 element sets were read; %3 and the rest of the file were ignored")
                      .arg(path)
                      .arg(result.SetsRead)
-                     .arg(result.FirstIgnoredLine);
+                     .arg(QString::fromStdString(PlaceText(result.FirstIgnoredLine, result.FirstIgnoredRecord)));
     return lines;
 }
 
@@ -70,8 +72,6 @@ bool Station::startUp()
     applySettings(conf.bytes);
     uploads_->keepQueueIn(programDir_);
     checkUploadIdentity();
-    s.AttitudeLon = 0;
-    s.AttitudeLat = 0;
     readElementSets();
     connect(selection_, &Selection::finished, this, &Station::continueStartUp, Qt::SingleShotConnection);
     selection_->request(s.satellites.selected);
@@ -97,7 +97,7 @@ void Station::applySettings(const QByteArray &confContent)
     if (settings.TcpServer || settings.TcpPort) {
         link_->setRemote(settings.TcpServer.value_or(link_->host()),
                          settings.TcpPort ? settings.TcpPort : link_->port());
-        display_.Label2 = u'[' + link_->host() + u':' + link_->portText() + u']';
+        display_.Label2 = u'[' + link_->remote() + u']';
     }
     if (settings.TleFilePath)
         c.TleFilePath = StationPath(programDir_, *settings.TleFilePath);
@@ -112,6 +112,7 @@ void Station::applySettings(const QByteArray &confContent)
     c.QthLatProblem = settings.QthLatProblem;
     c.QthLongProblem = settings.QthLongProblem;
     c.QthHeight = settings.QthHeight;
+    c.OrbitModel = settings.OrbitModel;
     if (settings.SoundmodemAuto) {
         state_->switches.startSoundmodem = *settings.SoundmodemAuto;
         mirrorSwitches();
@@ -160,7 +161,12 @@ bool Station::readElementSets()
         }
         content = file.bytes;
     }
-    const ElementReadResult result = ReadElementSets(content.toStdString(), state_->elementTable);
+    ElementCheckResult check = CheckElementText(content);
+    if (!check.FaultDetail.empty()) // a message its reader could not read to the end
+        addTimestampedEventLog(QStringLiteral("%1: %2").arg(path, EightBitText(check.FaultDetail)));
+    for (const std::string &text : FutureEpochTexts(check.Valid, clock_.now().toSecsSinceEpoch()))
+        addTimestampedEventLog(path + QStringLiteral(" ") + EightBitText(text));
+    const ElementReadResult result = ReadElementSets(std::move(check), state_->elementTable);
     for (const QString &line : ElementReadProblems(result, path))
         addTimestampedEventLog(line);
     SatelliteList &list = state_->satellites;
@@ -216,15 +222,15 @@ bool Station::reloadElementSets()
 void Station::continueStartUp()
 {
     const SettingsInUse &c = state_->config;
-    addTimestampedEventLog(link_->host() + u':' + link_->portText() + QStringLiteral(" | ")
+    addTimestampedEventLog(link_->remote() + QStringLiteral(" | ")
                            + uploads_->serverUrl() + QStringLiteral(" | ") + c.MyCall
                            + QStringLiteral(" | ") + c.QthLatText + QStringLiteral(" | ") + c.QthLongText);
     link_->setRemote(link_->host(), link_->port());
     addTimestampedEventLog(QStringLiteral("Winsock RemoteHost: ") + link_->clientHost());
     addTimestampedEventLog(QStringLiteral("Winsock RemotePort: ") + QString::number(link_->clientPort()));
-    link_->connectToRemote();
+    link_->start();
     prepareChart();
-    radio_->start(state_->confFile.hamlib);
+    equipment_->start(state_->confFile.hamlib);
     showAntennaAndRadio();
     emit startUpFinished();
 }

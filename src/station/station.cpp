@@ -4,7 +4,8 @@
 #include "station/frameintake.h"
 #include "station/programstate.h"
 #include "station/selection.h"
-#include "station/stationradio.h"
+#include "equipment/stationequipment.h"
+#include "station/stationforpasses.h"
 #include "station/stationview.h"
 #include "kiss/kisslink.h"
 #include "timeutil/timestamps.h"
@@ -26,7 +27,8 @@ Station::Station(const Clock &clock, StationOptions options, QObject *parent)
       intake_(new FrameIntake(*state_, clock, *uploads_, this)),
       selection_(new Selection(*link_, [this](const QString &name) { return selectionSteps(name); }, this)),
       view_(new StationView(*state_, *link_, *uploads_, *selection_, this)),
-      radio_(new StationRadio(*view_, clock, this))
+      equipment_(new StationEquipment(*view_, clock, this)),
+      forPasses_(new StationForPasses(*this, *view_))
 {
     uploadAfterEverySelection_ = options_.allowUpload;
     programDir_ = options_.stationDir.isEmpty() ? QCoreApplication::applicationDirPath()
@@ -66,12 +68,14 @@ Station::Station(const Clock &clock, StationOptions options, QObject *parent)
         updateChart();
         emit changed();
     });
-    connect(radio_, &StationRadio::notice, this, [this](const QString &text) {
+    connect(equipment_, &StationEquipment::notice, this, [this](const QString &text) {
         addTimestampedEventLog(text);
         emit changed();
     });
-    connect(radio_, &StationRadio::changed, this, &Station::showAntennaAndRadio);
-    view_->setRadio(*radio_);
+    connect(equipment_, &StationEquipment::changed, this, &Station::showAntennaAndRadio);
+    connect(view_, &StationView::selectionFinished, equipment_, &StationEquipment::follow);
+    connect(view_, &StationView::secondTick, equipment_, &StationEquipment::checkElements);
+    view_->setEquipment(*equipment_);
     drainTimer_.setInterval(100);
     connect(&drainTimer_, &QTimer::timeout, this, &Station::drainTick);
 }
@@ -79,11 +83,16 @@ Station::Station(const Clock &clock, StationOptions options, QObject *parent)
 // The collaborators go first, while the station they report to is still whole.
 Station::~Station()
 {
-    delete radio_;
+    delete equipment_;
     delete selection_;
     delete intake_;
     delete uploads_;
     delete link_;
+}
+
+PassesStation &Station::forPasses()
+{
+    return *forPasses_;
 }
 
 bool Station::isSelecting() const
@@ -94,16 +103,7 @@ bool Station::isSelecting() const
 // The labels that follow each frame; the panes had their entries from the intake.
 void Station::showFrame(const FrameOutcome &outcome)
 {
-    const ProgramState &s = *state_;
-    UnshownLabels &unshown = display_.unshown;
-    if (outcome.addressLine)
-        unshown.Label1 = *outcome.addressLine;
-    if (outcome.plain)
-        unshown.Label15 = QString::number(outcome.frame.bytes) + QStringLiteral(" bytes has been added to ") + s.KissLogPath;
-    display_.Label3 = s.KissLogPath;
-    unshown.Label4 = QStringLiteral("Total Bytes: ") + QString::number(s.TotalBytes);
-    unshown.Label13 = QStringLiteral("Packets: ") + QString::number(s.Packets);
-    unshown.Label14 = QStringLiteral("Packet Size: ") + QString::number(outcome.frame.bytes) + QStringLiteral(" byte");
+    display_.Label3 = state_->KissLogPath;
     refreshFileStatus();
     refreshStatusLine();
     updateChart();
@@ -113,9 +113,9 @@ void Station::showFrame(const FrameOutcome &outcome)
 
 void Station::showAntennaAndRadio()
 {
-    display_.RotatorLine = radio_->rotatorLine();
-    display_.RadioLine = radio_->radioLine();
-    display_.UplinkLine = radio_->uplinkLine();
+    display_.RotatorLine = equipment_->rotatorLine();
+    display_.RadioLine = equipment_->radioLine();
+    display_.UplinkLine = equipment_->uplinkLine();
     emit changed();
 }
 

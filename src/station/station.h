@@ -19,7 +19,9 @@ class KissLink;
 class UploadPipeline;
 class Selection;
 class StationView;
-class StationRadio;
+class StationEquipment;
+class PassesStation;
+class StationForPasses;
 struct ProgramState;
 class BoundedLines;
 struct OperatorSwitches;
@@ -54,7 +56,7 @@ struct DebugReportResult {
 //   UploadPipeline  the request queue, the uploads and their counters
 //   FrameIntake     the road of one received frame: display, log record, request
 //   Selection       the choice of a satellite as a sequence in time
-//   StationRadio    the antenna rotator and the radio, through Hamlib's daemons
+//   StationEquipment    the antenna rotator and the radio, through Hamlib's daemons
 // and runs the sequences that span them: start-up (startup.cpp), the 1 s tracking tick
 // (tracking.cpp), the steps of a selection and the catalogue commands (selectionsteps.cpp) and
 // closing (closing.cpp). The window (or headless mode) drives it through the public slots and shows
@@ -77,7 +79,9 @@ public:
     const KissLink &link() const { return *link_; }
     const UploadPipeline &uploads() const { return *uploads_; }
     const StationView &view() const { return *view_; }
-    const StationRadio &radio() const { return *radio_; }
+    const StationEquipment &equipment() const { return *equipment_; }
+    // The station as the unattended station sees it.
+    PassesStation &forPasses();
 
     // The event log, newest entry first, each entry ending in CR LF (as the pane reads).
     QString eventLogText() const;
@@ -148,6 +152,8 @@ private:
     bool readElementSets(); // false when the list was left as it was
     void continueStartUp();
     void prepareChart();
+    void mirrorSatellites();
+    QStringList listOrder() const; // the satellites in the order the list shows them
 
     // After a frame was taken (station.cpp).
     void showFrame(const FrameOutcome &outcome);
@@ -162,8 +168,6 @@ private:
     std::optional<SoundmodemPlan> soundmodemSteps();
     void selectionRan();
     void tellIfNotForwarded();
-    void mirrorSatellites();
-    QStringList listOrder() const; // the satellites in the order the list shows them
 
     // Closing (closing.cpp).
     void cleanLogDirectory();
@@ -195,7 +199,8 @@ private:
     FrameIntake *intake_;
     Selection *selection_;
     StationView *view_;
-    StationRadio *radio_;
+    StationEquipment *equipment_;
+    StationForPasses *forPasses_;
     QTimer trackTimer_; // 1 s: tracking and connection supervision
     QTimer drainTimer_; // an unattended close waiting for the queue
     int drainElapsedMs_ = 0;

@@ -3,6 +3,7 @@
 #include "common/text.h"
 #include "station/position.h"
 #include "tle/elementsetrefresh.h"
+#include "track/cataloguenumber.h"
 
 #include <QDir>
 
@@ -76,9 +77,17 @@ Problem Number(const QString &value, Apply apply)
 
 using KeyReader = Problem (*)(SettingsFromFile &s, const SettingLine &line);
 
-Problem ReadHamlibKey(SettingsFromFile &s, const SettingLine &l)
+// The catalogue number of a REPORT_URL_<NORAD> key as the selection writes it (7530 and A0000 as
+// 07530 and 100000); a key that is no number stays as written.
+QString NoradKey(const QString &suffix)
 {
-    const Problem problem = ReadHamlibSetting(s.hamlib, l.key, l.value);
+    const std::optional<long> number = ReadCatalogueNumber(suffix.toStdString());
+    return number ? QString::fromStdString(CatalogueNumberText(*number)) : suffix;
+}
+
+// A rotator's or radio's value: what is wrong with it follows the value as written.
+Problem Quoted(const SettingLine &l, const QString &problem)
+{
     return problem.isEmpty() ? problem : QStringLiteral("\"%1\" %2").arg(l.value, problem);
 }
 
@@ -125,13 +134,18 @@ const KnownKey KnownKeys[] = {
     {u"UPLOAD_BACKLOG_MB", [](SettingsFromFile &s, const SettingLine &l) {
          return Number(l.value, [&](double n) { s.UploadBacklogMb = n; });
      }},
-    {u"REPORT_URL_", [](SettingsFromFile &s, const SettingLine &l) { s.ReportUrls.insert(l.key.mid(11), l.value); return Problem(); }, true},
+    {u"REPORT_URL_", [](SettingsFromFile &s, const SettingLine &l) { s.ReportUrls.insert(NoradKey(l.key.mid(11)), l.value); return Problem(); }, true},
     {u"TLE_URL", [](SettingsFromFile &s, const SettingLine &l) { s.unattended.TleUrls = ElementSetUrls(l.value); return Problem(); }},
     {u"TLE_REFRESH_HOURS", [](SettingsFromFile &s, const SettingLine &l) {
          return Number(l.value, [&](double n) {
              if (n > 0)
                  s.unattended.TleRefreshHours = n;
          });
+     }},
+    {u"TRACK_MODEL", [](SettingsFromFile &s, const SettingLine &l) {
+         const std::optional<TrackModel> model = TrackModelNamed(l.value.toStdString());
+         s.OrbitModel = model.value_or(TrackModel::Plan13);
+         return model ? Problem() : QStringLiteral("\"%1\" is no orbit model (SGP4 or PLAN13): PLAN13 taken").arg(l.value);
      }},
     {u"ALLOW_UPLOAD", [](SettingsFromFile &s, const SettingLine &l) { s.AllowUpload = IsOn(l.value, false); return Problem(); }},
     {u"FOLLOW_PASSES", [](SettingsFromFile &s, const SettingLine &l) {
@@ -150,19 +164,42 @@ const KnownKey KnownKeys[] = {
     // Read by the status page when it starts, which names what is wrong with them.
     {u"STATUS_HTTP", [](SettingsFromFile &s, const SettingLine &l) { s.unattended.StatusHttp = l.value; return Problem(); }},
     {u"STATUS_TOKEN", [](SettingsFromFile &s, const SettingLine &l) { s.unattended.StatusToken = l.value; return Problem(); }},
-    {u"ROTATOR", ReadHamlibKey},
-    {u"ROTATOR_THRESHOLD", ReadHamlibKey},
-    {u"ROTATOR_PERIOD", ReadHamlibKey},
-    {u"ROTATOR_AZ_MIN", ReadHamlibKey},
-    {u"ROTATOR_AZ_MAX", ReadHamlibKey},
-    {u"ROTATOR_EL_MAX", ReadHamlibKey},
-    {u"ROTATOR_PARK", ReadHamlibKey},
-    {u"ROTATOR_LEAD", ReadHamlibKey},
-    {u"RIG", ReadHamlibKey},
-    {u"RIG_TX", ReadHamlibKey},
-    {u"RIG_PERIOD", ReadHamlibKey},
-    {u"RIG_STEP", ReadHamlibKey},
-    {u"RIG_DIAL_OFFSET", ReadHamlibKey},
+    {u"ROTATOR", [](SettingsFromFile &s, const SettingLine &l) {
+         return Quoted(l, ReadAddressValue(l.value, s.hamlib.rotator.address));
+     }},
+    {u"ROTATOR_THRESHOLD", [](SettingsFromFile &s, const SettingLine &l) {
+         return Quoted(l, ReadNumberValue(l.value, 0.1, 90, s.hamlib.rotator.threshold));
+     }},
+    {u"ROTATOR_PERIOD", [](SettingsFromFile &s, const SettingLine &l) {
+         return Quoted(l, ReadNumberValue(l.value, ShortestPeriod, LongestPeriod, s.hamlib.rotator.period));
+     }},
+    {u"ROTATOR_AZ_MIN", [](SettingsFromFile &s, const SettingLine &l) {
+         return Quoted(l, ReadNumberValue(l.value, -360, 360, s.hamlib.rotator.limits.azMin));
+     }},
+    {u"ROTATOR_AZ_MAX", [](SettingsFromFile &s, const SettingLine &l) {
+         return Quoted(l, ReadNumberValue(l.value, 0, 720, s.hamlib.rotator.limits.azMax));
+     }},
+    {u"ROTATOR_EL_MAX", [](SettingsFromFile &s, const SettingLine &l) {
+         return Quoted(l, ReadNumberValue(l.value, 1, 180, s.hamlib.rotator.limits.elMax));
+     }},
+    {u"ROTATOR_PARK", [](SettingsFromFile &s, const SettingLine &l) {
+         return Quoted(l, ReadParkValue(l.value, s.hamlib.rotator.park));
+     }},
+    {u"ROTATOR_LEAD", [](SettingsFromFile &s, const SettingLine &l) {
+         return Quoted(l, ReadNumberValue(l.value, 0, 3600, s.hamlib.rotator.lead));
+     }},
+    {u"RIG", [](SettingsFromFile &s, const SettingLine &l) { return Quoted(l, ReadAddressValue(l.value, s.hamlib.rig.receiver)); }},
+    {u"RIG_TX", [](SettingsFromFile &s, const SettingLine &l) {
+         return Quoted(l, ReadAddressValue(l.value, s.hamlib.rig.transmitter));
+     }},
+    {u"RIG_PERIOD", [](SettingsFromFile &s, const SettingLine &l) {
+         return Quoted(l, ReadNumberValue(l.value, ShortestPeriod, LongestPeriod, s.hamlib.rig.period));
+     }},
+    {u"RIG_STEP", [](SettingsFromFile &s, const SettingLine &l) { return Quoted(l, ReadStepValue(l.value, s.hamlib.rig.step)); }},
+    {u"RIG_DIAL_OFFSET", [](SettingsFromFile &s, const SettingLine &l) {
+         s.hamlib.rig.keepDialOffset = l.value.compare(QLatin1String("OFF"), Qt::CaseInsensitive) != 0;
+         return Problem();
+     }},
 };
 
 const KnownKey *FindKey(const QString &key)

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "station/hamlibsettings.h"
-#include "station/unattendedsettings.h"
+#include "equipment/hamlibsettings.h"
+#include "passes/unattendedsettings.h"
+#include "track/trackmodel.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -35,6 +36,7 @@ struct SettingsFromFile {
     std::optional<qint64> UploadFirstPauseMs; // the first back-off after a failed post
     std::optional<double> UploadBacklogMb;    // room on disk for queued requests
     bool AllowUpload = false;          // ALLOW_UPLOAD = ON: "allow data transfer" ticked after every selection
+    TrackModel OrbitModel = TrackModel::Plan13; // TRACK_MODEL: what everything that tracks computes with
     UnattendedSettings unattended;
     HamlibSettings hamlib;             // the antenna rotator and the radio
 

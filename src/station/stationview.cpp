@@ -2,7 +2,7 @@
 
 #include "station/programstate.h"
 #include "station/selection.h"
-#include "station/stationradio.h"
+#include "equipment/stationequipment.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "kiss/catalogue.h"
@@ -23,7 +23,7 @@ QString StationView::callSign() const
 StationSite StationView::site() const
 {
     const SettingsInUse &c = state_.config;
-    return {c.QthLat, c.QthLong, c.QthHeight};
+    return {c.QthLat, c.QthLong, c.QthHeight, c.OrbitModel};
 }
 
 QString StationView::stationDir() const
@@ -119,7 +119,7 @@ const OperatorSwitches &StationView::switches() const
 
 QString StationView::kissRemote() const
 {
-    return link_.host() + u':' + link_.portText();
+    return link_.remote();
 }
 
 KissState StationView::linkState() const
@@ -135,8 +135,8 @@ QString StationView::connectionLine() const
 QList<std::tuple<QString, bool, QString>> StationView::equipment() const
 {
     QList<std::tuple<QString, bool, QString>> out;
-    if (radio_) {
-        for (const StationRadio::Device &device : radio_->devices())
+    if (equipment_) {
+        for (const StationEquipment::Device &device : equipment_->devices())
             out.append({device.name, device.answering, device.line});
     }
     return out;
@@ -144,5 +144,5 @@ QList<std::tuple<QString, bool, QString>> StationView::equipment() const
 
 std::optional<AzEl> StationView::antennaDirection() const
 {
-    return radio_ ? radio_->antennaDirection() : std::nullopt;
+    return equipment_ ? equipment_->antennaDirection() : std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kiss/kissclient.h"
+#include "equipment/equipmentview.h"
 #include "station/operatorswitches.h"
 #include "station/stationconfig.h"
 #include "track/elements.h"
@@ -19,7 +20,7 @@
 
 class KissLink;
 class Selection;
-class StationRadio;
+class StationEquipment;
 struct ProgramState;
 
 // The station's figures as they stand.
@@ -53,7 +54,7 @@ struct TakenFrame {
 // goes through Station's public slots, like an operator's click.
 //
 // The view lives as long as its Station; every accessor returns the value as it is now.
-class StationView : public QObject {
+class StationView : public QObject, public EquipmentView {
     Q_OBJECT
 
 public:
@@ -62,21 +63,21 @@ public:
 
     // The station: call sign, position (height in km), directory and conf.ini as read at start.
     QString callSign() const;
-    StationSite site() const;
-    QString stationDir() const;
+    StationSite site() const override;
+    QString stationDir() const override;
     const SettingsFromFile &confSettings() const;
     QString elementSetFile() const; // TLEFILE, resolved; empty when none is set
 
     // The satellites of the element-set file in its order, and the one selected (or asked for).
     QStringList satellites() const;
-    QString selectedName() const;
+    QString selectedName() const override;
     QString selectedNorad() const;
-    const OrbitalElements &selectedElements() const;
+    const OrbitalElements &selectedElements() const override;
     // The elements of a listed satellite; nothing for a name that is not listed.
     std::optional<OrbitalElements> elementsOf(const QString &name) const;
     // The listed satellites that sat_app.ini names, in the catalogue's order (read when asked).
     QStringList catalogueSatellites() const;
-    bool isSelecting() const;
+    bool isSelecting() const override;
 
     // Where the selected satellite stood at the last tracking second; `trackComputed` is false while
     // there was nothing to compute from (no elements), the values then being those of before.
@@ -93,7 +94,7 @@ public:
     // and where the antenna looks.
     QList<std::tuple<QString, bool, QString>> equipment() const;
     std::optional<AzEl> antennaDirection() const;
-    void setRadio(const StationRadio &radio) { radio_ = &radio; } // once, by the station
+    void setEquipment(const StationEquipment &equipment) { equipment_ = &equipment; } // once, by the station
 
     KissState linkState() const;
     QString kissRemote() const;     // "host:port" as configured
@@ -109,5 +110,5 @@ private:
     const KissLink &link_;
     const UploadPipeline &uploads_;
     const Selection &selection_;
-    const StationRadio *radio_ = nullptr;
+    const StationEquipment *equipment_ = nullptr;
 };

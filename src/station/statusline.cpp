@@ -1,8 +1,12 @@
 #include "station/statusline.h"
 
+#include "station/stationview.h"
+
+#include "common/displaytext.h"
+
 QString StatusLineText(const StationFigures &f)
 {
-    const QString elevation = f.elevation ? QString::number(*f.elevation, 'f', 1) + QChar(0x00B0) : QStringLiteral("\u2013");
+    const QString elevation = f.elevation ? DegreesText(*f.elevation) : QStringLiteral("\u2013");
     QString tail = f.dropped > 0 ? QStringLiteral(", dropped %1").arg(f.dropped) : QString();
     if (f.uploadsOff)
         tail += QStringLiteral(", uploads off");
@@ -18,4 +22,21 @@ QString StatusLineText(const StationFigures &f)
     for (const QString &device : f.devices)
         line += QStringLiteral("\n  ") + device;
     return line;
+}
+
+StationFigures FiguresOf(const StationView &view)
+{
+    const StationCounters counters = view.counters();
+    StationFigures f;
+    f.received = counters.received;
+    f.logged = counters.logged;
+    f.queued = counters.queued;
+    f.uploaded = counters.uploads.HttpPostOk;
+    f.dropped = counters.uploads.dropped;
+    f.uploadsOff = !view.switches().uploadAllowed;
+    f.satellite = view.selectedName();
+    f.elevation = view.trackComputed() ? std::optional(view.track().SatElevation) : std::nullopt;
+    for (const auto &[name, answering, line] : view.equipment())
+        f.devices.append(line);
+    return f;
 }

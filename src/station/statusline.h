@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class StationView;
+
 // What the periodic headless status line reports.
 struct StationFigures {
     qint64 received = 0;
@@ -20,3 +22,6 @@ struct StationFigures {
 };
 
 QString StatusLineText(const StationFigures &figures);
+
+// The figures as the station's view has them now; the next pass is left to the caller.
+StationFigures FiguresOf(const StationView &view);

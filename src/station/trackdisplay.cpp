@@ -1,5 +1,6 @@
 #include "station/trackdisplay.h"
 
+#include "common/displaytext.h"
 #include "timeutil/datepattern.h"
 
 #include <cmath>
@@ -10,17 +11,6 @@ constexpr quint32 AboveHorizonColour = 0x006400;
 constexpr quint32 BelowHorizonColour = 0x000000;
 constexpr double MaxTleAgeDays = 60;
 
-// Fixed decimals, rounded, with the locale's decimal separator.
-QString Decimal(double value, int decimals, const QLocale &locale)
-{
-    return QString::number(value, 'f', decimals).replace(u'.', locale.decimalPoint());
-}
-
-QString Degrees(double value, int decimals, const QLocale &locale)
-{
-    return Decimal(value, decimals, locale) + u'°';
-}
-
 // Half-way values go to the even neighbour.
 QString WholePercent(double value)
 {
@@ -29,7 +19,7 @@ QString WholePercent(double value)
 
 QString Hemisphere(double value, QChar negative, QChar positive, const QLocale &locale)
 {
-    return Degrees(std::fabs(value), 2, locale) + (value < 0 ? negative : positive);
+    return DegreesText(std::fabs(value), 2, locale) + (value < 0 ? negative : positive);
 }
 
 } // namespace
@@ -52,8 +42,8 @@ LookAngleLine LookAngleLineOf(const TrackState &track, const QLocale &locale)
         look.colour = BelowHorizonColour;
         return look;
     }
-    look.text = QStringLiteral("Az: ") + Degrees(track.SatAzimuth, 1, locale) + separator
-        + QStringLiteral("El: ") + Degrees(track.SatElevation, 1, locale) + separator
+    look.text = QStringLiteral("Az: ") + DegreesText(track.SatAzimuth, 1, locale) + separator
+        + QStringLiteral("El: ") + DegreesText(track.SatElevation, 1, locale) + separator
         + QStringLiteral("Sun: ") + WholePercent(track.Illumination) + separator
         + Hemisphere(track.SubSatLon, u'W', u'E', locale) + separator
         + Hemisphere(track.SubSatLat, u'S', u'N', locale);
@@ -67,5 +57,5 @@ QString ElementAgeText(double tleAge, const QLocale &locale)
 {
     if (tleAge > MaxTleAgeDays)
         return QStringLiteral("TLE's are too old");
-    return QStringLiteral("TLE's are ") + Decimal(tleAge, 1, locale) + QStringLiteral(" days old");
+    return QStringLiteral("TLE's are ") + DecimalText(tleAge, 1, locale) + QStringLiteral(" days old");
 }

@@ -2,6 +2,7 @@
 #include "station/station.h"
 
 #include "station/programstate.h"
+#include "station/stationview.h"
 #include "station/trackdisplay.h"
 #include "kiss/kisslink.h"
 #include "upload/uploadpipeline.h"
@@ -23,9 +24,9 @@ void Station::runTrackingCycle()
     const QDateTime utc = UtcNow(clock_);
     const CycleTime time{utc.date().day(), utc.date().month(), utc.date().year(),
                          utc.time().hour(), utc.time().minute(), utc.time().second()};
-    const StationSite site{s.config.QthLat, s.config.QthLong, s.config.QthHeight};
+    const StationSite site = view().site();
     const CycleResult result =
-        TrackingCycle(s.satellite.CurrentElements, site, s.AttitudeLon, s.AttitudeLat, time, s.track);
+        TrackingCycle(s.satellite.CurrentElements, site, 0, 0, time, s.track);
     const double ageDays = result.DayNumber + result.DayFraction - result.EpochDay;
     s.elementAgeDays = result.Computed ? std::optional(ageDays) : std::nullopt;
 

@@ -2,8 +2,8 @@
 
 #include "statuspage/skysvg.h"
 #include "statuspage/webtext.h"
-#include "station/passcells.h"
-#include "station/passforecast.h"
+#include "passes/passcells.h"
+#include "passes/passforecast.h"
 
 #include <QCryptographicHash>
 #include <QTimeZone>
@@ -99,7 +99,8 @@ QString StationSection(const StatusSnapshot &s)
                           {QStringLiteral("Position"), QStringLiteral("%1, %2, %3 m")
                                                            .arg(DegreesText(s.latitude, 4), DegreesText(s.longitude, 4),
                                                                 QString::number(s.heightMetres, 'f', 0))},
-                          {QStringLiteral("Directory"), QStringLiteral("<span class=\"mono\">%1</span>").arg(E(s.stationDir))}}));
+                          {QStringLiteral("Directory"), QStringLiteral("<span class=\"mono\">%1</span>").arg(E(s.stationDir))},
+                          {QStringLiteral("Orbit model"), E(s.orbitModel)}}));
 }
 
 QString LinkSection(const StatusSnapshot &s)

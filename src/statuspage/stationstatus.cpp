@@ -3,7 +3,7 @@
 #include "statuspage/processsummary.h"
 #include "statuspage/webtext.h"
 #include "station/stationview.h"
-#include "station/unattended.h"
+#include "passes/unattended.h"
 #include "common/text.h"
 #include "timeutil/clock.h"
 
@@ -47,6 +47,7 @@ StatusSnapshot StationStatus::build() const
     s.longitude = site.QthLong;
     s.heightMetres = site.QthHeight * 1000;
     s.stationDir = view_.stationDir();
+    s.orbitModel = QString::fromLatin1(TrackModelName(site.Model));
 
     s.kissRemote = view_.kissRemote();
     s.kissState = ConnectionStateText(view_.linkState()).text;

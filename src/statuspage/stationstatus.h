@@ -1,7 +1,7 @@
 #pragma once
 
 #include "statuspage/statusserver.h"
-#include "station/passforecast.h"
+#include "passes/passforecast.h"
 
 #include <QElapsedTimer>
 #include <QList>

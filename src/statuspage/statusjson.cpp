@@ -122,7 +122,7 @@ QByteArray StatusJson(const StatusSnapshot &s)
 {
     const QByteArray station = Object({{"callSign", Text(s.callSign)}, {"latitude", Number(s.latitude, 5)},
                                        {"longitude", Number(s.longitude, 5)}, {"heightMetres", Number(s.heightMetres, 1)},
-                                       {"directory", Text(s.stationDir)}});
+                                       {"directory", Text(s.stationDir)}, {"orbitModel", Text(s.orbitModel)}});
     const QByteArray kiss = Object({{"remote", Text(s.kissRemote)}, {"state", Text(s.kissState)},
                                     {"connected", Bool(s.kissConnected)}, {"line", Text(s.connectionLine)}});
     const QByteArray satellite = Object({{"name", Text(s.satellite)}, {"noradId", Text(s.noradId)},

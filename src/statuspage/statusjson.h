@@ -4,5 +4,5 @@
 
 #include <QByteArray>
 
-// The snapshot as one JSON object for scripts (the layout is documented in README).
+// The snapshot as one JSON object for scripts (the layout is documented in docs/statuspage.md).
 QByteArray StatusJson(const StatusSnapshot &snapshot);

@@ -76,6 +76,7 @@ struct StatusSnapshot {
     double longitude = 0;
     double heightMetres = 0;
     QString stationDir;
+    QString orbitModel;     // "PLAN13" or "SGP4"
 
     QString kissRemote;     // "host:port"
     QString kissState;      // "Connected", "Connecting", ...

@@ -1,6 +1,7 @@
 #include "tle/elementsetrefresh.h"
 
 #include "common/files.h"
+#include "omm/elementtext.h"
 #include "tle/elementsetdownload.h"
 #include "tle/tlelog.h"
 
@@ -8,17 +9,22 @@
 
 namespace {
 
-QString FaultText(ElementCheckFault fault)
+QString FaultText(const ElementCheckResult &check)
 {
-    switch (fault) {
+    switch (check.Fault) {
     case ElementCheckFault::Empty:
         return QStringLiteral("empty answer");
     case ElementCheckFault::HtmlPage:
         return QStringLiteral("a web page, not element sets");
     case ElementCheckFault::NoElementLines:
         return QStringLiteral("no element lines in the answer");
+    case ElementCheckFault::NoNameLines:
+        return QStringLiteral("element sets without name lines (two-line form); the station needs the three-line form "
+                              "with a name line above each set, or OMM");
     case ElementCheckFault::Truncated:
         return QStringLiteral("the answer is cut off");
+    case ElementCheckFault::Malformed:
+        return QStringLiteral("the answer cannot be read: ") + QString::fromStdString(check.FaultDetail);
     case ElementCheckFault::NoValidSet:
         return QStringLiteral("no usable element set (complete, correct checksums, numbers in range)");
     case ElementCheckFault::None:
@@ -33,17 +39,6 @@ QString UrlList(const QList<QUrl> &urls)
     for (const QUrl &url : urls)
         texts << url.toDisplayString();
     return texts.join(QStringLiteral(", "));
-}
-
-QByteArray FileText(const std::vector<CheckedElementSet> &sets)
-{
-    QByteArray text;
-    for (const CheckedElementSet &checked : sets) {
-        const ElementSet &set = checked.Set;
-        for (const std::string *line : {&set.Name, &set.Line1, &set.Line2})
-            text += QByteArray::fromStdString(*line) + "\r\n";
-    }
-    return text;
 }
 
 } // namespace
@@ -83,8 +78,8 @@ void ElementSetRefresh::collect(int index, const QByteArray &body, const QString
 {
     download_->deleteLater();
     download_ = nullptr;
-    const ElementCheckResult check = CheckElementSets(body.toStdString());
-    const QString why = !error.isEmpty() ? error : FaultText(check.Fault);
+    const ElementCheckResult check = CheckElementText(body);
+    const QString why = !error.isEmpty() ? error : FaultText(check);
     if (!why.isEmpty()) {
         conclude(QStringLiteral("%1 (%2)").arg(why, urls_.at(index).toDisplayString()));
         return;
@@ -138,7 +133,7 @@ void ElementSetRefresh::conclude(const QString &failure)
 
 bool ElementSetRefresh::replaceFile(const std::vector<CheckedElementSet> &sets, QString &error) const
 {
-    const QString failed = WriteWholeFile(tleFilePath_, FileText(sets));
+    const QString failed = WriteWholeFile(tleFilePath_, ElementFileText(sets));
     if (!failed.isEmpty())
         error = QStringLiteral("cannot write ") + failed;
     return failed.isEmpty();

@@ -4,7 +4,13 @@
 // Positions are compared with other stations', so these keep their exact definitions (including
 // the clamping of DegAsin/DegAcos and the fixed value of DegTan at 90 and 270 degrees).
 
+#include <numbers>
+
 inline constexpr double DegreesPerRadian = 57.29577951309679;
+inline constexpr double Pi = std::numbers::pi;
+inline constexpr double TwoPi = 2 * Pi;
+inline constexpr double RadiansPerDegree = Pi / 180;
+inline constexpr double SecondsPerDay = 86400;
 
 double DegSin(double a);
 double DegCos(double a);

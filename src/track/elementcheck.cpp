@@ -1,7 +1,11 @@
 #include "track/elementcheck.h"
 
+#include "track/timebase.h"
+
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <span>
@@ -98,6 +102,8 @@ std::optional<SkippedElementSet> Judge(const Group &g, ElementSet &set)
     return std::nullopt;
 }
 
+// A group ends where a name line begins, and after a "1 " line followed by a "2 " line: element lines
+// beyond a whole pair belong to a set whose name line is missing, not to the set above.
 std::vector<Group> GroupsOf(const std::vector<TextLine> &lines)
 {
     std::vector<Group> groups;
@@ -107,13 +113,39 @@ std::vector<Group> GroupsOf(const std::vector<TextLine> &lines)
         if (!IsElementLine(lines[i].text))
             g.name = &lines[i++];
         const std::size_t first = i;
-        while (i < lines.size() && IsElementLine(lines[i].text))
+        while (i < lines.size() && IsElementLine(lines[i].text)) {
+            const bool wholePair = i - first == 1 && lines[first].text[0] == '1' && lines[i].text[0] == '2';
             ++i;
+            if (wholePair)
+                break;
+        }
         g.elements = std::span<const TextLine>(lines.data() + first, i - first);
         groups.push_back(g);
     }
     return groups;
 }
+
+// The usable sets in text order; of sets with one name the first, a second one told once.
+class ValidSets {
+public:
+    explicit ValidSets(ElementCheckResult &result) : result_(result) {}
+
+    void Add(ElementSet &&set, int line, int record)
+    {
+        const auto [first, isNew] = firstPlaceOf_.emplace(set.Name, PlaceText(line, record));
+        if (isNew) {
+            result_.Valid.push_back({std::move(set), line, record});
+        } else if (toldTwice_.insert(set.Name).second) {
+            result_.Skipped.push_back(
+                {line, set.Name, "a second set of this name; the first (" + first->second + ") is used", record});
+        }
+    }
+
+private:
+    ElementCheckResult &result_;
+    std::map<std::string, std::string> firstPlaceOf_; // name -> place of its set in use
+    std::set<std::string> toldTwice_;
+};
 
 // The last set lacks lines, or its last element line was cut short.
 bool EndsInsideSet(const std::vector<Group> &groups)
@@ -138,25 +170,18 @@ ElementCheckResult CheckElementSets(const std::string &text)
         return result;
     }
     const std::vector<Group> groups = GroupsOf(lines);
-    std::map<std::string, int> firstLineOf; // name -> line of its set in use
-    std::set<std::string> toldTwice;
+    ValidSets valid(result);
     for (const Group &g : groups) {
         ElementSet set;
-        if (auto skipped = Judge(g, set)) {
+        if (auto skipped = Judge(g, set))
             result.Skipped.push_back(std::move(*skipped));
-            continue;
-        }
-        const auto [first, isNew] = firstLineOf.emplace(set.Name, g.name->number);
-        if (isNew) {
-            result.Valid.push_back({std::move(set), g.name->number});
-        } else if (toldTwice.insert(set.Name).second) {
-            result.Skipped.push_back({g.name->number, set.Name,
-                                      "a second set of this name; the first (line " + std::to_string(first->second)
-                                          + ") is used"});
-        }
+        else
+            valid.Add(std::move(set), g.name->number, 0);
     }
     if (std::none_of(lines.begin(), lines.end(), [](const TextLine &l) { return IsElementLine(l.text); }))
         result.Fault = ElementCheckFault::NoElementLines;
+    else if (std::none_of(groups.begin(), groups.end(), [](const Group &g) { return g.name != nullptr; }))
+        result.Fault = ElementCheckFault::NoNameLines;
     else if (EndsInsideSet(groups))
         result.Fault = ElementCheckFault::Truncated;
     else if (result.Valid.empty())
@@ -164,8 +189,47 @@ ElementCheckResult CheckElementSets(const std::string &text)
     return result;
 }
 
+ElementCheckResult CheckOmmRecords(const std::vector<OmmRecord> &records)
+{
+    ElementCheckResult result;
+    ValidSets valid(result);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const int number = static_cast<int>(i) + 1;
+        ElementSet set;
+        if (auto fault = ReadOmmRecord(records[i], set))
+            result.Skipped.push_back({0, OmmRecordName(records[i]), std::move(*fault), number});
+        else
+            valid.Add(std::move(set), 0, number);
+    }
+    if (result.Valid.empty())
+        result.Fault = ElementCheckFault::NoValidSet;
+    return result;
+}
+
+std::string PlaceText(int line, int record)
+{
+    return record > 0 ? "record " + std::to_string(record) : "line " + std::to_string(line);
+}
+
 std::string SkippedSetText(const SkippedElementSet &skipped)
 {
-    const std::string what = skipped.Name.empty() ? std::string("element lines") : '"' + skipped.Name + '"';
-    return "line " + std::to_string(skipped.Line) + ": " + what + " skipped: " + skipped.Reason;
+    const std::string what = skipped.Name.empty() ? std::string(skipped.Record > 0 ? "a record" : "element lines")
+                                                  : '"' + skipped.Name + '"';
+    return PlaceText(skipped.Line, skipped.Record) + ": " + what + " skipped: " + skipped.Reason;
+}
+
+std::vector<std::string> FutureEpochTexts(const std::vector<CheckedElementSet> &sets, UtcSeconds now)
+{
+    std::vector<std::string> texts;
+    const CycleTime time = CycleTimeAt(now);
+    for (const CheckedElementSet &checked : sets) {
+        const double ahead = -ElapsedDaysOf(TimeBaseOf(time, checked.Set.Elements.Epoch));
+        if (ahead <= 1)
+            continue;
+        char days[32];
+        std::snprintf(days, sizeof days, "%.1f", ahead);
+        texts.push_back(PlaceText(checked.Line, checked.Record) + ": \"" + checked.Set.Name + "\" has an epoch "
+                        + days + " days ahead of the clock; it is used, but its source or this clock is wrong");
+    }
+    return texts;
 }

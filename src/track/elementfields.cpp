@@ -1,13 +1,14 @@
 #include "track/elementfields.h"
 
 #include <charconv>
-
-namespace {
+#include <string>
 
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
+
+namespace {
 
 std::string_view TrimBlanks(std::string_view text)
 {
@@ -85,4 +86,24 @@ std::optional<int> ReadWholeNumber(std::string_view text)
     if (text.empty() || !IsDigit(text.front()) || error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return negative ? -value : value;
+}
+
+std::optional<double> ReadExponentField(std::string_view field)
+{
+    if (field.size() != 8)
+        return std::nullopt;
+    const auto isSign = [](char c) { return c == ' ' || c == '+' || c == '-'; };
+    if (!isSign(field[0]) || !isSign(field[6]) || !(IsDigit(field[7]) || field[7] == ' '))
+        return std::nullopt;
+    // Written out as a decimal and read at once, the value is the nearest double, as from any other layout.
+    std::string text = field[0] == '-' ? "-0." : "0.";
+    for (const char c : field.substr(1, 5)) {
+        if (!IsDigit(c) && c != ' ')
+            return std::nullopt;
+        text += c == ' ' ? '0' : c;
+    }
+    text += std::string("e") + (field[6] == '-' ? '-' : '+') + (field[7] == ' ' ? '0' : field[7]);
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
 }

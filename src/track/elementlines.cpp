@@ -1,22 +1,14 @@
 #include "track/elementlines.h"
 
+#include "track/cataloguenumber.h"
 #include "track/elementfields.h"
+#include "track/elementlimits.h"
 
-#include <cmath>
 #include <initializer_list>
-#include <numbers>
 
 namespace {
 
 constexpr std::size_t LineLength = 69;
-constexpr double MaxMeanMotion = 17;     // revolutions a day; a faster orbit would run inside the Earth
-constexpr double EarthMu = 398600.4418;  // km^3/s^2
-constexpr double EarthRadius = 6378.137; // km, equatorial
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 std::string Ordinal(int line)
 {
@@ -49,22 +41,6 @@ std::optional<ElementLineFault> CheckLayout(std::string_view text, int line, std
     return std::nullopt;
 }
 
-// Five digits (leading blanks allowed), or a letter and four digits.
-bool IsCatalogueNumber(std::string_view field)
-{
-    if (field.size() == 5 && field[0] >= 'A' && field[0] <= 'Z')
-        field.remove_prefix(1);
-    while (!field.empty() && field.front() == ' ')
-        field.remove_prefix(1);
-    if (field.empty())
-        return false;
-    for (const char c : field) {
-        if (!IsDigit(c))
-            return false;
-    }
-    return true;
-}
-
 // Blank, or a whole number.
 bool IsBlankOrWhole(std::string_view field)
 {
@@ -72,30 +48,43 @@ bool IsBlankOrWhole(std::string_view field)
 }
 
 // A number that must fill its columns of element line `which` and lie in [low, high].
-std::optional<ElementLineFault> CheckNumber(std::string_view line, int which, int first, int last, const char *what,
-                                            double low, double high)
+std::optional<ElementLineFault> CheckNumber(std::string_view line, int which, int first, int last,
+                                            const ElementRange &range)
 {
     const std::string_view field = Columns(line, first, last);
     const std::string where = " (columns " + std::to_string(first) + "-" + std::to_string(last) + ")";
     if (!IsCompleteNumber(field))
-        return Fault(which, std::string(what) + " \"" + std::string(field) + "\" is not a number" + where);
-    const double value = ReadDecimal(field);
-    if (value < low || value > high)
-        return Fault(which, std::string(what) + " " + std::string(field.substr(field.find_first_not_of(' ')))
+        return Fault(which, std::string(range.what) + " \"" + std::string(field) + "\" is not a number" + where);
+    if (!range.Holds(ReadDecimal(field)))
+        return Fault(which, std::string(range.what) + " " + std::string(field.substr(field.find_first_not_of(' ')))
                                 + " is out of range" + where);
+    return std::nullopt;
+}
+
+// A number in the element lines' exponent form, such as " 46269-4" for 0.46269e-4.
+std::optional<ElementLineFault> CheckExponentField(std::string_view line, int first, const char *what)
+{
+    const std::string_view field = Columns(line, first, first + 7);
+    if (!ReadExponentField(field))
+        return Fault(1, std::string(what) + " \"" + std::string(field) + "\" is not a number (columns "
+                            + std::to_string(first) + "-" + std::to_string(first + 7) + ")");
     return std::nullopt;
 }
 
 std::optional<ElementLineFault> CheckFirstLineFields(std::string_view line)
 {
-    if (!IsCatalogueNumber(Columns(line, 3, 7)))
+    if (!ReadElementLineNumber(Columns(line, 3, 7)))
         return Fault(1, "catalogue number \"" + std::string(Columns(line, 3, 7)) + "\" is not a number");
     const std::string_view year = Columns(line, 19, 20);
     if (!IsDigit(year[0]) || !IsDigit(year[1]))
         return Fault(1, "epoch year \"" + std::string(year) + "\" is not two digits");
-    if (auto fault = CheckNumber(line, 1, 21, 32, "epoch day", 1, 366.99999999))
+    if (auto fault = CheckNumber(line, 1, 21, 32, EpochDayRange))
         return fault;
-    if (auto fault = CheckNumber(line, 1, 34, 43, "mean motion derivative", -1, 1))
+    if (auto fault = CheckNumber(line, 1, 34, 43, MeanMotionDotRange))
+        return fault;
+    if (auto fault = CheckExponentField(line, 45, "second mean motion derivative"))
+        return fault;
+    if (auto fault = CheckExponentField(line, 54, "drag term"))
         return fault;
     if (!IsBlankOrWhole(Columns(line, 65, 68)))
         return Fault(1, "element set number \"" + std::string(Columns(line, 65, 68)) + "\" is not a number");
@@ -106,16 +95,15 @@ std::optional<ElementLineFault> CheckSecondLineFields(std::string_view line)
 {
     const struct {
         int first, last;
-        const char *what;
-        double low, high;
+        const ElementRange &range;
     } angles[] = {
-        {9, 16, "inclination", 0, 180},
-        {18, 25, "right ascension of the node", 0, 360},
-        {35, 42, "argument of perigee", 0, 360},
-        {44, 51, "mean anomaly", 0, 360},
+        {9, 16, InclinationRange},
+        {18, 25, RaanRange},
+        {35, 42, ArgPerigeeRange},
+        {44, 51, MeanAnomalyRange},
     };
     for (const auto &a : angles) {
-        if (auto fault = CheckNumber(line, 2, a.first, a.last, a.what, a.low, a.high))
+        if (auto fault = CheckNumber(line, 2, a.first, a.last, a.range))
             return fault;
     }
     const std::string_view eccentricity = Columns(line, 27, 33);
@@ -123,30 +111,39 @@ std::optional<ElementLineFault> CheckSecondLineFields(std::string_view line)
         if (!IsDigit(c))
             return Fault(2, "eccentricity \"" + std::string(eccentricity) + "\" is not seven digits");
     }
-    if (auto fault = CheckNumber(line, 2, 53, 63, "mean motion", 0, MaxMeanMotion))
+    if (auto fault = CheckNumber(line, 2, 53, 63, MeanMotionRange))
         return fault;
-    if (ReadDecimal(Columns(line, 53, 63)) == 0)
-        return Fault(2, "mean motion is 0");
     if (!IsBlankOrWhole(Columns(line, 64, 68)))
         return Fault(2, "revolution number \"" + std::string(Columns(line, 64, 68)) + "\" is not a number");
     return std::nullopt;
 }
 
-// The perigee of an orbit with this mean motion (revolutions a day) and eccentricity, above the
-// Earth's equatorial radius, in km.
-double PerigeeHeight(double meanMotion, double eccentricity)
+// Columns 10-17, "98067A  ", as "1998-067A"; empty when they hold no designator.
+std::string ObjectIdOf(std::string_view line)
 {
-    const double radiansPerSecond = meanMotion * 2 * std::numbers::pi / 86400;
-    const double semiMajorAxis = std::cbrt(EarthMu / (radiansPerSecond * radiansPerSecond));
-    return semiMajorAxis * (1 - eccentricity) - EarthRadius;
+    const std::string_view year = Columns(line, 10, 11);
+    const std::string_view launch = Columns(line, 12, 14);
+    std::string piece(Columns(line, 15, 17));
+    std::erase(piece, ' ');
+    for (const char c : std::string(year) + std::string(launch)) {
+        if (!IsDigit(c))
+            return {};
+    }
+    return (year < "57" ? "20" : "19") + std::string(year) + "-" + std::string(launch) + piece;
 }
 
 void ReadFirstLine(std::string_view line, ElementSet &set)
 {
     set.Line1 = line;
-    set.NoradNumber = Columns(line, 3, 7);
+    const std::optional<long> number = ReadElementLineNumber(Columns(line, 3, 7));
+    set.NoradNumber = number ? CatalogueNumberText(*number) : std::string(Columns(line, 3, 7));
+    set.Classification = std::string(Columns(line, 8, 8) == " " ? "" : Columns(line, 8, 8));
+    set.ObjectId = ObjectIdOf(line);
     set.Elements.Epoch = ReadDecimal(Columns(line, 19, 33));
     set.Elements.MeanMotionDot = ReadDecimal(Columns(line, 34, 43));
+    set.Elements.MeanMotionDDot = ReadExponentField(Columns(line, 45, 52)).value_or(0);
+    set.Elements.Bstar = ReadExponentField(Columns(line, 54, 61)).value_or(0);
+    set.EphemerisType = ReadWholeNumber(Columns(line, 63, 63)).value_or(0);
     set.ElementNumber = static_cast<short>(ReadWholeNumber(Columns(line, 66, 68)).value_or(0));
 }
 
@@ -176,6 +173,14 @@ int ElementLineChecksum(std::string_view line)
     return sum % 10;
 }
 
+ElementSet ElementSetOfLines(std::string_view line1, std::string_view line2)
+{
+    ElementSet set;
+    ReadFirstLine(line1, set);
+    ReadSecondLine(line2, set);
+    return set;
+}
+
 std::optional<ElementLineFault> ReadElementLines(std::string_view line1, std::string_view line2, ElementSet &set)
 {
     if (auto fault = CheckLayout(line1, 1, {2, 9, 18, 33, 44, 53, 62, 64}))
@@ -189,13 +194,9 @@ std::optional<ElementLineFault> ReadElementLines(std::string_view line1, std::st
                             + std::string(Columns(line1, 3, 7)));
     if (auto fault = CheckSecondLineFields(line2))
         return fault;
-    ElementSet read;
-    ReadFirstLine(line1, read);
-    ReadSecondLine(line2, read);
-    const double perigee = PerigeeHeight(read.Elements.MeanMotion, read.Elements.Eccentricity);
-    if (perigee < 0)
-        return Fault(2, "perigee " + std::to_string(static_cast<long>(std::lround(-perigee)))
-                            + " km below the Earth's surface");
+    ElementSet read = ElementSetOfLines(line1, line2);
+    if (auto fault = OrbitFault(read.Elements))
+        return Fault(2, *fault);
     read.Name = std::move(set.Name);
     set = std::move(read);
     return std::nullopt;

@@ -16,6 +16,10 @@ struct ElementLineFault {
 // digits, each '-' counting 1, modulo 10.
 int ElementLineChecksum(std::string_view line);
 
+// The fields of two element lines as they stand, unchecked: for files made to test an orbit model
+// with sets that a station would refuse.
+ElementSet ElementSetOfLines(std::string_view line1, std::string_view line2);
+
 // Checks the two element lines of one set and reads them into `set` (Line1, Line2, NoradNumber,
 // ElementNumber and the orbital elements). The lines must carry trailing blanks no more.
 // Checked: 69 columns each, the checksum digit, the blanks between the fields, one catalogue

@@ -12,7 +12,11 @@ struct ElementReadResult {
     int SetsRead = 0;                       // records filled
     int FirstIgnoredLine = 0;               // the name line of the first usable set beyond the
                                             // table's capacity, which was ignored with the rest; 0: none
+    int FirstIgnoredRecord = 0;             // the same for a mean-element message's record
 };
+
+// Fills `table` with the usable sets of a checked text, in their order, as far as it holds them.
+ElementReadResult ReadElementSets(ElementCheckResult check, ElementTable &table);
 
 // Fills `table` from the whole content of an element-set file in three-line form (a name line,
 // then the "1 " and "2 " lines), as CheckElementSets sorts it: the usable sets in file order, a

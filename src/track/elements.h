@@ -16,17 +16,23 @@ struct OrbitalElements {
     double MeanAnomalyAtEpoch = 0;  // degrees
     double MeanMotion = 0;          // revolutions per day
     double MeanMotionDot = 0;       // half the first derivative, revolutions per day squared
+    double MeanMotionDDot = 0;      // a sixth of the second derivative, revolutions per day cubed
     double RevAtEpoch = 0;
+    double Bstar = 0;               // SGP4's drag term, per Earth radius
 };
 
-// One satellite as read from the element-set file.
+// One satellite as read from the element-set file, in element lines or as a mean-element message:
+// both give the same record but for the lines themselves.
 struct ElementSet {
-    std::string Line1;
+    std::string Line1;        // the element lines as they stand; empty for a mean-element message
     std::string Line2;
-    std::string NoradNumber;  // columns 3-7 of Line1 as they stand
+    std::string NoradNumber;  // CatalogueNumberText of the catalogue number (alpha-5 as its number)
     std::string Name;
+    std::string ObjectId;     // international designator as "1998-067A"; empty when not given
+    std::string Classification; // "U", "C" or "S"
+    int EphemerisType = 0;
     short ElementNumber = 0;
-    OrbitalElements Elements; // from both element lines
+    OrbitalElements Elements;
 
     friend bool operator==(const ElementSet &, const ElementSet &) = default;
 };

@@ -1,14 +1,14 @@
 #include "track/lookangles.h"
 
 #include "track/anglemath.h"
+#include "track/earth.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr double EquatorialRadiusSquared = 40680631.59076899;  // 6378.137^2 km^2
-constexpr double PolarRadiusSquared = 40408715.536225;         // 6356.785^2 km^2
-constexpr double SubSatLatDivisor = 0.9993305525;
+constexpr double EquatorialRadiusSquared = Plan13Earth::EquatorialRadius * Plan13Earth::EquatorialRadius;
+constexpr double PolarRadiusSquared = Plan13Earth::PolarRadius * Plan13Earth::PolarRadius;
 
 } // namespace
 
@@ -43,7 +43,7 @@ SubSatPoint SubSatPointOf(const Vec3 &satGeocentric, double satDistance)
 {
     const double g = DegAsin(satGeocentric.z / satDistance);
     SubSatPoint point;
-    point.SubSatLat = DegAtan(DegTan(g / SubSatLatDivisor));
+    point.SubSatLat = DegAtan(DegTan(g / Plan13Earth::SubSatLatDivisor));
     const double j = DegAtan2(satGeocentric.y, satGeocentric.x);
     point.SubSatLon = j <= 180 ? j : j - 360;
     return point;

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "track/trackmodel.h"
 #include "track/vec3.h"
 
 // The station on the ellipsoid and the satellite as seen from it.
 
+// Where the station stands, and the orbit model it tracks with: every tracking function takes the
+// site, so the model chosen here is the one the whole station uses. The model also decides the
+// ellipsoid the site stands on (Plan 13's own, or WGS-84 with SGP4).
 struct StationSite {
     double QthLat = 0;     // degrees, north positive
     double QthLong = 0;    // degrees, east positive
     double QthHeight = 0;  // km above the ellipsoid
+    TrackModel Model = TrackModel::Plan13;
 };
 
 // Geocentric (Earth-fixed) position and local unit vectors of the station.

@@ -1,15 +1,23 @@
 #include "track/orbit.h"
 
 #include "track/anglemath.h"
+#include "track/earth.h"
 
 #include <cmath>
 
 namespace {
 
 constexpr double SecondsPerRadianDay = 13750.98708;  // 86400 / 2 pi
-constexpr double EarthGravity = 398600;              // km^3 / s^2
-constexpr double EarthJ2 = 0.00108263;
-constexpr double EarthRadius = 6378.137;             // km
+
+// Celestial to Earth-fixed: a rotation by the sidereal angle about the polar axis.
+Vec3 GeocentricOf(const Vec3 &celestial, double siderealAngle)
+{
+    const double c = DegCos(-siderealAngle);
+    const double s = DegSin(-siderealAngle);
+    return {c * celestial.x - s * celestial.y, s * celestial.x + c * celestial.y, celestial.z};
+}
+
+} // namespace
 
 Matrix3 OrbitMatrixOf(double argPerigee, double raan, double inclination)
 {
@@ -23,26 +31,16 @@ Matrix3 OrbitMatrixOf(double argPerigee, double raan, double inclination)
     return m;
 }
 
-// Celestial to Earth-fixed: a rotation by the sidereal angle about the polar axis.
-Vec3 GeocentricOf(const Vec3 &celestial, double siderealAngle)
-{
-    const double c = DegCos(-siderealAngle);
-    const double s = DegSin(-siderealAngle);
-    return {c * celestial.x - s * celestial.y, s * celestial.x + c * celestial.y, celestial.z};
-}
-
-} // namespace
-
 OrbitConstants OrbitConstantsOf(const OrbitalElements &elements)
 {
     const double e = elements.Eccentricity;
     const double n = elements.MeanMotion;
     const double nr = n / SecondsPerRadianDay;
     OrbitConstants k;
-    k.SemiMajorAxis0 = std::cbrt(EarthGravity / (nr * nr));
+    k.SemiMajorAxis0 = std::cbrt(Plan13Earth::Gravity / (nr * nr));
     k.SemiMinorAxis0 = k.SemiMajorAxis0 * std::sqrt(1 - e * e);
-    const double ratio = EarthRadius * k.SemiMajorAxis0 / (k.SemiMinorAxis0 * k.SemiMinorAxis0);
-    k.PrecessionConst = 360 * n * EarthJ2 * 1.5 * (ratio * ratio);
+    const double ratio = Plan13Earth::EquatorialRadius * k.SemiMajorAxis0 / (k.SemiMinorAxis0 * k.SemiMinorAxis0);
+    k.PrecessionConst = 360 * n * Plan13Earth::J2 * 1.5 * (ratio * ratio);
     const double ci = DegCos(elements.Inclination);
     k.NodeRate = -k.PrecessionConst * ci;
     k.PerigeeRate = k.PrecessionConst * (5 * (ci * ci) - 1) / 2;

@@ -28,6 +28,9 @@ struct OrbitState {
     Vec3 SatGeocentric;           // Earth-fixed: x to latitude 0 longitude 0, z to the north pole
 };
 
+// Orbit plane (x to perigee) to celestial coordinates, from angles in degrees.
+Matrix3 OrbitMatrixOf(double argPerigee, double raan, double inclination);
+
 // Needs a MeanMotion other than 0.
 OrbitConstants OrbitConstantsOf(const OrbitalElements &elements);
 

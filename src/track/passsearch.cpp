@@ -1,10 +1,14 @@
 #include "track/passsearch.h"
+#include "track/anglemath.h"
 
+#include "track/earth.h"
+#include "track/sgp4track.h"
 #include "track/trackingcycle.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -17,11 +21,6 @@ constexpr double PeakMargin = 5;  // degrees
 // Far below the horizon the samples may lie further apart, as long as the elevation cannot climb
 // back to within the margin in between.
 constexpr UtcSeconds LongestStep = 600;
-
-constexpr double Pi = 3.14159265358979323846;
-constexpr double EarthGravity = 398600.4418;      // km^3 / s^2
-constexpr double EarthRotation = 7.2921159e-5;    // rad / s
-constexpr double EarthEquatorRadius = 6378.137;   // km
 constexpr double SightRateSafety = 1.5;
 
 // An upper bound of how fast the line of sight to the satellite turns, degrees a second: its
@@ -32,11 +31,11 @@ double MaxSightRate(const OrbitalElements &e, const StationSite &site)
     if (!(e.MeanMotion > 0) || !(e.Eccentricity >= 0 && e.Eccentricity < 1))
         return std::numeric_limits<double>::infinity();  // no bound: every coarse step is taken
     const double n = e.MeanMotion * 2 * Pi / 86400;  // rad / s
-    const double a = std::cbrt(EarthGravity / (n * n));
+    const double a = std::cbrt(Wgs84::Gravity / (n * n));
     const double perigee = a * (1 - e.Eccentricity);
     const double apogee = a * (1 + e.Eccentricity);
-    const double speed = std::sqrt(EarthGravity * (2 / perigee - 1 / a)) + EarthRotation * apogee;
-    const double closest = std::max(perigee - EarthEquatorRadius - std::max(site.QthHeight, 0.0), 50.0);
+    const double speed = std::sqrt(Wgs84::Gravity * (2 / perigee - 1 / a)) + Wgs84::RotationRate * apogee;
+    const double closest = std::max(perigee - Wgs84::EquatorialRadius - std::max(site.QthHeight, 0.0), 50.0);
     return SightRateSafety * speed / closest * 180 / Pi;
 }
 
@@ -46,16 +45,24 @@ struct Sample {
     double azimuth = 0;
 };
 
+// The elevation and azimuth of TrackingCycle; with SGP4 from a model prepared once, and a moment the
+// model cannot give lies below the horizon.
 class Sampler {
 public:
     Sampler(const OrbitalElements &elements, const StationSite &site, double attitudeLon,
             double attitudeLat)
         : elements_(elements), site_(site), attitudeLon_(attitudeLon), attitudeLat_(attitudeLat)
     {
+        if (site.Model == TrackModel::Sgp4 && elements.MeanMotion != 0)
+            sgp4_.emplace(elements);
     }
 
     Sample At(UtcSeconds time) const
     {
+        if (sgp4_) {
+            const auto sight = sgp4_->At(Sgp4Track::ModelDayOfUtc(static_cast<double>(time)), site_);
+            return sight ? Sample{time, sight->Look.Elevation, sight->Look.Azimuth} : Sample{time, -90, 0};
+        }
         TrackState state;
         TrackingCycle(elements_, site_, attitudeLon_, attitudeLat_, CycleTimeAt(time), state);
         return {time, state.SatElevation, state.SatAzimuth};
@@ -66,6 +73,7 @@ private:
     const StationSite &site_;
     double attitudeLon_;
     double attitudeLat_;
+    std::optional<Sgp4Track> sgp4_;
 };
 
 // Gathers passes from samples given in time order, every second of each pass's edges included.

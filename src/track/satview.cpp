@@ -1,16 +1,14 @@
 #include "track/satview.h"
 
 #include "track/anglemath.h"
+#include "track/earth.h"
 #include "track/orbit.h"
+#include "track/sgp4track.h"
 #include "track/utcseconds.h"
 
 #include <cmath>
 
 namespace {
-
-constexpr double DegreesPerRadian = 57.29577951309679;
-constexpr double SecondsPerDay = 86400;
-constexpr double SiderealDegreesPerDay = 360.98564736629;  // the day-fraction term of the sidereal angle
 
 // Degrees per day to radians per second.
 double RadiansPerSecond(double degreesPerDay)
@@ -51,7 +49,7 @@ Vec3 CelestialVelocity(const OrbitalElements &elements, const OrbitConstants &co
 Vec3 GeocentricVelocity(const Vec3 &celestialVelocity, const Vec3 &geocentric, double siderealAngle)
 {
     const double c = DegCos(-siderealAngle), s = DegSin(-siderealAngle);
-    const double w = RadiansPerSecond(SiderealDegreesPerDay);
+    const double w = RadiansPerSecond(Plan13Earth::SiderealDegreesPerDay);
     const Vec3 turning = TurnedAboutZ(geocentric);
     return {c * celestialVelocity.x - s * celestialVelocity.y - w * turning.x,
             s * celestialVelocity.x + c * celestialVelocity.y - w * turning.y, celestialVelocity.z};
@@ -61,6 +59,8 @@ Vec3 GeocentricVelocity(const Vec3 &celestialVelocity, const Vec3 &geocentric, d
 
 SatView SatViewAt(const OrbitalElements &elements, const StationSite &site, double utcSeconds)
 {
+    if (site.Model == TrackModel::Sgp4)
+        return Sgp4SatView(Sgp4Track(elements), site, utcSeconds);
     const double whole = std::floor(utcSeconds);
     TimeBase base = TimeBaseOf(CycleTimeAt(static_cast<UtcSeconds>(whole)), elements.Epoch);
     base.DayFraction += (utcSeconds - whole) / SecondsPerDay;

@@ -19,4 +19,7 @@ struct SatView {
 // motion along the ellipse, the turning of node and perigee, the Earth's rotation under it),
 // projected on the line of sight. A difference of two ranges would do as well in theory but loses
 // digits to the short interval and follows the steps of the Kepler iteration.
+//
+// By the site's model: with SGP4 the station stands on WGS-84 and the range rate is the model's;
+// all zero when the model cannot give the moment.
 SatView SatViewAt(const OrbitalElements &elements, const StationSite &site, double utcSeconds);

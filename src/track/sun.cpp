@@ -1,12 +1,12 @@
 #include "track/sun.h"
 
 #include "track/anglemath.h"
+#include "track/earth.h"
 
 namespace {
 
 constexpr double SolarEpochDay = 4382;  // 1989-12-31 0 h UT
 constexpr double Obliquity = 23.4406;   // degrees
-constexpr double ShadowRadius = 6378.137;
 
 } // namespace
 
@@ -23,7 +23,7 @@ bool IsEclipsed(const Vec3 &sunVector, const Vec3 &satCelestial, double satDista
 {
     const double c = -Dot(satCelestial, sunVector) / satDistance;
     const double a = DegAcos(c);
-    return a < 90 && satDistance * DegSin(a) < ShadowRadius;
+    return a < 90 && satDistance * DegSin(a) < Plan13Earth::EquatorialRadius;
 }
 
 double IlluminationOf(double attitudeLon, double attitudeLat, const Matrix3 &orbitMatrix,

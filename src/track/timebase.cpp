@@ -1,6 +1,7 @@
 #include "track/timebase.h"
 
 #include "track/anglemath.h"
+#include "track/earth.h"
 
 #include <cmath>
 
@@ -50,5 +51,5 @@ double SiderealAngleOf(int dayNumber, double dayFraction)
 {
     const double t = (dayNumber + 2443509.5 - 2451545) / 36525;
     return Wrap360(100.460618375 + 36000.7700536083 * t + 0.0003879333 * t * t
-                   - t * t * t / 38710000 + 360.98564736629 * dayFraction);
+                   - t * t * t / 38710000 + Plan13Earth::SiderealDegreesPerDay * dayFraction);
 }

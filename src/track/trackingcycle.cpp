@@ -1,6 +1,7 @@
 #include "track/trackingcycle.h"
 
 #include "track/orbit.h"
+#include "track/sgp4track.h"
 #include "track/sun.h"
 
 #include <cmath>
@@ -19,6 +20,8 @@ CycleResult TrackingCycle(const OrbitalElements &current, const StationSite &sit
         state = TrackState{};
         return result;
     }
+    if (site.Model == TrackModel::Sgp4)
+        return Sgp4TrackingCycle(Sgp4Track(current), current, site, attitudeLon, attitudeLat, time, state);
 
     const OrbitConstants constants = OrbitConstantsOf(current);
     result.ElapsedDays = ElapsedDaysOf(base);

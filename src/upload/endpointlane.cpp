@@ -2,16 +2,13 @@
 
 #include "upload/httpanswer.h"
 
+#include "common/displaytext.h"
+
 namespace {
 
 QString UrlText(const QString &url)
 {
     return url.isEmpty() ? QStringLiteral("(SERVER not set)") : url;
-}
-
-QString TimeText(const QDateTime &when)
-{
-    return when.toUTC().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
 } // namespace
@@ -34,7 +31,7 @@ QString EndpointStatusText(const EndpointStatus &status)
                        .arg(status.retried)
                        .arg(status.queued);
     if (status.lastWhen.isValid())
-        text += QStringLiteral(", last %1 at %2").arg(status.lastStatus, TimeText(status.lastWhen));
+        text += QStringLiteral(", last %1 at %2").arg(status.lastStatus, UtcDateTimeText(status.lastWhen));
     text += QStringLiteral(", back-off %1 s").arg(QString::number(double(status.backoffMs) / 1000.0, 'f', 1));
     for (const QString &why : status.held)
         text += QStringLiteral(", held: ") + why;
@@ -55,6 +52,6 @@ QString OutageEndText(const EndpointLane &lane, qint64 queued)
     return QStringLiteral("upload endpoint %1 takes requests again after %2 failed attempt(s) since %3 UTC; %4 queued for it")
         .arg(UrlText(lane.url))
         .arg(lane.outageAttempts)
-        .arg(TimeText(lane.outageSince))
+        .arg(UtcDateTimeText(lane.outageSince))
         .arg(queued);
 }

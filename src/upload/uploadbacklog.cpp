@@ -18,11 +18,6 @@ qint64 SegmentBytesFor(qint64 capBytes)
     return std::clamp<qint64>(capBytes / 8, 4 * 1024, 1024 * 1024);
 }
 
-bool Settled(Delivery delivery)
-{
-    return delivery == Delivery::Done || delivery == Delivery::GivenUp;
-}
-
 // Which endpoints a stored request still goes to.
 struct Waiting {
     QString teamUrl;
@@ -56,9 +51,9 @@ void IdSpan::include(quint64 id)
     hi = std::max(hi, id);
 }
 
-QString LaneKey(Route route, const QString &teamUrl)
+QString LaneKey(UploadRoute route, const QString &teamUrl)
 {
-    return route == Route::Server ? QString() : teamUrl;
+    return route == UploadRoute::Server ? QString() : teamUrl;
 }
 
 UploadBacklog::UploadBacklog(TeamOf teamOf, SendableNow sendable, QObject *parent)
@@ -122,7 +117,7 @@ int UploadBacklog::add(UploadQueue::Entry entry)
     return dropped + (onDisk() ? enforceCap() : 0);
 }
 
-bool UploadBacklog::settle(quint64 id, Route route, Delivery delivery)
+bool UploadBacklog::settle(quint64 id, UploadRoute route, Delivery delivery)
 {
     const UploadQueue::Entry *entry = memory_.find(id);
     if (!entry) // dropped while it was on its way
@@ -135,7 +130,7 @@ bool UploadBacklog::settle(quint64 id, Route route, Delivery delivery)
         tidyDue_ = true;
     }
     if (onDisk && journal_) {
-        journal_->settle(id, left ? 'A' : route == Route::Server ? 'S' : 'T');
+        journal_->settle(id, left ? 'A' : route == UploadRoute::Server ? 'S' : 'T');
         takeJournalProblem();
     }
     return left;

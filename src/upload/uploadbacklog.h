@@ -68,7 +68,7 @@ public:
     // Queues a new request; returns how many old ones were dropped for it.
     int add(UploadQueue::Entry entry);
     // Settles one route of a queued request; returns whether the whole request left.
-    bool settle(quint64 id, Route route, Delivery delivery);
+    bool settle(quint64 id, UploadRoute route, Delivery delivery);
     // Reads requests back from disk for the endpoint `laneKey` (see LaneKey) when it runs short.
     void refill(const QString &laneKey);
     // Deletes the segments that hold nothing unsettled any more.
@@ -115,4 +115,4 @@ private:
 };
 
 // The key of an endpoint's counts: empty for the telemetry server, the URL for a team's.
-QString LaneKey(Route route, const QString &teamUrl);
+QString LaneKey(UploadRoute route, const QString &teamUrl);

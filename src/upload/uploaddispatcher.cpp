@@ -72,7 +72,7 @@ void UploadDispatcher::pump()
         return;
     // Reading back may add a team lane: lanes are taken by index.
     for (qsizetype i = 0; i < lanes_.size(); ++i) {
-        const Route route = i == 0 ? Route::Server : Route::Team;
+        const UploadRoute route = i == 0 ? UploadRoute::Server : UploadRoute::Team;
         if (!lanes_[i].paused() && lanes_[i].movedTo.isEmpty())
             backlog_->refill(LaneKey(route, lanes_[i].url));
         startPosts(lanes_[i], route);
@@ -80,12 +80,12 @@ void UploadDispatcher::pump()
     backlog_->tidy();
 }
 
-void UploadDispatcher::startPosts(EndpointLane &lane, Route route)
+void UploadDispatcher::startPosts(EndpointLane &lane, UploadRoute route)
 {
     if (lane.paused() || !lane.movedTo.isEmpty())
         return;
     const auto forLane = [&lane, route](const UploadQueue::Entry &e) {
-        return route == Route::Server || e.teamUrl == lane.url;
+        return route == UploadRoute::Server || e.teamUrl == lane.url;
     };
     UploadQueue &queue = backlog_->memory();
     while (lane.inFlight < settings_.parallel) {
@@ -124,7 +124,7 @@ QList<EndpointStatus> UploadDispatcher::endpoints() const
 {
     QList<EndpointStatus> states;
     for (qsizetype i = 0; i < lanes_.size(); ++i) {
-        const Route route = i == 0 ? Route::Server : Route::Team;
+        const UploadRoute route = i == 0 ? UploadRoute::Server : UploadRoute::Team;
         EndpointStatus status = StatusOf(lanes_[i], backlog_->pendingFor(LaneKey(route, lanes_[i].url)));
         if (!held_.isEmpty())
             status.held.append(held_);
@@ -187,7 +187,7 @@ void UploadDispatcher::onAnswer(const HttpAnswer &answer)
         return;
     const Post post = *found;
     posts_.erase(found);
-    const auto it = std::find_if(lanes_.begin() + (post.route == Route::Server ? 0 : 1), lanes_.end(),
+    const auto it = std::find_if(lanes_.begin() + (post.route == UploadRoute::Server ? 0 : 1), lanes_.end(),
                                  [&post](const EndpointLane &l) { return l.url == post.laneUrl; });
     EndpointLane &lane = *it;
     --lane.inFlight;
@@ -238,7 +238,7 @@ void UploadDispatcher::noteFailure(EndpointLane &lane, const HttpAnswer &answer)
 }
 
 // An endpoint that answers again after an outage says so once, with what waits for it.
-void UploadDispatcher::noteAnswered(EndpointLane &lane, Route route)
+void UploadDispatcher::noteAnswered(EndpointLane &lane, UploadRoute route)
 {
     if (lane.outageAttempts == 0)
         return;
@@ -264,13 +264,14 @@ void UploadDispatcher::noteRefusal(EndpointLane &lane, const HttpAnswer &answer)
 }
 
 // The endpoint's requests wait, and the new address is told once.
-void UploadDispatcher::noteMove(EndpointLane &lane, Route route, const HttpAnswer &answer)
+void UploadDispatcher::noteMove(EndpointLane &lane, UploadRoute route, const HttpAnswer &answer)
 {
     if (!lane.movedTo.isEmpty())
         return;
     lane.movedTo = answer.location.isEmpty() ? QStringLiteral("an address it did not give") : answer.location;
-    const QString who = route == Route::Server ? QStringLiteral("the server") : lane.url;
-    const QString setting = route == Route::Server ? QStringLiteral("SERVER") : QStringLiteral("its REPORT_URL_ line");
+    const QString who = route == UploadRoute::Server ? QStringLiteral("the server") : lane.url;
+    const QString setting =
+        route == UploadRoute::Server ? QStringLiteral("SERVER") : QStringLiteral("its REPORT_URL_ line");
     QString line = answer.notFollowed.isEmpty()
         ? QStringLiteral("%1 moved to %2: set %3 to it").arg(who, lane.movedTo, setting)
         : QStringLiteral("%1 redirects to %2, which is not followed (%3): set %4 to the address that takes the posts")

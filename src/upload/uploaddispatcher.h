@@ -91,20 +91,20 @@ signals:
 private:
     struct Post {
         quint64 entryId;
-        Route route;
+        UploadRoute route;
         QString laneUrl;
     };
 
     EndpointLane &laneFor(const QString &url, const QString &headerBlock, const QString &waitText);
     QString teamUrlOf(const QString &noradId);
     bool sendableNow(const UploadQueue::Entry &entry) const;
-    void startPosts(EndpointLane &lane, Route route);
+    void startPosts(EndpointLane &lane, UploadRoute route);
     void onAnswer(const HttpAnswer &answer);
     void settle(const Post &post, Delivery delivery);
     void noteFailure(EndpointLane &lane, const HttpAnswer &answer);
-    void noteAnswered(EndpointLane &lane, Route route);
+    void noteAnswered(EndpointLane &lane, UploadRoute route);
     void noteRefusal(EndpointLane &lane, const HttpAnswer &answer);
-    void noteMove(EndpointLane &lane, Route route, const HttpAnswer &answer);
+    void noteMove(EndpointLane &lane, UploadRoute route, const HttpAnswer &answer);
 
     const Clock &clock_;
     DispatchSettings settings_;

@@ -2,15 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-
-bool Settled(Delivery delivery)
-{
-    return delivery == Delivery::Done || delivery == Delivery::GivenUp;
-}
-
-} // namespace
-
 bool UploadQueue::Entry::finished() const
 {
     return Settled(server) && (teamUrl.isEmpty() || Settled(team));
@@ -121,7 +112,7 @@ bool UploadQueue::removeId(quint64 id)
     return true;
 }
 
-const UploadQueue::Entry *UploadQueue::newestPending(Route route,
+const UploadQueue::Entry *UploadQueue::newestPending(UploadRoute route,
                                                      const std::function<bool(const Entry &)> &accepts) const
 {
     for (auto it = entries_.crbegin(); it != entries_.crend(); ++it) {
@@ -131,13 +122,13 @@ const UploadQueue::Entry *UploadQueue::newestPending(Route route,
     return nullptr;
 }
 
-bool UploadQueue::setDelivery(quint64 id, Route route, Delivery delivery)
+bool UploadQueue::setDelivery(quint64 id, UploadRoute route, Delivery delivery)
 {
     const qsizetype i = indexOf(id);
     if (i < 0)
         return false;
     Entry &entry = entries_[i];
-    (route == Route::Server ? entry.server : entry.team) = delivery;
+    (route == UploadRoute::Server ? entry.server : entry.team) = delivery;
     if (!entry.finished())
         return false;
     removeId(id);

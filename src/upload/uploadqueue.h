@@ -7,10 +7,16 @@
 #include <functional>
 
 // Where a request goes: the telemetry server, and the team endpoint of its satellite when it has one.
-enum class Route { Server, Team };
+enum class UploadRoute { Server, Team };
 
 // How far a request has got with one route.
 enum class Delivery { Pending, InFlight, Done, GivenUp };
+
+// Nothing more will be tried on that route.
+inline bool Settled(Delivery delivery)
+{
+    return delivery == Delivery::Done || delivery == Delivery::GivenUp;
+}
 
 // The requests waiting in memory to be sent, in slots 1..count() in order of arrival (by id); the
 // newest is in the top slot and is sent first. Each entry carries what sending it later needs: its
@@ -33,8 +39,8 @@ public:
         Delivery team = Delivery::Pending;
         bool onDisk = false; // the journal holds it, so it may leave memory without being lost
 
-        Delivery delivery(Route route) const { return route == Route::Server ? server : team; }
-        bool goesTo(Route route) const { return route == Route::Server || !teamUrl.isEmpty(); }
+        Delivery delivery(UploadRoute route) const { return route == UploadRoute::Server ? server : team; }
+        bool goesTo(UploadRoute route) const { return route == UploadRoute::Server || !teamUrl.isEmpty(); }
         bool finished() const;
         bool inFlight() const { return server == Delivery::InFlight || team == Delivery::InFlight; }
     };
@@ -68,9 +74,9 @@ public:
     const Entry *oldest(const std::function<bool(const Entry &)> &matches) const;
 
     // The newest entry whose route is pending and that `accepts`, or nullptr.
-    const Entry *newestPending(Route route, const std::function<bool(const Entry &)> &accepts = {}) const;
+    const Entry *newestPending(UploadRoute route, const std::function<bool(const Entry &)> &accepts = {}) const;
     // Sets the state of one route; returns true when that finished the entry, which then leaves.
-    bool setDelivery(quint64 id, Route route, Delivery delivery);
+    bool setDelivery(quint64 id, UploadRoute route, Delivery delivery);
 
 private:
     qsizetype indexOf(quint64 id) const;

@@ -2,7 +2,7 @@
 
 #include "window/aboutwindow.h"
 #include "window/passeswindow.h"
-#include "station/unattended.h"
+#include "passes/unattended.h"
 #include "window/pictures.h"
 #include "station/programstate.h"
 #include "station/station.h"

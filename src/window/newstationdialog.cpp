@@ -1,9 +1,9 @@
 #include "window/newstationdialog.h"
 
 #include "common/files.h"
+#include "omm/elementtext.h"
 #include "station/position.h"
 #include "station/uploadidentity.h"
-#include "track/elementcheck.h"
 #include "window/pictures.h"
 
 #include <QDialogButtonBox>
@@ -158,10 +158,11 @@ QString NewStationDialog::elementSetsProblem() const
     const FileRead file = ReadWholeFile(absolute);
     if (!file.ok())
         return QStringLiteral("Element-set file: %1").arg(file.error);
-    switch (CheckElementSets(file.bytes.toStdString()).Fault) {
+    switch (CheckElementText(file.bytes).Fault) {
     case ElementCheckFault::Empty:
     case ElementCheckFault::HtmlPage:
     case ElementCheckFault::NoElementLines:
+    case ElementCheckFault::Malformed:
         return QStringLiteral("Element-set file: %1 holds no element sets").arg(QDir::toNativeSeparators(absolute));
     default:
         return {};

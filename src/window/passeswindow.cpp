@@ -1,8 +1,9 @@
 #include "window/passeswindow.h"
 
+#include "common/displaytext.h"
 #include "common/text.h"
-#include "station/passforecast.h"
-#include "station/passcells.h"
+#include "passes/passforecast.h"
+#include "passes/passcells.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -39,9 +40,9 @@ SkyPass SkyPassOf(const Pass &pass, const OrbitalElements &elements, const Stati
     SkyPass sky;
     sky.track = PassTrack(pass, elements, site);
     if (!pass.UpAtStart)
-        sky.aosTime = ClockText(pass.Aos);
+        sky.aosTime = UtcTimeText(pass.Aos);
     if (!pass.UpAtEnd)
-        sky.losTime = ClockText(pass.Los);
+        sky.losTime = UtcTimeText(pass.Los);
     return sky;
 }
 
@@ -98,11 +99,6 @@ PassesWindow::PassesWindow(const PassesInput &input, const QString &placeFile, Q
 void PassesWindow::elementSetsChanged()
 {
     forecast_->elementSetsChanged();
-}
-
-bool PassesWindow::isSearching() const
-{
-    return forecast_->isSearching();
 }
 
 void PassesWindow::closeEvent(QCloseEvent *event)
@@ -188,8 +184,8 @@ void PassesWindow::fillRow(int row)
         table_->setItem(row, column, item);
     }
     if (!p.UpThroughout()) {
-        table_->item(row, Los)->setToolTip(PassTimeText(p.Los) + QStringLiteral(" UTC"));
-        table_->item(row, MaxElevationTime)->setToolTip(PassTimeText(p.MaxElevationTime) + QStringLiteral(" UTC"));
+        table_->item(row, Los)->setToolTip(UtcDateTimeText(p.Los) + QStringLiteral(" UTC"));
+        table_->item(row, MaxElevationTime)->setToolTip(UtcDateTimeText(p.MaxElevationTime) + QStringLiteral(" UTC"));
     }
 }
 
@@ -231,9 +227,9 @@ void PassesWindow::fitColumns()
     bold.setBold(true);
     const QFontMetrics metrics(bold);
     const int padding = 2 * (table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1) + 8;
-    std::array<QStringList, Columns> texts = {QStringList{InProgress, UpAllDay}, {}, {PassTimeText(0)},
-                                              {ClockText(0)}, {PassDurationText(59 * 60 + 59)}, {DegreesText(90, 1)},
-                                              {ClockText(0)}, {AzimuthText(359)}, {AzimuthText(359)}};
+    std::array<QStringList, Columns> texts = {QStringList{InProgress, UpAllDay}, {}, {UtcDateTimeText(0)},
+                                              {UtcTimeText(0)}, {PassDurationText(59 * 60 + 59)}, {DegreesText(90, 1)},
+                                              {UtcTimeText(0)}, {AzimuthText(359)}, {AzimuthText(359)}};
     for (const NamedElements &satellite : satellites_)
         texts[Satellite].append(EightBitText(satellite.Name));
     for (int row = 0; row < table_->rowCount(); ++row) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "station/passesinput.h"
+#include "passes/passesinput.h"
 #include "track/passtable.h"
 #include "window/skyview.h"
 
@@ -29,7 +29,6 @@ public:
 
     // The passes listed, by AOS.
     const std::vector<PassRow> &rows() const { return rows_; }
-    bool isSearching() const;
 
 public slots:
     // New element sets: search again at once.

@@ -1,5 +1,7 @@
 #include "window/skyview.h"
 
+#include "common/displaytext.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -107,7 +109,7 @@ QList<SkyView::Text> SkyView::texts() const
     for (int elevation : {0, 30, 60}) {
         const QPointF top = toScreen(0, elevation);
         texts.append({Text::RingLabel, QRectF(top + QPointF(3, 1), QSizeF(30, fontMetrics().height())),
-                      QString::number(elevation) + QChar(0x00B0)});
+                      DegreesText(elevation, 0)});
     }
     if (pass_.track.size() > 1) {
         if (!pass_.aosTime.isEmpty())

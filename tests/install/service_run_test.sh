@@ -2,14 +2,17 @@
 # The installed user unit's own command line runs a station as systemd would: a replayed pass as the
 # soundmodem, tellwick-sink as the telemetry server. Every frame received must be logged and
 # accepted; the same line without --allow-upload must say that frames are not forwarded.
-#   service_run_test.sh BUILD_DIR SOURCE_DIR
+# A cross build's programs run under EMULATOR (its command line, e.g. "qemu-aarch64-static -L /").
+#   service_run_test.sh BUILD_DIR SOURCE_DIR [EMULATOR]
 set -euo pipefail
-build=$1 source=$2
+build=$1 source=$2 emulator=${3:-}
 prefix=$(mktemp -d)
 pids=()
 cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; rm -rf "$prefix"; }
 trap cleanup EXIT
 cmake --install "$build" --prefix "$prefix" > /dev/null
+# shellcheck disable=SC2086 # the emulator's command line, split at blanks
+[ -z "$emulator" ] || "$source/scripts/emulate-programs.sh" "$prefix/bin" $emulator
 export HOME="$prefix/home"
 unset XDG_CONFIG_HOME DISPLAY WAYLAND_DISPLAY
 station="$HOME/.config/tellwick"

@@ -58,18 +58,6 @@ TEST(MakeCatalogue, WritesOneLinePerNameAndNothingForNone)
     EXPECT_EQ(found->at(0), "FUNCUBE-1 (AO-73)");
 }
 
-using Line = CatalogueCheckLine;
-
-Line Report(const char *text)
-{
-    return {Line::Report, QString::fromUtf8(text)};
-}
-
-Line Progress(const char *text)
-{
-    return {Line::Progress, QString::fromUtf8(text)};
-}
-
 TEST(CheckCatalogue, ReportsMissingProgramsThenUnlistedNames)
 {
     const QByteArray content = "AO-7;h;1;/opt/sm --port 8100\r\n"
@@ -80,25 +68,16 @@ TEST(CheckCatalogue, ReportsMissingProgramsThenUnlistedNames)
     const QSet<QString> programs{"/opt/sm", "/opt/sm dir/sm"};
     const QStringList listed{"AO-7", "FUNCUBE-1(AO-73)", "ZR-1"};
 
-    const QList<Line> lines = CheckCatalogue(content, listed, [&](const QString &p) { return programs.contains(p); });
+    const QStringList lines = CheckCatalogue(content, listed, [&](const QString &p) { return programs.contains(p); });
 
-    const QList<Line> expected{
-        Report("analyzing sat_app.ini ....."),
-        Progress("AO-7;h;1;/opt/sm --port 8100"),
-        Progress("FUNCUBE-1 (AO-73);h;2;/opt/missing"),
-        Report("?? -> FUNCUBE-1 (AO-73);h;2;/opt/missing"),
-        Progress("ZR-1;h;3"),
-        Report("?? -> ZR-1;h;3"),
-        Progress("GONE;h;4;\"/opt/sm dir/sm\" -x"),
-        Report("analyzing TLE file ....."),
-        Report("analyzing sat_app.ini ....."),
-        Progress("AO-7;h;1;/opt/sm --port 8100"),
-        Progress("FUNCUBE-1 (AO-73);h;2;/opt/missing"),
-        Progress("ZR-1;h;3"),
-        Progress("GONE;h;4;\"/opt/sm dir/sm\" -x"),
-        Report("?? -> GONE  (TLE or soundmodem missing)"),
-        Report("sat_app.ini checked: 4 lines read, 3 satellites found in the element sets, 3 problems"),
-        Progress("ready ..."),
+    const QStringList expected{
+        "analyzing sat_app.ini .....",
+        "?? -> FUNCUBE-1 (AO-73);h;2;/opt/missing",
+        "?? -> ZR-1;h;3",
+        "analyzing TLE file .....",
+        "analyzing sat_app.ini .....",
+        "?? -> GONE  (TLE or soundmodem missing)",
+        "sat_app.ini checked: 4 lines read, 3 satellites found in the element sets, 3 problems",
     };
     EXPECT_EQ(lines, expected);
 }
@@ -106,18 +85,16 @@ TEST(CheckCatalogue, ReportsMissingProgramsThenUnlistedNames)
 // With nothing wrong, the check still ends with its verdict.
 TEST(CheckCatalogue, EndsWithAVerdictWhenNothingIsWrong)
 {
-    const QList<Line> lines = CheckCatalogue(QByteArray("AO-7;h;1;/opt/sm\r\n"), {"AO-7"}, [](const QString &) { return true; });
-    EXPECT_EQ(lines.size(), 7);
-    EXPECT_EQ(lines.last(), Progress("ready ..."));
-    EXPECT_EQ(lines[lines.size() - 2], Report("sat_app.ini checked: 1 line read, 1 satellite found in the element sets, no problems"));
+    const QStringList lines = CheckCatalogue(QByteArray("AO-7;h;1;/opt/sm\r\n"), {"AO-7"}, [](const QString &) { return true; });
+    EXPECT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines.last(), "sat_app.ini checked: 1 line read, 1 satellite found in the element sets, no problems");
 }
 
 TEST(CheckCatalogue, MissingCatalogueIsReported)
 {
-    const QList<Line> lines = CheckCatalogue(std::nullopt, {"AO-7"}, [](const QString &) { return true; });
-    EXPECT_EQ(lines, (QList<Line>{Report("analyzing sat_app.ini ....."), Report("?? -> sat_app.ini not found"),
-                                  Report("sat_app.ini checked: 0 lines read, 0 satellites found in the element sets, 1 problem"),
-                                  Progress("ready ...")}));
+    const QStringList lines = CheckCatalogue(std::nullopt, {"AO-7"}, [](const QString &) { return true; });
+    EXPECT_EQ(lines, (QStringList{"analyzing sat_app.ini .....", "?? -> sat_app.ini not found",
+                                  "sat_app.ini checked: 0 lines read, 0 satellites found in the element sets, 1 problem"}));
 }
 
 } // namespace

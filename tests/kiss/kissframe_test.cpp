@@ -74,23 +74,20 @@ TEST(Ax25Header, DecodesTheExampleWithTrailingBlanksOfAnSsidZeroCall)
     EXPECT_EQ(header.kind, Ax25Header::Kind::Decoded);
     EXPECT_EQ(header.source, QStringLiteral("N0CALL-1"));
     EXPECT_EQ(header.dest, QStringLiteral("CQ    "));
-    EXPECT_EQ(AddressLineOf(header), QStringLiteral("AX.25: fm: N0CALL-1 -> CQ    "));
 }
 
-TEST(Ax25Header, WithoutPidF0IsNotAx25AndClearsLabel1)
+TEST(Ax25Header, WithoutPidF0IsNotAx25)
 {
     QByteArray frame = Hex(ExampleFrame);
     frame[17] = char(0xCF);
     const Ax25Header header = DecodeAx25Header(frame);
     EXPECT_EQ(header.kind, Ax25Header::Kind::NotAx25);
-    EXPECT_EQ(AddressLineOf(header), QString());
 }
 
-TEST(Ax25Header, EighteenBytesOrFewerLeaveLabel1Alone)
+TEST(Ax25Header, EighteenBytesOrFewerAreTooShortToTell)
 {
     const QByteArray frame = Hex(ExampleFrame).left(18);
     EXPECT_EQ(DecodeAx25Header(frame).kind, Ax25Header::Kind::TooShort);
-    EXPECT_EQ(AddressLineOf(DecodeAx25Header(frame)), std::nullopt);
     EXPECT_EQ(DecodeAx25Header(Hex(ExampleFrame).left(19)).kind, Ax25Header::Kind::Decoded);
 }
 

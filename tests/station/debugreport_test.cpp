@@ -23,6 +23,15 @@ TEST(DebugReport, HoldsEverySectionInOrderWithCrLfLines)
     EXPECT_EQ(BuildDebugReport(sources), expected);
 }
 
+// A station tracking with SGP4 says so under the version; the default model adds no line.
+TEST(DebugReport, NamesAnOrbitModelOtherThanTheDefault)
+{
+    DebugReportSources sources{QString(), QString(), {}, {}, {}, {}};
+    sources.orbitModel = QStringLiteral("SGP4");
+    EXPECT_TRUE(BuildDebugReport(sources).startsWith("Debugfile Tellwick plus / Orvendale (Quillon)\r\n"
+                                                     "Version: 1.4.2\r\nOrbit model: SGP4\r\n---"));
+}
+
 TEST(DebugReport, LeavesOutTheStatusPagesToken)
 {
     const QList<std::pair<QByteArray, QByteArray>> cases = {

@@ -71,12 +71,12 @@ TEST_F(Frames, ArriveWholeHoweverTcpCutsTheStream)
     EXPECT_EQ(station->frameListText(), sample + sample + other + other);
 
     const DisplayModel &d = station->display();
-    EXPECT_EQ(d.unshown.Label1, QStringLiteral("AX.25: fm: N0CALL -> APRS-7"));
-    EXPECT_EQ(d.unshown.Label13, QStringLiteral("Packets: 4"));
-    EXPECT_EQ(d.unshown.Label4, QStringLiteral("Total Bytes: 82"));
-    EXPECT_EQ(d.unshown.Label14, QStringLiteral("Packet Size: 21 byte"));
+    const QStringList summary = d.Label16.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(summary.size(), 5) << d.Label16.toStdString();
+    EXPECT_EQ(summary[1], QStringLiteral("AX.25: fm: N0CALL -> APRS-7"));
+    EXPECT_EQ(summary[2], QStringLiteral("21 bytes has been added to ") + logFile());
+    EXPECT_EQ(summary[4], QStringLiteral("Packets: 4 | Size: 21 byte | Total Bytes: 82"));
     EXPECT_EQ(d.Label3, logFile());
-    EXPECT_EQ(d.unshown.Label15, QStringLiteral("21 bytes has been added to ") + logFile());
     EXPECT_EQ(d.Label7, QStringLiteral("RX packets: 4 | HTTP POST: 0 | HTTP POST OK: 0 | Buffer: 0"));
     EXPECT_EQ(d.Chart[1][1], QStringLiteral("12:34:56"));
     EXPECT_EQ(d.Chart[1][2], 4);
@@ -201,7 +201,7 @@ TEST_F(Frames, AFailedLogWriteIsToldOnceAMinuteWithTheFramesNotLogged)
     sendKiss(SampleFrame + SampleFrame);
     ASSERT_TRUE(waitFrames(2));
     EXPECT_EQ(failures(), QStringList{QStringLiteral("1")});
-    EXPECT_EQ(station->display().unshown.Label13, QStringLiteral("Packets: 2"));
+    EXPECT_TRUE(station->display().Label7.startsWith(QStringLiteral("RX packets: 2 |"))) << station->display().Label7.toStdString();
     EXPECT_EQ(station->frameListText().count(QStringLiteral("len: 017")), 2);
 
     clock.advanceMs(59000);

@@ -53,8 +53,8 @@ TEST_F(SatelliteSelection, StartsTheCataloguesSoundmodemAndConnectsToItsPort)
     const qint64 first = station->link().soundmodemPid();
     EXPECT_TRUE(ProcessRuns(first));
     const DisplayModel &d = station->display();
-    EXPECT_EQ(d.unshown.Label5, QStringLiteral("sleep 30"));
-    EXPECT_EQ(d.unshown.Label8, QStringLiteral("FUNCUBE-1(AO-73) > sleep 30"));
+    EXPECT_EQ(eventLog.filter(QStringLiteral("Soundmodem started (pid %1): sleep 30").arg(first)).size(), 1)
+        << eventLog.join(u'\n').toStdString();
     EXPECT_EQ(d.Check4Caption, QStringLiteral("allow data transfer to NORAD ID 39444"));
     EXPECT_EQ(station->link().host(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(station->link().port(), catalogueServer.serverPort());
@@ -73,7 +73,6 @@ TEST_F(SatelliteSelection, ASatelliteMissingFromTheCatalogueClearsHostAndPort)
     startWith("SOUNDMODEM = AUTO\r\n", QStringLiteral("FUNCUBE-1 (AO-73)"));
     const qint64 running = station->link().soundmodemPid();
     ASSERT_TRUE(selectAndWait(QStringLiteral("BSUSAT")));
-    EXPECT_EQ(station->display().unshown.Label5, QStringLiteral("no soundmodem found"));
     EXPECT_TRUE(station->link().host().isEmpty());
     EXPECT_EQ(station->link().port(), 0);
     EXPECT_EQ(station->link().state(), KissState::Closed);
@@ -122,14 +121,14 @@ TEST_F(SatelliteSelection, MakeWritesTheCatalogueThatSelectionReadsAndCheckRepor
     EXPECT_EQ(dir.read(QStringLiteral("sat_app.ini")),
               "BSUSAT;localhost;8100;D:\\Amateurfunk\\Soundmodem18\\hs_soundmodem.exe\r\n"
               "FUNCUBE-1 (AO-73);localhost;8100;D:\\Amateurfunk\\Soundmodem18\\hs_soundmodem.exe\r\n");
+    const qsizetype before = eventLog.size();
     station->checkCatalogue();
-    const QStringList &report = station->display().unshown.List2;
-    EXPECT_EQ(report.first(), QStringLiteral("analyzing sat_app.ini ....."));
-    EXPECT_EQ(report.filter(QStringLiteral("?? -> ")).size(), 2);
-    EXPECT_EQ(report.last(), QStringLiteral("sat_app.ini checked: 2 lines read, 2 satellites found in the element sets, 2 problems"));
-    EXPECT_TRUE(eventLog.last().endsWith(report.last()));
-    EXPECT_EQ(station->display().unshown.Label6, QStringLiteral("ready ..."));
-    EXPECT_TRUE(eventLogHas(QStringLiteral("2022-09-19 12:34:56.789: analyzing TLE file .....")));
+    const QStringList report = eventLog.mid(before);
+    const QString at = QStringLiteral("2022-09-19 12:34:56.789: ");
+    EXPECT_EQ(report.first(), at + QStringLiteral("analyzing sat_app.ini ....."));
+    EXPECT_EQ(report.filter(QStringLiteral(": ?? -> ")).size(), 2);
+    EXPECT_EQ(report.last(), at + QStringLiteral("sat_app.ini checked: 2 lines read, 2 satellites found in the element sets, 2 problems"));
+    EXPECT_TRUE(report.contains(at + QStringLiteral("analyzing TLE file .....")));
 }
 
 // The station's files are 8-bit text: a name byte outside ASCII stays that one byte from the

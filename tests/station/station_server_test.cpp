@@ -1,9 +1,11 @@
 // A station uploading to tellwick-sink, which checks what a real telemetry server checks: an address
 // that moved, refusals with their reasons, and a call sign or position no server takes.
 #include "station/programstate.h"
+#include "station/stationview.h"
 #include "sinkprocess.h"
 #include "stationfixture.h"
 
+#include <QDir>
 #include <QJsonObject>
 
 namespace {
@@ -11,20 +13,33 @@ namespace {
 const QByteArray FuncubeAndAlphaSat = "FUNCUBE-1 (AO-73)\r\n"
     "1 39444U 13066AE  22262.50000000  .00000874  00000+0  11249-3 0  9997\r\n"
     "2 39444  97.5479 249.4513 0057151 116.3164 244.3829 14.83145237475158\r\n"
-    // A catalogue number beyond 99999, written with a letter: the server wants a whole number.
+    // A catalogue number beyond 99999, written with a letter (alpha-5): it stands for 101234.
     "ALPHA SAT\r\n"
     "1 A1234U 22001A   22262.50000000  .00000874  00000+0  11249-3 0  9992\r\n"
     "2 A1234  97.5479 249.4513 0057151 116.3164 244.3829 14.83145237475154\r\n";
+
+// A satellite of six digits, published only as OMM, beside one of five.
+const QByteArray NewsatOmm = R"json([{"OBJECT_NAME": "NEWSAT-1", "OBJECT_ID": "2022-120C", "EPOCH": "2022-09-19T12:00:00.000000",
+    "MEAN_MOTION": 14.83145237, "ECCENTRICITY": 0.0057151, "INCLINATION": 97.5479, "RA_OF_ASC_NODE": 249.4513,
+    "ARG_OF_PERICENTER": 116.3164, "MEAN_ANOMALY": 244.3829, "EPHEMERIS_TYPE": 0, "CLASSIFICATION_TYPE": "U",
+    "NORAD_CAT_ID": 123456, "ELEMENT_SET_NO": 999, "REV_AT_EPOCH": 4751, "BSTAR": 0.00011249,
+    "MEAN_MOTION_DOT": 8.74e-06, "MEAN_MOTION_DDOT": 0},
+  {"OBJECT_NAME": "FUNCUBE-1 (AO-73)", "OBJECT_ID": "2013-066AE", "EPOCH": "2022-09-19T12:00:00.000000",
+    "MEAN_MOTION": 14.83145237, "ECCENTRICITY": 0.0057151, "INCLINATION": 97.5479, "RA_OF_ASC_NODE": 249.4513,
+    "ARG_OF_PERICENTER": 116.3164, "MEAN_ANOMALY": 244.3829, "EPHEMERIS_TYPE": 0, "CLASSIFICATION_TYPE": "U",
+    "NORAD_CAT_ID": 39444, "ELEMENT_SET_NO": 999, "REV_AT_EPOCH": 47515, "BSTAR": 0.00011249,
+    "MEAN_MOTION_DOT": 8.74e-06, "MEAN_MOTION_DDOT": 0}])json";
 
 class RealServer : public StationFixture {
 protected:
     // Starts the sink with `sinkOptions` and a station whose conf.ini is `conf` plus its KISS
     // server, the element sets and SERVER = the sink's `path`.
     void startAgainst(const QStringList &sinkOptions, const QString &path, const QByteArray &conf,
-                      const QString &satellite = QStringLiteral("FUNCUBE-1 (AO-73)"))
+                      const QString &satellite = QStringLiteral("FUNCUBE-1 (AO-73)"),
+                      const QByteArray &elementSets = FuncubeAndAlphaSat)
     {
         ASSERT_TRUE(sink.start(sinkOptions));
-        dir.write(QStringLiteral("tle.txt"), FuncubeAndAlphaSat);
+        dir.write(QStringLiteral("tle.txt"), elementSets);
         dir.write(QStringLiteral("conf.ini"), "TCP_SERVER = 127.0.0.1\r\nTCP_PORT = " + QByteArray::number(kissPort())
                                                   + "\r\nTLEFILE = tle.txt\r\nSERVER = " + sink.url(path).toLatin1() + "\r\n" + conf);
         start(StationOptions{.noFilter = true, .allowUpload = true, .satellite = satellite});
@@ -81,10 +96,11 @@ TEST_F(RealServer, APermanentRedirectIsFollowed)
     EXPECT_EQ(eventLogCount(QStringLiteral("given up")), 0);
 }
 
-// A refusal's line carries the server's reason, the first time it is given.
+// A refusal's line carries the server's reason, the first time it is given. Without element sets
+// there is no catalogue number, which the server wants.
 TEST_F(RealServer, ARefusalNamesTheServersReasonOnce)
 {
-    startAgainst({}, QStringLiteral("/api/telemetry/"), goodStation, QStringLiteral("ALPHA SAT"));
+    startAgainst({}, QStringLiteral("/api/telemetry/"), goodStation, QString(), QByteArray());
     sendKiss(FrameOf("01") + FrameOf("02"));
     ASSERT_TRUE(WaitFor([&] { return eventLogCount(QStringLiteral("upload given up")) == 2; }));
     const QString url = sink.url(QStringLiteral("/api/telemetry/"));
@@ -93,6 +109,62 @@ TEST_F(RealServer, ARefusalNamesTheServersReasonOnce)
                                 .arg(url)),
               1);
     EXPECT_EQ(eventLogCount(QStringLiteral("upload given up: %1 refused it with status 400; it is not sent again").arg(url)), 1);
+}
+
+// Satellites beyond five digits: selected, tracked, logged and uploaded with their number, which the
+// team endpoint of that number gets too; the catalogue that make writes lists them.
+TEST_F(RealServer, NumbersBeyondFiveDigitsGoOutAsTheirNumber)
+{
+    const struct {
+        const char *what;
+        QByteArray elementSets;
+        QString satellite;
+        QByteArray reportKey; // REPORT_URL_<this> names the sink as the team endpoint
+        QString norad;        // as uploaded
+        QString logFile;
+    } cases[] = {
+        {"six digits in OMM", NewsatOmm, QStringLiteral("NEWSAT-1"), "123456", QStringLiteral("123456"),
+         QStringLiteral("NEWSAT-1/2022-09-19_n0call_newsat-1.kss")},
+        {"alpha-5 in element lines", FuncubeAndAlphaSat, QStringLiteral("ALPHA SAT"), "A1234", QStringLiteral("101234"),
+         QStringLiteral("ALPHASAT/2022-09-19_n0call_alphasat.kss")},
+    };
+    ASSERT_TRUE(sink.start());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("logs")));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        station.reset();
+        eventLog.clear();
+        const qsizetype before = sink.records().size();
+        dir.write(QStringLiteral("tle.txt"), c.elementSets);
+        dir.write(QStringLiteral("conf.ini"), "TCP_SERVER = 127.0.0.1\r\nTCP_PORT = " + QByteArray::number(kissPort())
+                                                  + "\r\nTLEFILE = tle.txt\r\nSERVER = " + sink.url().toLatin1()
+                                                  + "\r\nREPORT_URL_" + c.reportKey + " = " + sink.url().toLatin1()
+                                                  + "\r\nFILE_PATH = " + dir.file(QStringLiteral("logs")).toLatin1()
+                                                  + "\r\n" + goodStation);
+        start(StationOptions{.noFilter = true, .allowUpload = true, .satellite = c.satellite});
+        ASSERT_TRUE(waitConnected());
+        EXPECT_EQ(station->view().selectedNorad(), c.norad);
+        EXPECT_EQ(station->display().Check4Caption, QStringLiteral("allow data transfer to NORAD ID ") + c.norad);
+        EXPECT_TRUE(WaitFor([&] { return station->state().track.Computed; }));
+
+        sendKiss(FrameOf("01") + FrameOf("02"));
+        // Each frame to the server and to the team endpoint of its number: four posts, all taken.
+        ASSERT_TRUE(WaitFor([&] { return sink.records().size() == before + 4; })) << eventLog.join(u'\n').toStdString();
+        for (const QJsonObject &record : sink.records().mid(before)) {
+            EXPECT_EQ(record.value(QStringLiteral("status")).toInt(), 201);
+            EXPECT_EQ(record.value(QStringLiteral("fields")).toObject().value(QStringLiteral("noradID")).toString(), c.norad);
+        }
+        EXPECT_TRUE(dir.exists(QStringLiteral("logs/") + c.logFile)) << station->state().KissLogPath.toStdString();
+        EXPECT_TRUE(WaitFor([&] { return station->uploads().queued() == 0; }));
+    }
+    station->makeCatalogue();
+    EXPECT_TRUE(dir.read(QStringLiteral("sat_app.ini")).contains("ALPHA SAT;localhost;8100;"));
+    dir.write(QStringLiteral("tle.txt"), NewsatOmm);
+    station.reset();
+    start();
+    station->makeCatalogue();
+    EXPECT_TRUE(dir.read(QStringLiteral("sat_app.ini")).startsWith("FUNCUBE-1 (AO-73);localhost;8100;"));
+    EXPECT_TRUE(dir.read(QStringLiteral("sat_app.ini")).contains("\r\nNEWSAT-1;localhost;8100;"));
 }
 
 // A call sign or position that every upload would be refused for is named at start, and uploads wait.

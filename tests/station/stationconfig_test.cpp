@@ -60,6 +60,41 @@ TEST(ReadStationConfig, AppliesEveryKey)
     EXPECT_EQ(s.ReportUrls.value(QStringLiteral("43666")), QStringLiteral("https://host/receiver.php?"));
 }
 
+// A team endpoint's key is the catalogue number in any spelling, kept as the selection writes it.
+TEST(ReadStationConfig, ReportUrlKeysTakeEveryCatalogueNumberSpelling)
+{
+    const SettingsFromFile s = ReadStationConfig("REPORT_URL_A0000 = https://a/\n"
+                                                "REPORT_URL_7530 = https://b/\n"
+                                                "REPORT_URL_123456789 = https://c/\n"
+                                                "REPORT_URL_TEAM = https://d/\n");
+    EXPECT_EQ(s.ReportUrls, (QMap<QString, QString>{{QStringLiteral("100000"), QStringLiteral("https://a/")},
+                                                   {QStringLiteral("07530"), QStringLiteral("https://b/")},
+                                                   {QStringLiteral("123456789"), QStringLiteral("https://c/")},
+                                                   {QStringLiteral("TEAM"), QStringLiteral("https://d/")}}));
+}
+
+// TRACK_MODEL chooses the orbit model in any letter case; another value is named and Plan 13 kept.
+TEST(ReadStationConfig, TrackModelChoosesTheOrbitModel)
+{
+    const struct {
+        QByteArray conf;
+        TrackModel model;
+        QStringList problems;
+    } cases[] = {
+        {"", TrackModel::Plan13, {}},
+        {"TRACK_MODEL = SGP4\r\n", TrackModel::Sgp4, {}},
+        {"TRACK_MODEL=sgp4\n", TrackModel::Sgp4, {}},
+        {"TRACK_MODEL = SGP4\nTRACK_MODEL = plan13\n", TrackModel::Plan13, {}},
+        {"TRACK_MODEL = SGP4\nTRACK_MODEL = SDP4\n", TrackModel::Plan13,
+         {QStringLiteral("conf.ini line 2: TRACK_MODEL \"SDP4\" is no orbit model (SGP4 or PLAN13): PLAN13 taken")}},
+    };
+    for (const auto &c : cases) {
+        const SettingsFromFile s = ReadStationConfig(c.conf);
+        EXPECT_EQ(s.OrbitModel, c.model) << c.conf.toStdString();
+        EXPECT_EQ(s.problems, c.problems) << c.conf.toStdString();
+    }
+}
+
 TEST(ReadStationConfig, IgnoresWhatIsNotASettingLine)
 {
     const SettingsFromFile s = ReadStationConfig("tcp_port = 1\n"

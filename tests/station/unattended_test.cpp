@@ -2,7 +2,7 @@
 // read without a restart, and the catalogue's satellites chosen pass after pass.
 #include "station/programstate.h"
 #include "station/stationview.h"
-#include "station/unattended.h"
+#include "passes/unattended.h"
 #include "checkedsets.h"
 #include "stationfixture.h"
 
@@ -33,7 +33,7 @@ protected:
         writeConf("TLEFILE = sets.tle\r\nSOUNDMODEM = AUTO\r\nFOLLOW_PASSES = ON\r\nTLE_URL = "
                   + http.url(QStringLiteral("/sets.txt")).toUtf8() + "\r\n");
         start();
-        unattended = std::make_unique<Unattended>(*station, clock);
+        unattended = std::make_unique<Unattended>(station->forPasses(), clock);
         unattended->start(false);
     }
 
@@ -111,7 +111,7 @@ TEST_F(MadeCatalogue, PassFollowingChoosesItsSatellites)
     clock.set(QDateTime(QDate(2022, 9, 19), QTime(6, 0), QTimeZone::utc()));
     start(StationOptions{.satellite = QStringLiteral("ISS (ZARYA)")});
     station->makeCatalogue();
-    Unattended unattended(*station, clock);
+    Unattended unattended(station->forPasses(), clock);
     unattended.start(false);
 
     const UtcSeconds from = clock.now().toSecsSinceEpoch();
@@ -146,7 +146,7 @@ TEST_F(MadeCatalogue, ASatelliteChosenByHandIsKeptThenFollowingResumes)
     clock.set(QDateTime(QDate(2022, 9, 19), QTime(6, 0), QTimeZone::utc()));
     start(StationOptions{.satellite = QStringLiteral("ISS (ZARYA)")});
     station->makeCatalogue();
-    Unattended unattended(*station, clock);
+    Unattended unattended(station->forPasses(), clock);
     unattended.start(false);
     const UtcSeconds from = clock.now().toSecsSinceEpoch();
     const std::vector<PassRow> rows = FindPassesOfAll(unattended.passSatellites(), station->view().site(), from, from + 86400);
@@ -189,6 +189,30 @@ TEST_F(UnattendedStation, ABadDownloadKeepsTheFile)
     }));
     EXPECT_EQ(dir.read(QStringLiteral("sets.tle")), OldSets);
     EXPECT_EQ(station->display().Combo1Items, QStringList{QStringLiteral("ISS (ZARYA)")});
+}
+
+// The sets come as OMM now: the file becomes OMM, the list follows without a restart, the ISS keeps
+// its selection, and a set dated decades ahead is named.
+TEST_F(UnattendedStation, AnOmmAnswerMovesTheStationToOmm)
+{
+    const QByteArray omm = R"json([
+      {"OBJECT_NAME": "ISS (ZARYA)", "OBJECT_ID": "1998-067A", "EPOCH": "2022-09-19T12:25:40.104192", "MEAN_MOTION": 15.50120801,
+       "ECCENTRICITY": 0.0006703, "INCLINATION": 51.6416, "RA_OF_ASC_NODE": 191.3609, "ARG_OF_PERICENTER": 325.0288,
+       "MEAN_ANOMALY": 140.3279, "EPHEMERIS_TYPE": 0, "CLASSIFICATION_TYPE": "U", "NORAD_CAT_ID": 25544,
+       "ELEMENT_SET_NO": 999, "REV_AT_EPOCH": 35981, "BSTAR": 4.6269e-05, "MEAN_MOTION_DOT": 2.182e-05, "MEAN_MOTION_DDOT": 0},
+      {"OBJECT_NAME": "NEWSAT-1", "OBJECT_ID": "2022-120C", "EPOCH": "2056-01-01T00:00:00", "MEAN_MOTION": 15.2,
+       "ECCENTRICITY": 0.001, "INCLINATION": 97.5, "RA_OF_ASC_NODE": 10, "ARG_OF_PERICENTER": 20, "MEAN_ANOMALY": 30,
+       "NORAD_CAT_ID": 123456, "BSTAR": 0.0001, "MEAN_MOTION_DOT": 0.00001, "MEAN_MOTION_DDOT": 0}])json";
+    http.setReply(HttpTestReply{200, {}, omm, {}, false});
+    unattended->refreshNow();
+    ASSERT_TRUE(WaitFor([&] { return station->display().Combo1Items.size() == 2; })) << eventLog.join(u'\n').toStdString();
+    EXPECT_EQ(station->display().Combo1Items, (QStringList{QStringLiteral("ISS (ZARYA)"), QStringLiteral("NEWSAT-1")}));
+    EXPECT_TRUE(dir.read(QStringLiteral("sets.tle")).startsWith("[\n"));
+    EXPECT_EQ(selected(), QStringLiteral("ISS (ZARYA)"));
+    EXPECT_EQ(station->state().satellite.CurrentElements.MeanMotion, 15.50120801);
+    EXPECT_TRUE(std::any_of(eventLog.begin(), eventLog.end(), [](const QString &l) {
+        return l.contains(QStringLiteral("record 2: \"NEWSAT-1\" has an epoch 12156.8 days ahead of the clock"));
+    })) << eventLog.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 #include "station/stationview.h"
 #include "fakedaemon.h"
-#include "station/unattended.h"
+#include "passes/unattended.h"
 #include "statuspage/statuspage.h"
 
 #include <QJsonArray>
@@ -37,7 +37,7 @@ TEST_F(StationStatusTest, MetricsAndJsonSayWhatTheStationCounted)
 {
     writeConf("SERVER = " + http.url(QStringLiteral("/submit")).toUtf8() + "\r\n");
     start({});
-    unattended = std::make_unique<Unattended>(*station, clock);
+    unattended = std::make_unique<Unattended>(station->forPasses(), clock);
     page = std::make_unique<StatusPage>(station->view(), *unattended, clock);
     ASSERT_EQ(page->start({QHostAddress(QHostAddress::LocalHost), 0, {}}), QString());
     station->setKeepConnected(true);
@@ -84,6 +84,7 @@ TEST_F(StationStatusTest, MetricsAndJsonSayWhatTheStationCounted)
     EXPECT_EQ(json["counters"]["uploaded"].toInteger(), server.accepted);
     EXPECT_EQ(json["kiss"]["state"].toString(), QStringLiteral("Connected"));
     EXPECT_EQ(json["station"]["callSign"].toString(), QStringLiteral("N0CALL"));
+    EXPECT_EQ(json["station"]["orbitModel"].toString(), QStringLiteral("PLAN13"));
     const QJsonArray frames = json["frames"].toArray();
     ASSERT_EQ(frames.size(), 7);
     EXPECT_EQ(frames[0]["source"].toString(), QStringLiteral("N0CALL-1"));
@@ -98,7 +99,7 @@ TEST_F(StationStatusTest, EquipmentIsTheRotatorAndTheRadio)
     FakeDaemon rotator;
     writeConf("ROTATOR = 127.0.0.1:" + QByteArray::number(rotator.port()) + "\r\n");
     start({});
-    unattended = std::make_unique<Unattended>(*station, clock);
+    unattended = std::make_unique<Unattended>(station->forPasses(), clock);
     page = std::make_unique<StatusPage>(station->view(), *unattended, clock);
     ASSERT_EQ(page->start({QHostAddress(QHostAddress::LocalHost), 0, {}}), QString());
     QJsonArray equipment;
@@ -108,6 +109,20 @@ TEST_F(StationStatusTest, EquipmentIsTheRotatorAndTheRadio)
     })) << QJsonDocument(equipment).toJson().toStdString();
     EXPECT_EQ(equipment[0].toObject()["name"].toString(), QStringLiteral("Rotator"));
     EXPECT_TRUE(equipment[0].toObject()["text"].toString().startsWith("Rotator 127.0.0.1:" + QString::number(rotator.port()) + ": az 10.0 el 20.0"));
+}
+
+// TRACK_MODEL = SGP4: the station tracks with SGP4 and the page and /status.json say so.
+TEST_F(StationStatusTest, NamesTheOrbitModel)
+{
+    writeConf("TRACK_MODEL = sgp4\r\n");
+    start({});
+    EXPECT_EQ(station->view().site().Model, TrackModel::Sgp4);
+    unattended = std::make_unique<Unattended>(station->forPasses(), clock);
+    page = std::make_unique<StatusPage>(station->view(), *unattended, clock);
+    ASSERT_EQ(page->start({QHostAddress(QHostAddress::LocalHost), 0, {}}), QString());
+    const QJsonObject json = QJsonDocument::fromJson(get("/status.json")).object();
+    EXPECT_EQ(json["station"]["orbitModel"].toString(), QStringLiteral("SGP4"));
+    EXPECT_TRUE(get("/").contains("SGP4"));
 }
 
 TEST_F(StationStatusTest, ChoosesTheSettingsFromConfIniAndTheCommandLine)

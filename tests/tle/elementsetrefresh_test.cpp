@@ -1,5 +1,6 @@
 // Element sets fetched from a real local HTTP server: what replaces the file, what is refused.
 #include "tle/elementsetrefresh.h"
+#include "omm/elementtext.h"
 #include "checkedsets.h"
 #include "httptestserver.h"
 #include "tempstation.h"
@@ -93,6 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"empty", Body(""), "empty answer"},
         RefusalCase{"truncated", Body(Iss + Ao7.left(Ao7.size() - 12)), "cut off"},
         RefusalCase{"bad checksum", Body(Iss.left(Iss.size() - 3) + "4\r\n"), "correct checksums"},
+        RefusalCase{"two-line form", Body(QByteArray::fromStdString(CheckedIss1 + "\r\n" + CheckedIss2 + "\r\n")),
+                    "element sets without name lines (two-line form)"},
+        RefusalCase{"unreadable OMM", Body("[{\"OBJECT_NAME\": \"X\",,\"EPOCH\": \"1\"}]"), "the answer cannot be read: JSON: "},
         RefusalCase{"http status", NotFound(), "HTTP status 404"},
         RefusalCase{"redirect to http", RedirectTo("http://127.0.0.1:1/other.txt"), "redirected to http://127.0.0.1:1/other.txt, which is not https"}),
     [](const ::testing::TestParamInfo<RefusalCase> &info) { return std::to_string(info.index); });
@@ -139,6 +143,26 @@ TEST_F(ElementSetRefreshTest, RefusedOnlyWhenAListedSatelliteWouldBeLost)
     lines.clear();
     EXPECT_TRUE(refreshListing({QStringLiteral("ISS (ZARYA)")}));
     EXPECT_EQ(file(), Iss);
+}
+
+// A satellite served only as OMM joins the three-line sets; the file becomes OMM JSON of them all,
+// and the station reads it as it reads any element-set file.
+TEST_F(ElementSetRefreshTest, AnOmmAnswerTurnsTheFileIntoOmm)
+{
+    const QByteArray newsat = R"([{"OBJECT_NAME":"NEWSAT","OBJECT_ID":"2026-301A","EPOCH":"2026-12-01T06:00:00.000000",
+        "MEAN_MOTION":15.2,"ECCENTRICITY":0.001,"INCLINATION":97.5,"RA_OF_ASC_NODE":10,"ARG_OF_PERICENTER":20,
+        "MEAN_ANOMALY":30,"EPHEMERIS_TYPE":0,"CLASSIFICATION_TYPE":"U","NORAD_CAT_ID":123456,"ELEMENT_SET_NO":999,
+        "REV_AT_EPOCH":5,"BSTAR":0.0001,"MEAN_MOTION_DOT":0.00001,"MEAN_MOTION_DDOT":0}])";
+    server.queueReply(Body(Iss));
+    server.queueReply(Body(newsat));
+    EXPECT_TRUE(refresh({QUrl(server.url(QStringLiteral("/a.txt"))), QUrl(server.url(QStringLiteral("/b.json")))}));
+    const ElementCheckResult written = CheckElementText(file());
+    EXPECT_EQ(ElementFormatOf(file()), ElementFormat::OmmJson);
+    ASSERT_EQ(written.Valid.size(), 2u);
+    EXPECT_EQ(written.Valid[0].Set.Name, "ISS (ZARYA)");
+    EXPECT_EQ(written.Valid[0].Set.Elements.Epoch, 22262.51782528);
+    EXPECT_EQ(written.Valid[1].Set.Name, "NEWSAT");
+    EXPECT_EQ(written.Valid[1].Set.NoradNumber, "123456");
 }
 
 TEST_F(ElementSetRefreshTest, OneBadAddressRefusesAll)

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"lines of two satellites mixed", Set("MIX", Iss1, Ao7_2) + Set("AO-7", Ao7_1, Ao7_2), F::None, {"AO-7"}, 1},
         CheckCase{"lines swapped", Set("SWAP", Iss2, Iss1) + Set("AO-7", Ao7_1, Ao7_2), F::None, {"AO-7"}, 1},
         CheckCase{"a set without its second line", "LOST\r\n" + Iss1 + "\r\n" + Set("AO-7", Ao7_1, Ao7_2), F::None, {"AO-7"}, 1},
-        CheckCase{"bare two-line sets", Iss1 + "\n" + Iss2 + "\n", F::NoValidSet, {}, 1},
+        CheckCase{"bare two-line sets", Iss1 + "\n" + Iss2 + "\n" + Ao7_1 + "\n" + Ao7_2 + "\n", F::NoNameLines, {}, 2},
         CheckCase{"empty", "", F::Empty, {}, 0},
         CheckCase{"blanks only", " \r\n\r\n\t\n", F::Empty, {}, 0},
         CheckCase{"html page", "<!DOCTYPE html>\n<html><body>" + Two + "</body></html>", F::HtmlPage, {}, 0},

@@ -85,9 +85,16 @@ TEST(ReadElementSets, FieldColumns)
     EXPECT_EQ(iss.Elements.MeanAnomalyAtEpoch, 140.3279);
     EXPECT_EQ(iss.Elements.MeanMotion, 15.50120801);
     EXPECT_EQ(iss.Elements.RevAtEpoch, 35981);
+    EXPECT_EQ(iss.Elements.Bstar, 0.46269e-4);
+    EXPECT_EQ(iss.Elements.MeanMotionDDot, 0);
+    EXPECT_EQ(iss.ObjectId, "1998-067A");
+    EXPECT_EQ(iss.Classification, "U");
+    EXPECT_EQ(iss.EphemerisType, 0);
 
     const ElementSet &ao = r.table.Record(2);
     EXPECT_EQ(ao.NoradNumber, "07530");  // leading zero kept
+    EXPECT_EQ(ao.ObjectId, "1974-089B");
+    EXPECT_EQ(ao.Elements.Bstar, 0.11455e-3);
     EXPECT_EQ(ao.Elements.MeanMotionDot, -0.00000041);
     EXPECT_EQ(ao.Elements.Eccentricity, 0.0012094);
     EXPECT_EQ(ao.Elements.ArgPerigeeAtEpoch, 98.2417);
@@ -185,8 +192,13 @@ TEST(ReadElementSets, LinesThatAreNoSet)
     const Case cases[] = {
         {"bare two-line sets", "\n" + IssLine1 + "\n" + IssLine2 + "\n" + iss, {IssName},
          "line 2: element lines skipped: element lines without a name line above them"},
-        {"an element line too many", iss + AoLine2 + "\n" + AoName + "\n" + AoLine1 + "\n" + AoLine2, {AoName},
-         "line 4: \"ISS (ZARYA)\" skipped: more than two element lines"},
+        // A pair without its name line is skipped alone: the sets on both sides stay.
+        {"an element line too many", iss + AoLine2 + "\n" + AoName + "\n" + AoLine1 + "\n" + AoLine2, {IssName, AoName},
+         "line 4: element lines skipped: element lines without a name line above them"},
+        {"a set without its name line", iss + AoLine1 + "\n" + AoLine2 + "\nZETA SAT\n" + IssLine1 + "\n" + IssLine2,
+         {IssName, "ZETA SAT"}, "line 4: element lines skipped: element lines without a name line above them"},
+        {"a name line and three element lines", AoName + "\n" + AoLine1 + "\n" + AoLine1 + "\n" + AoLine2 + "\n" + iss,
+         {IssName}, "line 4: \"AO-7\" skipped: more than two element lines"},
         {"a name beginning \"1 \"", "1 SAT\n" + iss, {IssName},
          "line 1: element lines skipped: element lines without a name line above them"},
         {"a name without element lines", "HEADER\n" + iss, {IssName},

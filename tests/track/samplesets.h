@@ -27,6 +27,7 @@ inline OrbitalElements IssElements()
     e.MeanAnomalyAtEpoch = 140.3279;
     e.MeanMotion = 15.50120801;
     e.MeanMotionDot = 0.00002182;
+    e.Bstar = 0.46269e-4;
     e.RevAtEpoch = 35981;
     return e;
 }

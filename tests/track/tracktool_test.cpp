@@ -94,6 +94,26 @@ TEST_F(TrackTool, OneLinePerTimeWithTheCycleValues)
     EXPECT_GT(state.SatElevation, 0);  // the peak of a pass over the station
 }
 
+// --model sgp4: the values of the tracking cycle with SGP4, which reads the set's drag term.
+TEST_F(TrackTool, ModelSgp4GivesTheSgp4Cycle)
+{
+    const ToolRun run = track(Sat() + QStringList{QStringLiteral("--model"), QStringLiteral("sgp4"), QStringLiteral("--at"),
+                                                  QStringLiteral("2022-09-19T16:57:28Z")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    OrbitalElements iss = IssElements();
+    iss.Bstar = 0.46269e-4;
+    StationSite site = munich;
+    site.Model = TrackModel::Sgp4;
+    TrackState sgp4, plan13;
+    TrackingCycle(iss, site, 0, 0, {19, 9, 2022, 16, 57, 28}, sgp4);
+    TrackingCycle(iss, munich, 0, 0, {19, 9, 2022, 16, 57, 28}, plan13);
+    const QJsonObject o = run.lines().value(0);
+    EXPECT_EQ(o.value(QStringLiteral("SatElevation")).toDouble(), sgp4.SatElevation);
+    EXPECT_EQ(o.value(QStringLiteral("SatAzimuth")).toDouble(), sgp4.SatAzimuth);
+    EXPECT_NE(sgp4.SatElevation, plan13.SatElevation);
+    EXPECT_NEAR(sgp4.SatElevation, plan13.SatElevation, 1);
+}
+
 TEST_F(TrackTool, RangeWithStep)
 {
     const ToolRun run = track(Sat() + QStringList{QStringLiteral("--from"), QStringLiteral("2022-09-19T00:00:00Z"),
@@ -147,6 +167,9 @@ TEST_F(TrackTool, BadInputGivesOneLineAndStatus2)
         {QStringLiteral("--sat"), QStringLiteral("ISS"), QStringLiteral("--at"), at},
         {QStringLiteral("--sat"), QStringLiteral("iss (zarya)"), QStringLiteral("--at"), at},
         {QStringLiteral("--sat"), QString(), QStringLiteral("--at"), at},
+        Sat() + QStringList{QStringLiteral("--at"), at, QStringLiteral("--model"), QStringLiteral("gps")},
+        {QStringLiteral("--verify"), station.file(QStringLiteral("sets.tle")), QStringLiteral("--at"), at},
+        {QStringLiteral("--verify"), station.file(QStringLiteral("none.tle"))},
     };
     for (const QStringList &arguments : cases) {
         const ToolRun run = track(arguments);
@@ -185,6 +208,34 @@ TEST_F(TrackTool, UnreadableFiles)
         EXPECT_EQ(run.exitCode, 2) << reason;
         EXPECT_EQ(run.err.count('\n'), lines) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(reason)) << run.err.toStdString();
+    }
+}
+
+// The same satellites as element lines and as OMM in JSON, CSV and XML: the same output, line for
+// line, with either orbit model.
+TEST_F(TrackTool, SameOutputFromEveryFormat)
+{
+    const QString data = QStringLiteral(TELLWICK_OMM_DATA "/");
+    const QStringList at = {QStringLiteral("--at"), QStringLiteral("2025-02-01T10:00:00Z"), QStringLiteral("--at"),
+                            QStringLiteral("2025-02-01T22:30:00Z")};
+    for (const char *model : {"plan13", "sgp4"}) {
+        for (const char *name : {"REF-LEO", "REF-POLAR", "REF-MOLNIYA", "REF-GEO", "REF-RETRO"}) {
+            const auto run = [&](const QString &file) {
+                return runTool(QStringList{QStringLiteral("--tle"), file, QStringLiteral("--sat"), QLatin1String(name),
+                                           QStringLiteral("--model"), QLatin1String(model), QStringLiteral("--lat"),
+                                           QStringLiteral("48.15"), QStringLiteral("--lon"), QStringLiteral("11.58"),
+                                           QStringLiteral("--height"), QStringLiteral("520")}
+                               + at);
+            };
+            const ToolRun lines = run(QStringLiteral(TELLWICK_REFERENCE_DIR "/reference.tle"));
+            ASSERT_EQ(lines.exitCode, 0) << lines.err.toStdString();
+            ASSERT_EQ(lines.lines().size(), 2);
+            for (const char *file : {"reference.json", "reference.csv", "reference.xml"}) {
+                const ToolRun omm = run(data + QLatin1String(file));
+                EXPECT_EQ(omm.exitCode, 0) << file << ": " << omm.err.toStdString();
+                EXPECT_EQ(omm.out, lines.out) << name << " from " << file << " with " << model;
+            }
+        }
     }
 }
 

@@ -42,7 +42,7 @@ protected:
 
     // Settles `route` of every request in memory that still waits for it, as if each had been
     // sent and taken; returns their bodies.
-    static QStringList SendAll(UploadBacklog &backlog, Route route)
+    static QStringList SendAll(UploadBacklog &backlog, UploadRoute route)
     {
         QStringList sent;
         QList<quint64> ids;
@@ -58,7 +58,7 @@ protected:
     }
 
     // Sends until nothing waits for `route`, reading back as an endpoint would.
-    static QStringList DrainAll(UploadBacklog &backlog, Route route)
+    static QStringList DrainAll(UploadBacklog &backlog, UploadRoute route)
     {
         const QString key = LaneKey(route, TeamUrl);
         QStringList sent;
@@ -96,7 +96,7 @@ TEST_F(UploadBacklogTest, MemoryHoldsTheNewestAndTheRestWaitsOnDisk)
     serverUp = true;
     backlog->refill(QString()); // memory holds enough for the server yet
     EXPECT_EQ(backlog->memory().count(), UploadQueue::Capacity);
-    const QStringList sent = DrainAll(*backlog, Route::Server);
+    const QStringList sent = DrainAll(*backlog, UploadRoute::Server);
     EXPECT_EQ(sent.size(), 3500);
     EXPECT_EQ(QSet<QString>(sent.cbegin(), sent.cend()).size(), 3500);
     EXPECT_EQ(backlog->total(), 0);
@@ -113,7 +113,7 @@ TEST_F(UploadBacklogTest, ARestartCountsTheJournalAndSendsEachRequestOnce)
         for (int n = 1; n <= 5000; ++n)
             Add(*first, n, n % 5 == 0 ? QStringLiteral("43666") : QStringLiteral("11111"));
         serverUp = true;
-        SendAll(*first, Route::Server); // the newest 3000 went to the server
+        SendAll(*first, UploadRoute::Server); // the newest 3000 went to the server
         ASSERT_EQ(first->pendingFor(QString()), 2000);
         ASSERT_EQ(first->pendingFor(TeamUrl), 1000);
     }
@@ -134,8 +134,8 @@ TEST_F(UploadBacklogTest, ARestartCountsTheJournalAndSendsEachRequestOnce)
     EXPECT_EQ(second->pendingFor(TeamUrl), 1000);
 
     teamUp = true;
-    const QStringList toServer = DrainAll(*second, Route::Server);
-    const QStringList toTeam = DrainAll(*second, Route::Team);
+    const QStringList toServer = DrainAll(*second, UploadRoute::Server);
+    const QStringList toTeam = DrainAll(*second, UploadRoute::Team);
     EXPECT_EQ(toServer.size(), 2000);
     EXPECT_EQ(QSet<QString>(toServer.cbegin(), toServer.cend()).size(), 2000);
     for (const QString &body : toServer)
@@ -155,16 +155,16 @@ TEST_F(UploadBacklogTest, AnEndpointThatIsDownDoesNotHoldUpTheOther)
     for (int n = 1; n <= 4000; ++n)
         Add(*backlog, n, QStringLiteral("43666"));
     serverUp = true;
-    EXPECT_EQ(SendAll(*backlog, Route::Server).size(), 3000);
+    EXPECT_EQ(SendAll(*backlog, UploadRoute::Server).size(), 3000);
     // Memory is full of requests only the team, which is down, still needs.
     backlog->refill(QString());
-    EXPECT_EQ(SendAll(*backlog, Route::Server).size(), 1000);
+    EXPECT_EQ(SendAll(*backlog, UploadRoute::Server).size(), 1000);
     EXPECT_EQ(backlog->pendingFor(QString()), 0);
     EXPECT_EQ(backlog->pendingFor(TeamUrl), 4000);
     EXPECT_LE(backlog->memory().count(), UploadQueue::Capacity);
 
     teamUp = true;
-    const QStringList toTeam = DrainAll(*backlog, Route::Team);
+    const QStringList toTeam = DrainAll(*backlog, UploadRoute::Team);
     EXPECT_EQ(QSet<QString>(toTeam.cbegin(), toTeam.cend()).size(), 4000);
     EXPECT_EQ(backlog->total(), 0);
 }
@@ -182,7 +182,7 @@ TEST_F(UploadBacklogTest, PastTheDiskBoundTheOldestAreDropped)
     EXPECT_LE(backlog->diskBytes(), Cap);
     EXPECT_GT(backlog->diskBytes(), Cap / 2);
     serverUp = true;
-    const QStringList sent = DrainAll(*backlog, Route::Server);
+    const QStringList sent = DrainAll(*backlog, UploadRoute::Server);
     EXPECT_EQ(sent.size(), 2000 - dropped);
     for (const QString &body : sent)
         EXPECT_GT(body.right(6).toInt(), dropped) << "the oldest were dropped";

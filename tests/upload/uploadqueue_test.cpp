@@ -40,7 +40,7 @@ TEST(UploadQueue, FullQueueDropsTheOldestAndKeepsTheNewest)
 
     // A request on its way is not dropped: its answer must find it.
     const quint64 sending = queue.slot(1).id;
-    queue.setDelivery(sending, Route::Server, Delivery::InFlight);
+    queue.setDelivery(sending, UploadRoute::Server, Delivery::InFlight);
     const quint64 next = queue.slot(2).id;
     ASSERT_EQ(queue.push(Body(3002)).dropped.value(0).id, next);
     EXPECT_EQ(queue.slot(1).id, sending);
@@ -141,19 +141,20 @@ TEST(UploadQueue, RoutesSettleOnTheirOwnAndTheEntryLeavesWhenAllHave)
     const quint64 b = queue.push(EntryFor("43666", "http://team/")).id;
     const quint64 c = queue.push(EntryFor("22222")).id;
 
-    EXPECT_EQ(queue.newestPending(Route::Server)->id, c);
-    EXPECT_EQ(queue.newestPending(Route::Team)->id, b);
-    EXPECT_FALSE(queue.setDelivery(c, Route::Server, Delivery::InFlight));
-    EXPECT_EQ(queue.newestPending(Route::Server)->id, b);
-    EXPECT_EQ(queue.newestPending(Route::Server, [](const UploadQueue::Entry &e) { return e.noradId == "11111"; })->id, a);
+    EXPECT_EQ(queue.newestPending(UploadRoute::Server)->id, c);
+    EXPECT_EQ(queue.newestPending(UploadRoute::Team)->id, b);
+    EXPECT_FALSE(queue.setDelivery(c, UploadRoute::Server, Delivery::InFlight));
+    EXPECT_EQ(queue.newestPending(UploadRoute::Server)->id, b);
+    const auto ofSatellite11111 = [](const UploadQueue::Entry &e) { return e.noradId == "11111"; };
+    EXPECT_EQ(queue.newestPending(UploadRoute::Server, ofSatellite11111)->id, a);
 
-    EXPECT_FALSE(queue.setDelivery(b, Route::Team, Delivery::GivenUp));
-    EXPECT_EQ(queue.newestPending(Route::Team), nullptr);
-    EXPECT_TRUE(queue.setDelivery(b, Route::Server, Delivery::Done));
-    EXPECT_TRUE(queue.setDelivery(c, Route::Server, Delivery::Done));
+    EXPECT_FALSE(queue.setDelivery(b, UploadRoute::Team, Delivery::GivenUp));
+    EXPECT_EQ(queue.newestPending(UploadRoute::Team), nullptr);
+    EXPECT_TRUE(queue.setDelivery(b, UploadRoute::Server, Delivery::Done));
+    EXPECT_TRUE(queue.setDelivery(c, UploadRoute::Server, Delivery::Done));
     ASSERT_EQ(queue.count(), 1);
     EXPECT_EQ(queue.top().id, a);
-    EXPECT_FALSE(queue.setDelivery(b, Route::Server, Delivery::Done)); // gone already
+    EXPECT_FALSE(queue.setDelivery(b, UploadRoute::Server, Delivery::Done)); // gone already
 
     // An id from the journal is kept, and new ids follow it.
     UploadQueue::Entry restored = EntryFor("33333");

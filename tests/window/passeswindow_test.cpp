@@ -1,7 +1,7 @@
 // The passes table against tellwick-track --passes, on the offscreen platform.
 #include "passesfixture.h"
 
-#include "station/passcells.h"
+#include "passes/passcells.h"
 
 #include <QHeaderView>
 #include <QJsonDocument>
@@ -93,14 +93,6 @@ TEST_F(PassesWindowTest, DoubleClickOrEnterChoosesTheRowsSatelliteAndEscapeClose
     EXPECT_TRUE(window->isVisible());
     QTest::keyClick(table(), Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
-}
-
-TEST(PassCells, AzimuthsReadFrom0To359)
-{
-    const std::pair<double, const char *> cases[] = {
-        {0, "0"}, {0.4, "0"}, {359.4, "359"}, {359.6, "0"}, {359.99, "0"}, {180.5, "181"}, {-0.3, "0"}, {-1, "359"}};
-    for (const auto &[degrees, text] : cases)
-        EXPECT_EQ(AzimuthText(degrees), QLatin1String(text) + QChar(0x00B0)) << degrees;
 }
 
 TEST(PassCells, DurationsFromAnHourShowTheHours)

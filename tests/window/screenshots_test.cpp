@@ -1,7 +1,7 @@
 // The pictures in docs/: the main window and the passes window of a station with a low-orbit pass in
 // progress and a geostationary satellite listed. Run with TELLWICK_PICTURES=DIR to write them there.
 #include "station/programstate.h"
-#include "station/unattended.h"
+#include "passes/unattended.h"
 #include "window/passeswindow.h"
 #include "windowfixture.h"
 
@@ -40,7 +40,7 @@ TEST_F(Window, PicturesOfAStationWithALowOrbitPassInProgressAndAGeostationarySat
     options.satellite = QStringLiteral("ISS (ZARYA)");
     options.tcpClient = true;
     startWithWindow(options);
-    Unattended unattended(*station, clock);
+    Unattended unattended(station->forPasses(), clock);
     window->addUnattendedItems(unattended);
     unattended.start(false);
     ASSERT_TRUE(waitConnected());

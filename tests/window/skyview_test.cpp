@@ -1,7 +1,7 @@
 // The sky view of the passes window: what it writes and draws for a pass, on the offscreen platform.
 #include "passesfixture.h"
 #include "track/trackingcycle.h"
-#include "station/passcells.h"
+#include "passes/passcells.h"
 
 #include <QTest>
 
@@ -26,7 +26,7 @@ TEST_F(PassesWindowTest, SkyViewLabelsItsRingsAndMarksAosLosAndTheWayOfTravel)
     const QStringList written = Written(*sky());
     for (const QString &text : {QStringLiteral("0\u00B0"), QStringLiteral("30\u00B0"), QStringLiteral("60\u00B0"),
                                 QStringLiteral("N"), QStringLiteral("E"), QStringLiteral("S"), QStringLiteral("W"),
-                                QStringLiteral("AOS ") + ClockText(pass.Aos), QStringLiteral("LOS ") + ClockText(pass.Los)})
+                                QStringLiteral("AOS ") + UtcTimeText(pass.Aos), QStringLiteral("LOS ") + UtcTimeText(pass.Los)})
         EXPECT_TRUE(written.contains(text)) << text.toStdString();
 
     const QList<QPointF> &track = sky()->pass().track;
@@ -56,14 +56,14 @@ TEST_F(PassesWindowTest, ClickingARowDrawsItsPassWhileTheLivePositionStaysMarked
     const PassRow pass = window->rows()[other];
     QTest::mouseClick(table()->viewport(), Qt::LeftButton, {},
                       table()->visualRect(table()->model()->index(other, PassesWindow::Aos)).center());
-    EXPECT_EQ(sky()->pass().aosTime, ClockText(pass.Aos));
-    EXPECT_EQ(sky()->pass().losTime, ClockText(pass.Los));
+    EXPECT_EQ(sky()->pass().aosTime, UtcTimeText(pass.Aos));
+    EXPECT_EQ(sky()->pass().losTime, UtcTimeText(pass.Los));
     EXPECT_TRUE(Written(*sky()).first().startsWith(QString::fromStdString(Ao7Name)));
     EXPECT_TRUE(hasRedPixel()) << "the ISS stays marked where it is now";
 
     QTest::mouseClick(table()->viewport(), Qt::LeftButton, {},
                       table()->visualRect(table()->model()->index(live, PassesWindow::Aos)).center());
-    EXPECT_EQ(sky()->pass().aosTime, ClockText(window->rows()[live].Aos));
+    EXPECT_EQ(sky()->pass().aosTime, UtcTimeText(window->rows()[live].Aos));
 }
 
 // A satellite that does not set within the search: "up all day" with no AOS or LOS of its own, and

@@ -1,6 +1,6 @@
 // The About window, the window's place and closing: straight away, or after the question.
 #include "station/programstate.h"
-#include "station/unattended.h"
+#include "passes/unattended.h"
 #include "window/passeswindow.h"
 #include "windowfixture.h"
 
@@ -58,7 +58,7 @@ TEST_F(Window, ClosingTheMainWindowClosesThePassesWindow)
 {
     writeConf();
     startWithWindow();
-    Unattended unattended(*station, clock);
+    Unattended unattended(station->forPasses(), clock);
     window->addUnattendedItems(unattended);
     unattended.start(false);
     menuItem("MnuPasses")->trigger();

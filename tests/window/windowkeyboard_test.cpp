@@ -1,6 +1,6 @@
 // The main window and the passes window from the keyboard alone: Alt and a menu's letter, F10, the
 // items' letters, Tab from the top left.
-#include "station/unattended.h"
+#include "passes/unattended.h"
 #include "window/passeswindow.h"
 #include "windowfixture.h"
 
@@ -17,7 +17,7 @@ protected:
         Window::SetUp();
         writeConf();
         startWithWindow();
-        unattended = std::make_unique<Unattended>(*station, clock);
+        unattended = std::make_unique<Unattended>(station->forPasses(), clock);
         window->addUnattendedItems(*unattended);
         unattended->start(false);
         QApplication::setActiveWindow(window.get());

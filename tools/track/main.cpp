@@ -2,12 +2,14 @@
 // that the program runs once a second, one JSON object per line.
 #include "common/commandline.h"
 #include "common/text.h"
+#include "omm/elementtext.h"
 #include "track/elementreader.h"
 #include "track/elementselect.h"
 #include "jsonline.h"
 #include "track/passsearch.h"
 #include "track/trackingcycle.h"
 #include "trackoptions.h"
+#include "verification.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -46,7 +48,7 @@ std::optional<OrbitalElements> LoadSatellite(const TrackOptions &o, QString &err
         return std::nullopt;
     }
     ElementTable table;
-    const ElementReadResult read = ReadElementSets(file.readAll().toStdString(), table);
+    const ElementReadResult read = ReadElementSets(CheckElementText(file.readAll()), table);
     const std::string name = EightBitString(o.satName);
     QTextStream err(stderr);
     for (const SkippedElementSet &skipped : read.Skipped) {
@@ -63,7 +65,7 @@ std::optional<OrbitalElements> LoadSatellite(const TrackOptions &o, QString &err
     }
     if (error.isEmpty())
         error = QStringLiteral("no satellite named \"%1\" in %2").arg(o.satName, o.tlePath);
-    if (read.FirstIgnoredLine > 0)
+    if (read.FirstIgnoredLine > 0 || read.FirstIgnoredRecord > 0)
         error += QStringLiteral(" (only its first %1 element sets are read)").arg(read.SetsRead);
     return std::nullopt;
 }
@@ -128,6 +130,20 @@ void PrintPasses(const TrackOptions &o, const OrbitalElements &elements, QTextSt
         out << PassLine(p) << '\n';
 }
 
+// Every run of the verification file, in the published layout.
+int PrintVerification(const QString &path, QTextStream &out)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    const std::vector<VerificationRun> runs = ReadVerificationRuns(file.readAll().toStdString());
+    if (runs.empty())
+        return Fail(QStringLiteral("%1 holds no element sets").arg(path));
+    for (const VerificationRun &run : runs)
+        out << QString::fromStdString(VerificationOutput(run));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -140,11 +156,13 @@ int main(int argc, char **argv)
     const ParsedOptions parsed = ReadTrackOptions(parser);
     if (!parsed.error.isEmpty())
         return Fail(parsed.error);
+    QTextStream out(stdout);
+    if (!parsed.options.verifyPath.isEmpty())
+        return PrintVerification(parsed.options.verifyPath, out);
     QString error;
     const std::optional<OrbitalElements> elements = LoadSatellite(parsed.options, error);
     if (!elements)
         return Fail(error);
-    QTextStream out(stdout);
     if (parsed.options.passes)
         PrintPasses(parsed.options, *elements, out);
     else

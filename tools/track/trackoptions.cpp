@@ -19,6 +19,8 @@ const QString FromOption = QStringLiteral("from");
 const QString ToOption = QStringLiteral("to");
 const QString StepOption = QStringLiteral("step");
 const QString PassesOption = QStringLiteral("passes");
+const QString ModelOption = QStringLiteral("model");
+const QString VerifyOption = QStringLiteral("verify");
 
 // Years the calendar code and the day numbers handle comfortably.
 constexpr int FirstYear = 1;
@@ -30,9 +32,10 @@ void AddTrackOptions(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(QStringLiteral(
         "Where a satellite stands as seen from a station, computed by Tellwick's own tracking code.\n"
-        "Prints one JSON object per line: per time, or with --passes per pass in the range."));
+        "Prints one JSON object per line: per time, or with --passes per pass in the range.\n"
+        "With --verify, runs the SGP4 verification file and prints its states in the published layout."));
     parser.addOptions({
-        {TleOption, QStringLiteral("Element-set file in three-line form."), QStringLiteral("FILE")},
+        {TleOption, QStringLiteral("Element-set file: three-line form, or OMM as JSON, CSV or XML."), QStringLiteral("FILE")},
         {SatOption, QStringLiteral("Satellite name as listed, matched exactly."), QStringLiteral("NAME")},
         {LatOption, QStringLiteral("Station latitude, degrees, north positive."), QStringLiteral("DEG")},
         {LonOption, QStringLiteral("Station longitude, degrees, east positive."), QStringLiteral("DEG")},
@@ -45,6 +48,10 @@ void AddTrackOptions(QCommandLineParser &parser)
         {StepOption, QStringLiteral("Whole seconds between the times of the range (not needed with --passes)."),
          QStringLiteral("SECONDS")},
         {PassesOption, QStringLiteral("List the passes in --from to --to (to the second) instead of positions.")},
+        {ModelOption, QStringLiteral("Orbit model: plan13 (the default) or sgp4."), QStringLiteral("MODEL")},
+        {VerifyOption, QStringLiteral("Run the SGP4 verification file FILE (element sets with start, stop and "
+                                      "step in minutes after column 69) and print the TEME states."),
+         QStringLiteral("FILE")},
     });
 }
 
@@ -157,6 +164,21 @@ ParsedOptions ReadTrackOptions(const QCommandLineParser &parser)
     }
     Reader reader(parser);
     TrackOptions &o = parsed.options;
+    if (parser.isSet(VerifyOption)) {
+        o.verifyPath = reader.Single(VerifyOption);
+        for (const QString &other : parser.optionNames()) {
+            if (other != VerifyOption)
+                reader.Fail(QStringLiteral("--verify takes no other option (not --%1)").arg(other));
+        }
+        parsed.error = reader.error;
+        return parsed;
+    }
+    if (parser.isSet(ModelOption)) {
+        const auto model = TrackModelNamed(reader.Single(ModelOption).toStdString());
+        if (!model)
+            reader.Fail(QStringLiteral("--model needs sgp4 or plan13"));
+        o.site.Model = model.value_or(TrackModel::Plan13);
+    }
     o.tlePath = reader.Single(TleOption);
     o.satName = reader.Single(SatOption);
     o.site.QthLat = reader.Angle(LatOption, 90);

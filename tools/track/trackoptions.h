@@ -14,12 +14,13 @@ class QCommandLineParser;
 struct TrackOptions {
     QString tlePath;
     QString satName;
-    StationSite site;                // height in km, as the tracking code takes it
+    StationSite site;                // height in km, as the tracking code takes it; the --model
     std::vector<UtcSeconds> at;      // the --at times; empty when a range is given
     UtcSeconds from = 0;             // the range, both ends included
     UtcSeconds to = 0;
     UtcSeconds step = 0;             // 0 with --passes when no --step was given
     bool passes = false;
+    QString verifyPath;              // --verify: only this, nothing else
 };
 
 struct ParsedOptions {
