@@ -128,7 +128,8 @@ int InitStation(const QString &dir)
 void StartStatusPage(StatusPage &page, Station &station, const Unattended &unattended, const QString &optionAddress)
 {
     const UnattendedSettings &settings = unattended.settings();
-    const StatusPageChoice choice = ChooseStatusPage(settings.StatusHttp, settings.StatusToken, optionAddress);
+    const StatusPageChoice choice = ChooseStatusPage(settings.StatusHttp, settings.StatusToken, optionAddress,
+                                                     settings.StatusHosts);
     QString error = choice.error;
     if (choice.settings && error.isEmpty())
         error = page.start(*choice.settings);

@@ -5,7 +5,10 @@
 #include "common/text.h"
 #include "timeutil/clock.h"
 
-StatusPageChoice ChooseStatusPage(const QString &confAddress, const QString &confToken, const QString &optionAddress)
+#include <QRegularExpression>
+
+StatusPageChoice ChooseStatusPage(const QString &confAddress, const QString &confToken, const QString &optionAddress,
+                                  const QString &confHosts)
 {
     const QString address = optionAddress.isEmpty() ? confAddress : optionAddress;
     if (address.trimmed().isEmpty())
@@ -14,6 +17,8 @@ StatusPageChoice ChooseStatusPage(const QString &confAddress, const QString &con
     if (!read.settings)
         return {std::nullopt, QStringLiteral("status page not started: STATUS_HTTP %1").arg(read.error)};
     read.settings->token = EightBitBytes(confToken.trimmed());
+    static const QRegularExpression apart(QStringLiteral("[,\\s]+"));
+    read.settings->hostNames = confHosts.toLower().split(apart, Qt::SkipEmptyParts);
     if (const std::optional<QString> refusal = StatusPageRefusal(*read.settings))
         return {std::nullopt, *refusal};
     return {read.settings, {}};

@@ -14,13 +14,14 @@ class StationView;
 class StatusServer;
 class Unattended;
 
-// Where STATUS_HTTP and STATUS_TOKEN (conf.ini) and --status-http lead: the page's settings, an
-// error text, or neither when the page is off.
+// Where STATUS_HTTP, STATUS_TOKEN and STATUS_HOSTS (conf.ini; host names apart by commas or
+// blanks) and --status-http lead: the page's settings, an error text, or neither when it is off.
 struct StatusPageChoice {
     std::optional<StatusPageSettings> settings;
     QString error;
 };
-StatusPageChoice ChooseStatusPage(const QString &confAddress, const QString &confToken, const QString &optionAddress);
+StatusPageChoice ChooseStatusPage(const QString &confAddress, const QString &confToken, const QString &optionAddress,
+                                  const QString &confHosts = {});
 
 // The station's read-only web face, beside the window or headless mode: a page, /status.json and
 // /metrics. It reads the station and never changes it.

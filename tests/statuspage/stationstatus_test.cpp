@@ -149,6 +149,11 @@ TEST_F(StationStatusTest, ChoosesTheSettingsFromConfIniAndTheCommandLine)
             EXPECT_EQ(choice.settings->token, "s3cret-0123456789");
         }
     }
+    const StatusPageChoice named = ChooseStatusPage(QStringLiteral("127.0.0.1:8073"), {}, {},
+                                                    QStringLiteral(" Station.lan, station  shack.example "));
+    ASSERT_TRUE(named.settings);
+    EXPECT_EQ(named.settings->hostNames,
+              QStringList({QStringLiteral("station.lan"), QStringLiteral("station"), QStringLiteral("shack.example")}));
 }
 
 } // namespace
