@@ -8,6 +8,7 @@
 # libboost-dev: the status page reads requests with Boost.Beast's HTTP parser (headers only).
 # qt6-websockets-dev: the status page's browser tests drive chromium through it; chromium loads
 # the page in those tests.
+# prometheus: promtool checks and tests the alert rules in packaging/monitoring.
 # libhamlib-utils: rotctld and rigctld, which the rotator and radio tests run with their dummy
 # models. locales: the German locale the tests run the program under (numbers with a comma).
 # lintian and dpkg-dev check the package and find its library dependencies (dpkg-shlibdeps).
@@ -25,6 +26,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   chromium
   libhamlib-utils locales
+  prometheus
   dpkg-dev lintian
   # Tests only, never the program: the published SGP4 verification set and output ship in
   # python3-sgp4, and the library is the oracle of the SGP4 look-angle tests.

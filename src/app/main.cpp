@@ -44,6 +44,7 @@ struct ProgramOptions {
     bool uploadLog = false;     // forward the frames of the KISS logs named and end
     QStringList logFiles;
     QString norad;
+    bool newToken = false; // print a token for STATUS_TOKEN and end
 };
 
 // How a start of the station with the window went.
@@ -52,7 +53,8 @@ enum class Start { Started, NoConf, InUse };
 // Whether the program can do without a display: then it must not open a connection to one.
 bool NeedsNoWindow(int argc, char **argv)
 {
-    static const QByteArrayList windowless = {"--headless", "--init", "--resend-refused", "--check", "--upload-log", "--help", "-h", "-?",
+    static const QByteArrayList windowless = {"--headless", "--init", "--resend-refused", "--check", "--upload-log", "--new-token",
+                                              "--help", "-h", "-?",
                                               "--help-all", "--version", "-v"};
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
@@ -102,8 +104,10 @@ std::optional<int> ParseOptions(const QCoreApplication &app, ProgramOptions &pro
         QStringLiteral("With --upload-log: the NORAD number of the logged frames' satellite."), QStringLiteral("N"));
     parser.addPositionalArgument(QStringLiteral("FILE.kss"), QStringLiteral("With --upload-log: the KISS log files."),
                                  QStringLiteral("[FILE.kss...]"));
+    const QCommandLineOption newToken(QStringLiteral("new-token"),
+        QStringLiteral("Print a random token for STATUS_TOKEN (the status page on the network) and end."));
     parser.addOptions({stationDir, headless, init, tcpClient, noFilter, suppress, allowUpload, satellite, followPasses,
-                       statusHttp, resendRefused, check, uploadLog, norad});
+                       statusHttp, resendRefused, check, uploadLog, norad, newToken});
     if (const auto answered = AnswerCommandLine(parser, app.arguments()))
         return answered;
     program.uploadLog = parser.isSet(uploadLog);
@@ -127,6 +131,7 @@ std::optional<int> ParseOptions(const QCoreApplication &app, ProgramOptions &pro
     program.statusHttp = parser.value(statusHttp);
     program.resendRefused = parser.isSet(resendRefused);
     program.check = parser.isSet(check);
+    program.newToken = parser.isSet(newToken);
     return std::nullopt;
 }
 
@@ -154,7 +159,8 @@ int InitStation(const QString &dir)
 void StartStatusPage(StatusPage &page, Station &station, const Unattended &unattended, const QString &optionAddress)
 {
     const UnattendedSettings &settings = unattended.settings();
-    const StatusPageChoice choice = ChooseStatusPage(settings.StatusHttp, settings.StatusToken, optionAddress);
+    const StatusPageChoice choice = ChooseStatusPage(settings.StatusHttp, settings.StatusToken, optionAddress,
+                                                     settings.StatusHosts);
     QString error = choice.error;
     if (choice.settings && error.isEmpty())
         error = page.start(*choice.settings);
@@ -162,7 +168,7 @@ void StartStatusPage(StatusPage &page, Station &station, const Unattended &unatt
         QTextStream(stderr) << "tellwick: " << error << Qt::endl;
         station.logEvent(error);
     } else if (choice.settings) {
-        station.logEvent(QStringLiteral("Status page: ") + page.url());
+        station.logEvent(page.startLine());
     }
 }
 
@@ -346,6 +352,10 @@ int main(int argc, char **argv)
         return *answered;
     if (!program.initDir.isEmpty())
         return InitStation(program.initDir);
+    if (program.newToken) {
+        QTextStream(stdout) << NewStatusToken() << Qt::endl;
+        return 0;
+    }
 
     const StationLocation location =
         LocateStation(program.station.stationDir, QCoreApplication::applicationDirPath(), UserStationDir());
@@ -366,6 +376,7 @@ int main(int argc, char **argv)
     EchoLogsToStdout(station);
     Unattended unattended(station.forPasses(), clock);
     StatusPage page(station.view(), unattended, clock);
+    QObject::connect(&page, &StatusPage::eventLine, &station, &Station::logEvent);
     QObject::connect(&station, &Station::startUpFinished, &unattended, [&] {
         unattended.start(program.station.followPasses);
         StartStatusPage(page, station, unattended, program.statusHttp);

@@ -14,4 +14,5 @@ struct UnattendedSettings {
     int StatusMinutes = 10;        // STATUS_MINUTES, 0 = no status line (headless only)
     QString StatusHttp;            // STATUS_HTTP = ADDRESS:PORT of the status page; empty: no page
     QString StatusToken;           // STATUS_TOKEN the page asks for
+    QString StatusHosts;           // STATUS_HOSTS: further Host names a page without token answers
 };

@@ -167,6 +167,7 @@ const KnownKey KnownKeys[] = {
     // Read by the status page when it starts, which names what is wrong with them.
     {u"STATUS_HTTP", [](SettingsFromFile &s, const SettingLine &l) { s.unattended.StatusHttp = l.value; return Problem(); }},
     {u"STATUS_TOKEN", [](SettingsFromFile &s, const SettingLine &l) { s.unattended.StatusToken = l.value; return Problem(); }},
+    {u"STATUS_HOSTS", [](SettingsFromFile &s, const SettingLine &l) { s.unattended.StatusHosts = l.value; return Problem(); }},
     {u"ROTATOR", [](SettingsFromFile &s, const SettingLine &l) {
          return Quoted(l, ReadAddressValue(l.value, s.hamlib.rotator.address));
      }},

@@ -4,6 +4,8 @@
 
 #include <QTcpSocket>
 
+#include <algorithm>
+
 namespace {
 
 // A closing connection waits this long after the client's last byte before it closes, so that
@@ -11,6 +13,8 @@ namespace {
 constexpr int LingerQuietMs = 1000;
 // ... and is cut after this long however it stands.
 constexpr int LingerMs = 5000;
+// Refused connections waiting so at most; past them a refused one is cut at once.
+constexpr int MaxClosing = 64;
 
 QByteArray ClosingAnswer(int status, const QByteArray &text)
 {
@@ -19,15 +23,26 @@ QByteArray ClosingAnswer(int status, const QByteArray &text)
 
 } // namespace
 
-GuardedConnection::GuardedConnection(QTcpSocket *socket, const ConnectionLimits &limits, const RequestHandler &handler)
-    : QObject(socket), socket_(socket), limits_(limits), handler_(handler),
-      reader_(limits.maxRequestBytes, limits.maxHeaderLines)
+GuardedConnection::GuardedConnection(QTcpSocket *socket, GuardedListener &listener)
+    : QObject(socket), socket_(socket), listener_(listener), limits_(listener.limits()),
+      reader_(limits_.maxRequestBytes, limits_.maxHeaderLines), waitingSince_(listener.nextTicket())
 {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &GuardedConnection::timedOut);
     connect(socket, &QTcpSocket::readyRead, this, &GuardedConnection::bytesArrived);
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     timer_.start(limits_.requestTimeoutMs);
+}
+
+QHostAddress GuardedConnection::peer() const
+{
+    return socket_->peerAddress();
+}
+
+void GuardedConnection::served()
+{
+    served_ = true;
+    listener_.trust(peer());
 }
 
 void GuardedConnection::answer(const QByteArray &bytes, bool closes)
@@ -44,6 +59,7 @@ void GuardedConnection::answer(const QByteArray &bytes, bool closes)
         socket_->disconnectFromHost();
     } else {
         timer_.start(limits_.idleTimeoutMs);
+        waitingSince_ = listener_.nextTicket();
     }
 }
 
@@ -54,6 +70,13 @@ void GuardedConnection::refuse(const QByteArray &bytes)
     unread_.clear();
     closingFor_.start();
     timer_.start(LingerQuietMs);
+}
+
+void GuardedConnection::evict()
+{
+    closing_ = true;
+    timer_.stop();
+    socket_->abort();
 }
 
 void GuardedConnection::bytesArrived()
@@ -98,7 +121,7 @@ void GuardedConnection::readRequests()
             return;
         }
         bodyUnread_ = head.hasBody;
-        handler_(*this, head);
+        listener_.handler()(*this, head);
         if (!unread_.isEmpty() && !closing_)
             timer_.start(limits_.requestTimeoutMs);
     }
@@ -121,6 +144,13 @@ GuardedListener::GuardedListener(const ConnectionLimits &limits, RequestHandler 
 {
 }
 
+void GuardedListener::trust(const QHostAddress &address)
+{
+    // Bounded: past it, further addresses are served as before, only not kept room for.
+    if (trusted_.size() < 4 * limits_.maxClients)
+        trusted_.insert(address);
+}
+
 void GuardedListener::incomingConnection(qintptr socketDescriptor)
 {
     auto *socket = new QTcpSocket(this);
@@ -128,11 +158,54 @@ void GuardedListener::incomingConnection(qintptr socketDescriptor)
         delete socket;
         return;
     }
-    auto *connection = new GuardedConnection(socket, limits_, handler_);
-    if (clients_ >= limits_.maxClients) {
-        connection->refuse(ClosingAnswer(503, "too many clients"));
+    const QHostAddress peer = socket->peerAddress();
+    if (!roomy(peer)) {
+        const auto fromPeer = std::count_if(open_.cbegin(), open_.cend(), [&](const GuardedConnection *c) {
+            return c->peer().isEqual(peer);
+        });
+        if (fromPeer >= limits_.maxPerAddress) {
+            refuse(socket);
+            return;
+        }
+    }
+    if (open_.size() >= limits_.maxClients && !makeRoom()) {
+        refuse(socket);
         return;
     }
-    ++clients_;
-    connect(socket, &QObject::destroyed, this, [this] { --clients_; });
+    auto *connection = new GuardedConnection(socket, *this);
+    open_.append(connection);
+    connect(socket, &QObject::destroyed, this, [this, connection] { open_.removeOne(connection); });
+}
+
+bool GuardedListener::roomy(const QHostAddress &address) const
+{
+    return address.isEqual(QHostAddress(QHostAddress::LocalHost)) || address.isEqual(QHostAddress(QHostAddress::LocalHostIPv6))
+        || trusted_.contains(address);
+}
+
+// Closes the connection that has waited longest for a request, among those not yet served.
+bool GuardedListener::makeRoom()
+{
+    GuardedConnection *longest = nullptr;
+    for (GuardedConnection *c : std::as_const(open_))
+        if (!c->isServed() && (!longest || c->waitingSince() < longest->waitingSince()))
+            longest = c;
+    if (!longest)
+        return false;
+    open_.removeOne(longest);
+    longest->evict();
+    return true;
+}
+
+// Answers 503 and closes once the client stopped sending.
+void GuardedListener::refuse(QTcpSocket *socket)
+{
+    if (lingering_ >= MaxClosing) {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    ++lingering_;
+    connect(socket, &QObject::destroyed, this, [this] { --lingering_; });
+    (new GuardedConnection(socket, *this))->refuse(ClosingAnswer(503, "too many clients"));
 }

@@ -37,7 +37,7 @@ private:
             return v > 0 ? "+Inf" : "-Inf";
         if (v == std::floor(v) && std::fabs(v) < 1e15)
             return QByteArray::number(qint64(v));
-        return QByteArray::number(v, 'g', 12);
+        return QByteArray::number(v, 'g', 15); // a timestamp's milliseconds included
     }
 
     QByteArray out_;
@@ -67,6 +67,29 @@ QList<Sample> Optional(const std::optional<double> &value)
     return value ? QList<Sample>{{{}, *value}} : QList<Sample>{};
 }
 
+std::optional<double> Timestamp(const std::optional<QDateTime> &time)
+{
+    return time && time->isValid() ? std::optional<double>(double(time->toMSecsSinceEpoch()) / 1000) : std::nullopt;
+}
+
+// The selected satellite's pass in progress, else its next one.
+std::optional<PassSummary> NextPass(const StatusSnapshot &s)
+{
+    for (const PassSummary &pass : s.passes)
+        if (pass.satellite == s.satellite && pass.los >= s.generated)
+            return pass;
+    return std::nullopt;
+}
+
+void AddProcess(Families &f, const ProcessSummary &p)
+{
+    f.add("process_cpu_seconds_total", "counter", "User and system CPU time spent in seconds.", Optional(p.cpuSeconds));
+    f.add("process_resident_memory_bytes", "gauge", "Resident memory size in bytes.", Optional(p.residentBytes));
+    f.add("process_open_fds", "gauge", "Number of open file descriptors.", Optional(p.openFiles));
+    f.add("process_start_time_seconds", "gauge", "Start time of the process since unix epoch in seconds.",
+          Optional(Timestamp(p.started)));
+}
+
 } // namespace
 
 QByteArray MetricsText(const StatusSnapshot &s)
@@ -74,6 +97,8 @@ QByteArray MetricsText(const StatusSnapshot &s)
     Families f;
     f.add("tellwick_info", "gauge", "The program's version and the station's call sign.",
           {{Labels({{"version", s.version}, {"call", s.callSign}}), 1}});
+    f.add("tellwick_build_info", "gauge", "The program's version and the Qt it runs with.",
+          {{Labels({{"version", s.version}, {"qt_version", s.process.qtVersion}}), 1}});
     f.add("tellwick_frames_received_total", "counter", "Frames received from the soundmodem.", double(s.received));
     f.add("tellwick_frames_logged_total", "counter", "Frames written to the KISS log files.", double(s.logged));
     f.add("tellwick_frames_held_back_total", "counter",
@@ -106,9 +131,16 @@ QByteArray MetricsText(const StatusSnapshot &s)
                                 : QList<Sample>{{Labels({{"satellite", s.satellite}, {"norad", s.noradId}}), 1}});
     f.add("tellwick_satellite_elevation_degrees", "gauge", "Elevation of the selected satellite.", Optional(s.elevation));
     f.add("tellwick_satellite_azimuth_degrees", "gauge", "Azimuth of the selected satellite.", Optional(s.azimuth));
-    f.add("tellwick_element_set_age_seconds", "gauge", "Age of the selected satellite's element set.",
-          Optional(s.elementAgeDays ? std::optional<double>(*s.elementAgeDays * 86400) : std::nullopt));
-    f.add("tellwick_last_frame_age_seconds", "gauge", "Time since the last frame arrived.",
-          Optional(s.lastFrame ? std::optional<double>(double(s.lastFrame->msecsTo(s.generated)) / 1000) : std::nullopt));
+    f.add("tellwick_element_set_epoch_timestamp_seconds", "gauge", "Epoch of the selected satellite's element set.",
+          Optional(s.elementAgeDays ? Timestamp(s.generated.addMSecs(-qint64(*s.elementAgeDays * 86400000))) : std::nullopt));
+    f.add("tellwick_last_frame_timestamp_seconds", "gauge", "When the last frame arrived.", Optional(Timestamp(s.lastFrame)));
+    const std::optional<PassSummary> pass = NextPass(s);
+    f.add("tellwick_next_pass_aos_timestamp_seconds", "gauge",
+          "Acquisition of signal of the selected satellite's pass in progress, else its next one.",
+          Optional(pass ? Timestamp(pass->aos) : std::nullopt));
+    f.add("tellwick_next_pass_los_timestamp_seconds", "gauge",
+          "Loss of signal of the selected satellite's pass in progress, else its next one.",
+          Optional(pass ? Timestamp(pass->los) : std::nullopt));
+    AddProcess(f, s.process);
     return f.text();
 }

@@ -1,5 +1,6 @@
 #include "statuspage/stationstatus.h"
 
+#include "statuspage/processsummary.h"
 #include "statuspage/webtext.h"
 #include "station/stationview.h"
 #include "passes/unattended.h"
@@ -8,8 +9,9 @@
 
 #include <QTimeZone>
 
-StationStatus::StationStatus(const StationView &view, const Unattended &unattended, const Clock &clock, QObject *parent)
-    : QObject(parent), view_(view), unattended_(unattended), clock_(clock), forecast_(unattended)
+StationStatus::StationStatus(const StationView &view, const Unattended &unattended, const Clock &clock,
+                             const QDateTime &started, QObject *parent)
+    : QObject(parent), view_(view), unattended_(unattended), clock_(clock), forecast_(unattended), started_(started)
 {
     connect(&view_, &StationView::frameTaken, this, &StationStatus::takeFrame);
     connect(&unattended_, &Unattended::elementSetsChanged, &forecast_, &PassForecast::elementSetsChanged);
@@ -76,6 +78,7 @@ StatusSnapshot StationStatus::build() const
     addPasses(s, now);
     for (const auto &[name, answering, line] : view_.equipment())
         s.equipment.append(EquipmentLine{name, answering, line});
+    s.process = ReadProcessSummary(started_);
     return s;
 }
 

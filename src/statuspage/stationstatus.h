@@ -21,7 +21,9 @@ class StationStatus : public QObject, public StatusSource {
     Q_OBJECT
 
 public:
-    StationStatus(const StationView &view, const Unattended &unattended, const Clock &clock, QObject *parent = nullptr);
+    // `started`: when the program started, for the process metrics.
+    StationStatus(const StationView &view, const Unattended &unattended, const Clock &clock, const QDateTime &started,
+                  QObject *parent = nullptr);
 
     std::shared_ptr<const StatusSnapshot> snapshot() override;
 
@@ -42,4 +44,5 @@ private:
     QList<FrameSummary> frames_; // newest first
     std::shared_ptr<const StatusSnapshot> snapshot_;
     QElapsedTimer built_;
+    QDateTime started_;
 };

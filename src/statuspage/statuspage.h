@@ -2,6 +2,7 @@
 
 #include "statuspage/statussettings.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -13,13 +14,14 @@ class StationView;
 class StatusServer;
 class Unattended;
 
-// Where STATUS_HTTP and STATUS_TOKEN (conf.ini) and --status-http lead: the page's settings, an
-// error text, or neither when the page is off.
+// Where STATUS_HTTP, STATUS_TOKEN and STATUS_HOSTS (conf.ini; host names apart by commas or
+// blanks) and --status-http lead: the page's settings, an error text, or neither when it is off.
 struct StatusPageChoice {
     std::optional<StatusPageSettings> settings;
     QString error;
 };
-StatusPageChoice ChooseStatusPage(const QString &confAddress, const QString &confToken, const QString &optionAddress);
+StatusPageChoice ChooseStatusPage(const QString &confAddress, const QString &confToken, const QString &optionAddress,
+                                  const QString &confHosts = {});
 
 // The station's read-only web face, beside the window or headless mode: a page, /status.json and
 // /metrics. It reads the station and never changes it.
@@ -34,11 +36,17 @@ public:
     QString start(const StatusPageSettings &settings);
     // "http://address:port/" once it serves.
     QString url() const;
+    // The event log's line once it serves: where a browser opens it, and whether a token is needed.
+    QString startLine() const;
+
+signals:
+    void eventLine(const QString &text); // for the event log
 
 private:
     const StationView &view_;
     const Unattended &unattended_;
     const Clock &clock_;
+    QDateTime started_; // the program's start, near enough: the page is made as it starts
     std::unique_ptr<StationStatus> status_;
     std::unique_ptr<StatusServer> server_;
 };

@@ -1,6 +1,7 @@
 #include "statuspage/statussettings.h"
 
 #include <QCryptographicHash>
+#include <QRandomGenerator>
 
 StatusAddressRead ReadStatusAddress(const QString &text)
 {
@@ -28,6 +29,11 @@ StatusAddressRead ReadStatusAddress(const QString &text)
 
 std::optional<QString> StatusPageRefusal(const StatusPageSettings &settings)
 {
+    if (!settings.token.isEmpty() && settings.token.size() < MinTokenLength)
+        return QStringLiteral("status page not started: STATUS_TOKEN has %1 characters, it needs at least %2; "
+                              "tellwick --new-token prints a random one")
+            .arg(settings.token.size())
+            .arg(MinTokenLength);
     if (settings.address.isLoopback() || !settings.token.isEmpty())
         return std::nullopt;
     return QStringLiteral("status page not started: %1 is not a loopback address, and STATUS_TOKEN is not set; set "
@@ -44,4 +50,11 @@ bool TokensEqual(const QByteArray &given, const QByteArray &expected)
     for (qsizetype i = 0; i < a.size(); ++i)
         difference |= static_cast<unsigned char>(a[i] ^ b[i]);
     return difference == 0 && !expected.isEmpty();
+}
+
+QByteArray NewStatusToken()
+{
+    QByteArray bytes(24, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+    return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -11,7 +12,14 @@ struct StatusPageSettings {
     QHostAddress address;
     quint16 port = 0;   // 0: a free port, chosen when it starts
     QByteArray token;   // empty: none asked for
+    QStringList hostNames{}; // Host names answered besides the address and loopback's (no token)
 };
+
+// A token shorter than this could be guessed: the page does not start with it.
+constexpr int MinTokenLength = 16;
+
+// A fresh random token (32 characters of base64url, 192 bits), for STATUS_TOKEN.
+QByteArray NewStatusToken();
 
 // Reads "ADDR:PORT" (STATUS_HTTP, --status-http): an IPv4 address, "[IPv6]" or "localhost", and a
 // port 0..65535. An error text names what is wrong.
@@ -22,7 +30,7 @@ struct StatusAddressRead {
 StatusAddressRead ReadStatusAddress(const QString &text);
 
 // Why the page must not start with these settings (an address other than loopback without a
-// token), or nothing.
+// token, a token shorter than MinTokenLength), or nothing.
 std::optional<QString> StatusPageRefusal(const StatusPageSettings &settings);
 
 // The two tokens compared in a time that does not depend on where they differ, or on the length

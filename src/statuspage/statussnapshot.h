@@ -57,6 +57,16 @@ struct EquipmentLine {
     QString text;
 };
 
+// The program's process as the usual process metrics give it; a figure the system does not
+// offer is absent.
+struct ProcessSummary {
+    std::optional<double> cpuSeconds;
+    std::optional<double> residentBytes;
+    std::optional<double> openFiles;
+    QDateTime started; // UTC
+    QString qtVersion; // of the Qt libraries it runs with
+};
+
 // Everything the status page shows, taken from the station at one moment. Plain values only, so
 // the renderers are pure functions and the page can never change the station.
 struct StatusSnapshot {
@@ -108,6 +118,8 @@ struct StatusSnapshot {
     QString skyCaption;
 
     QList<EquipmentLine> equipment;
+
+    ProcessSummary process;
 
     static constexpr int FrameListLength = 50;
 };

@@ -206,8 +206,8 @@ TEST_F(Headless, ServesTheStatusPageOnlyWhereItMay)
     const QList<Case> cases = {
         {"STATUS_HTTP = 127.0.0.1:0\r\n", {}, "Status page: http://127.0.0.1:", {}, 200},
         {"STATUS_HTTP = 0.0.0.0:0\r\n", {}, "status page not started: 0.0.0.0 is not a loopback address, and STATUS_TOKEN is not set", {}, 0},
-        {"STATUS_TOKEN = s3cret\r\n", QStringLiteral("0.0.0.0:0"), "Status page: http://0.0.0.0:", {}, 401},
-        {"STATUS_TOKEN = s3cret\r\n", QStringLiteral("0.0.0.0:0"), "Status page: http://0.0.0.0:", "Bearer s3cret", 200},
+        {"STATUS_TOKEN = s3cret-0123456789\r\n", QStringLiteral("0.0.0.0:0"), "http://127.0.0.1:", {}, 401},
+        {"STATUS_TOKEN = s3cret-0123456789\r\n", QStringLiteral("0.0.0.0:0"), "http://127.0.0.1:", "Bearer s3cret-0123456789", 200},
     };
     const QByteArray conf = dir.read(QStringLiteral("conf.ini"));
     for (const Case &c : cases) {
@@ -222,13 +222,14 @@ TEST_F(Headless, ServesTheStatusPageOnlyWhereItMay)
         ASSERT_TRUE(WaitFor([&] {
             output = program.output();
             errors += program.readAllStandardError();
-            return (c.status ? output : errors).contains(c.said) && output.contains("-> Connected");
+            const bool said = c.status ? output.contains("Status page: ") && output.contains(c.said) : errors.contains(c.said);
+            return said && output.contains("-> Connected");
         })) << output.toStdString() << errors.toStdString();
         if (c.status) {
-            const qsizetype at = output.indexOf(c.said) + c.said.size();
+            const qsizetype at = output.indexOf(c.said, output.indexOf("Status page: ")) + c.said.size();
             QTcpSocket client;
             client.connectToHost(QHostAddress::LocalHost, quint16(output.mid(at, output.indexOf('/', at) - at).toUInt()));
-            client.write("GET /metrics HTTP/1.1\r\nHost: station\r\nAuthorization: " + c.authorization + "\r\n\r\n");
+            client.write("GET /metrics HTTP/1.1\r\nHost: localhost\r\nAuthorization: " + c.authorization + "\r\n\r\n");
             QByteArray answer;
             ASSERT_TRUE(WaitFor([&] { return (answer += client.readAll()).contains("\r\n\r\n"); }));
             EXPECT_TRUE(answer.startsWith("HTTP/1.1 " + QByteArray::number(c.status) + ' ')) << answer.left(40).toStdString();

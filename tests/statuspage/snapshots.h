@@ -45,6 +45,7 @@ inline StatusSnapshot SnapshotWithText(const QString &text)
     s.skyPosition = SkyPoint{100, 45};
     s.skyCaption = text;
     s.equipment = {EquipmentLine{text, true, text}};
+    s.process = ProcessSummary{12.5, 12345678, 9, t0.addSecs(-3600), QStringLiteral("6.4.2")};
     return s;
 }
 

@@ -20,7 +20,7 @@ protected:
     {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, QUrl(page->url()).port());
-        socket.write("GET " + path + " HTTP/1.1\r\nHost: station\r\nConnection: close\r\n\r\n");
+        socket.write("GET " + path + " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n");
         QByteArray answer;
         WaitFor([&] {
             answer += socket.readAll();
@@ -72,7 +72,11 @@ TEST_F(StationStatusTest, MetricsAndJsonSayWhatTheStationCounted)
     EXPECT_EQ(metrics.value(QStringLiteral("tellwick_uploads_retried_total"), endpoint), server.retried);
     EXPECT_EQ(metrics.value(QStringLiteral("tellwick_upload_queue_length")), counted.queued);
     EXPECT_EQ(metrics.value(QStringLiteral("tellwick_kiss_connected")), 1);
-    EXPECT_EQ(metrics.value(QStringLiteral("tellwick_last_frame_age_seconds")), 0);
+    EXPECT_EQ(metrics.value(QStringLiteral("tellwick_last_frame_timestamp_seconds")), double(clock.now().toMSecsSinceEpoch()) / 1000);
+    // This process's own figures, read from the system.
+    EXPECT_GT(metrics.value(QStringLiteral("process_resident_memory_bytes")).value_or(0), 1e6);
+    EXPECT_GE(metrics.value(QStringLiteral("process_open_fds")).value_or(0), 3);
+    EXPECT_GT(metrics.value(QStringLiteral("process_cpu_seconds_total")).value_or(0), 0);
 
     const QJsonObject json = QJsonDocument::fromJson(get("/status.json")).object();
     EXPECT_EQ(json["counters"]["received"].toInteger(), counted.received);
@@ -133,17 +137,23 @@ TEST_F(StationStatusTest, ChoosesTheSettingsFromConfIniAndTheCommandLine)
         {QStringLiteral("127.0.0.1:8073"), {}, {}, QStringLiteral("127.0.0.1"), {}},
         {QStringLiteral("127.0.0.1:8073"), {}, QStringLiteral("[::1]:9000"), QStringLiteral("::1"), {}},
         {{}, {}, QStringLiteral("0.0.0.0:8073"), {}, QStringLiteral("STATUS_TOKEN")},
-        {{}, QStringLiteral(" s3cret "), QStringLiteral("0.0.0.0:8073"), QStringLiteral("0.0.0.0"), {}},
+        {{}, QStringLiteral(" s3cret-0123456789 "), QStringLiteral("0.0.0.0:8073"), QStringLiteral("0.0.0.0"), {}},
         {QStringLiteral("8073"), {}, {}, {}, QStringLiteral("STATUS_HTTP")},
+        {{}, QStringLiteral("short"), QStringLiteral("0.0.0.0:8073"), {}, QStringLiteral("STATUS_TOKEN has 5 characters")},
     };
     for (const Case &c : cases) {
         const StatusPageChoice choice = ChooseStatusPage(c.conf, c.token, c.option);
         EXPECT_EQ(choice.settings ? choice.settings->address.toString() : QString(), c.address) << c.option.toStdString();
         EXPECT_TRUE(c.error.isEmpty() ? choice.error.isEmpty() : choice.error.contains(c.error)) << choice.error.toStdString();
         if (choice.settings && !c.token.isEmpty()) {
-            EXPECT_EQ(choice.settings->token, "s3cret");
+            EXPECT_EQ(choice.settings->token, "s3cret-0123456789");
         }
     }
+    const StatusPageChoice named = ChooseStatusPage(QStringLiteral("127.0.0.1:8073"), {}, {},
+                                                    QStringLiteral(" Station.lan, station  shack.example "));
+    ASSERT_TRUE(named.settings);
+    EXPECT_EQ(named.settings->hostNames,
+              QStringList({QStringLiteral("station.lan"), QStringLiteral("station"), QStringLiteral("shack.example")}));
 }
 
 } // namespace

@@ -125,8 +125,15 @@ TEST(StatusRender, MetricsAreStrictTextWithTheSnapshotsFigures)
         EXPECT_EQ(m.value(QStringLiteral("tellwick_upload_queue_length")), 3);
         EXPECT_EQ(m.value(QStringLiteral("tellwick_kiss_connected")), 1);
         EXPECT_EQ(m.value(QStringLiteral("tellwick_satellite_elevation_degrees")), 12.5);
-        EXPECT_EQ(m.value(QStringLiteral("tellwick_element_set_age_seconds")), 2.5 * 86400);
-        EXPECT_EQ(m.value(QStringLiteral("tellwick_last_frame_age_seconds")), 4);
+        const double generated = double(s.generated.toMSecsSinceEpoch()) / 1000;
+        EXPECT_EQ(m.value(QStringLiteral("tellwick_element_set_epoch_timestamp_seconds")), generated - 2.5 * 86400);
+        EXPECT_EQ(m.value(QStringLiteral("tellwick_last_frame_timestamp_seconds")), generated - 4);
+        // The pass in progress (its satellite is the selected one) is "next" until its LOS.
+        EXPECT_EQ(m.value(QStringLiteral("tellwick_next_pass_aos_timestamp_seconds")), generated - 60);
+        EXPECT_EQ(m.value(QStringLiteral("tellwick_next_pass_los_timestamp_seconds")), generated + 540);
+        EXPECT_EQ(m.value(QStringLiteral("process_resident_memory_bytes")), 12345678);
+        EXPECT_EQ(m.value(QStringLiteral("process_start_time_seconds")), generated - 3600);
+        EXPECT_EQ(m.value(QStringLiteral("tellwick_build_info"), {{QStringLiteral("qt_version"), QStringLiteral("6.4.2")}}), 1);
         const QString team = QStringLiteral("https://team.example/receiver.php");
         EXPECT_EQ(m.value(QStringLiteral("tellwick_uploads_accepted_total"), {{QStringLiteral("endpoint"), team}}), 5);
         EXPECT_EQ(m.families[QStringLiteral("tellwick_uploads_retried_total")].samples.size(), 2);
@@ -143,11 +150,13 @@ TEST(StatusRender, MetricsLeaveOutWhatIsNotKnown)
     s.satellite.clear();
     s.endpoints.clear();
     s.kissConnected = false;
+    s.process.openFiles.reset();
     const MetricsDocument m = ReadMetrics(MetricsText(s));
     ASSERT_TRUE(m.error.isEmpty()) << m.error.toStdString();
     EXPECT_EQ(m.value(QStringLiteral("tellwick_kiss_connected")), 0);
-    for (const char *name : {"tellwick_satellite_elevation_degrees", "tellwick_element_set_age_seconds",
-                             "tellwick_last_frame_age_seconds", "tellwick_satellite_info", "tellwick_uploads_accepted_total"}) {
+    for (const char *name : {"tellwick_satellite_elevation_degrees", "tellwick_element_set_epoch_timestamp_seconds",
+                             "tellwick_last_frame_timestamp_seconds", "tellwick_satellite_info", "tellwick_uploads_accepted_total",
+                             "tellwick_next_pass_aos_timestamp_seconds", "process_open_fds"}) {
         EXPECT_TRUE(m.families.contains(QLatin1String(name))) << name;
         EXPECT_TRUE(m.families[QLatin1String(name)].samples.isEmpty()) << name;
     }

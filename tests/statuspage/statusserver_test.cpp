@@ -30,11 +30,16 @@ struct Answer {
     bool closed = false; // the server closed the connection
 };
 
-// A client on one connection that reads answers by their Content-Length.
+const QByteArray Token = "s3cret-0123456789";
+
+// A client on one connection that reads answers by their Content-Length. `from`: the loopback
+// address it connects from, so that tests can play clients on several machines.
 class Client {
 public:
-    explicit Client(quint16 port)
+    explicit Client(quint16 port, const QString &from = {})
     {
+        if (!from.isEmpty())
+            socket.bind(QHostAddress(from));
         socket.connectToHost(QHostAddress::LocalHost, port);
         // A refused client may be closed again before it is seen connected.
         WaitFor([this] {
@@ -80,7 +85,7 @@ public:
 
 QByteArray Get(const QByteArray &target, const QByteArray &extraHeaders = {})
 {
-    return "GET " + target + " HTTP/1.1\r\nHost: station\r\n" + extraHeaders + "\r\n";
+    return "GET " + target + " HTTP/1.1\r\nHost: localhost\r\n" + extraHeaders + "\r\n";
 }
 
 class StatusServerTest : public ::testing::Test {
@@ -141,7 +146,7 @@ TEST_F(StatusServerTest, HeadGivesTheHeadOfGetWithoutItsBody)
     Client client(server->port());
     for (const QByteArray &path : {QByteArray("/"), QByteArray("/status.json"), QByteArray("/metrics")}) {
         const Answer get = client.ask(Get(path));
-        const Answer head = client.ask("HEAD " + path + " HTTP/1.1\r\nHost: station\r\n\r\n");
+        const Answer head = client.ask("HEAD " + path + " HTTP/1.1\r\nHost: localhost\r\n\r\n");
         EXPECT_EQ(head.status, 200);
         EXPECT_EQ(head.headers, get.headers) << path.toStdString();
         // No body followed the head: the next answer on the connection starts clean.
@@ -157,11 +162,11 @@ TEST_F(StatusServerTest, AnswersBadRequestsWithTheirStatusAndStaysUp)
         int status;
     };
     const QList<Case> cases = {
-        {"POST / HTTP/1.1\r\nHost: s\r\nContent-Length: 3\r\n\r\nabc", 405},
-        {"PUT /status.json HTTP/1.1\r\nHost: s\r\nContent-Length: 0\r\n\r\n", 405},
-        {"DELETE /metrics HTTP/1.1\r\nHost: s\r\n\r\n", 405},
-        {"OPTIONS / HTTP/1.1\r\nHost: s\r\n\r\n", 405},
-        {"TRACE / HTTP/1.1\r\nHost: s\r\n\r\n", 405},
+        {"POST / HTTP/1.1\r\nHost: localhost\r\nContent-Length: 3\r\n\r\nabc", 405},
+        {"PUT /status.json HTTP/1.1\r\nHost: localhost\r\nContent-Length: 0\r\n\r\n", 405},
+        {"DELETE /metrics HTTP/1.1\r\nHost: localhost\r\n\r\n", 405},
+        {"OPTIONS / HTTP/1.1\r\nHost: localhost\r\n\r\n", 405},
+        {"TRACE / HTTP/1.1\r\nHost: localhost\r\n\r\n", 405},
         {Get("/../../etc/passwd"), 404},
         {Get("/%2e%2e/%2e%2e/etc/passwd"), 404},
         {Get("/..%2f..%2fetc%2fpasswd"), 404},
@@ -175,7 +180,7 @@ TEST_F(StatusServerTest, AnswersBadRequestsWithTheirStatusAndStaysUp)
              return many;
          }()),
          431},
-        {"POST / HTTP/1.1\r\nHost: s\r\nContent-Length: 100000\r\n\r\n" + QByteArray(100000, 'x'), 413},
+        {"POST / HTTP/1.1\r\nHost: localhost\r\nContent-Length: 100000\r\n\r\n" + QByteArray(100000, 'x'), 413},
     };
     for (const Case &c : cases) {
         Client client(server->port());
@@ -196,17 +201,17 @@ TEST_F(StatusServerTest, AnswersBadRequestsWithTheirStatusAndStaysUp)
 
 TEST_F(StatusServerTest, WithATokenEveryRequestMustCarryIt)
 {
-    start({QHostAddress(QHostAddress::LocalHost), 0, "s3cret+/="});
+    start({QHostAddress(QHostAddress::LocalHost), 0, "s3cret+/=0123456789"});
     const QList<std::pair<QByteArray, int>> cases = {
         {Get("/"), 401},
         {Get("/status.json?token=wrong"), 401},
         {Get("/metrics?token=s3cret"), 401},
-        {Get("/metrics", "Authorization: Bearer s3cret\r\n"), 401},
+        {Get("/metrics", "Authorization: Bearer s3cret+/=012345678\r\n"), 401},
         {Get("/metrics", "Authorization: Basic czNjcmV0Kw==\r\n"), 401},
-        {Get("/?token=s3cret%2B%2F%3D"), 200},
-        {Get("/status.json?token=s3cret%2B%2F%3D"), 200},
-        {Get("/metrics", "Authorization: Bearer s3cret+/=\r\n"), 200},
-        {Get("/metrics", "authorization: bearer s3cret+/=\r\n"), 200},
+        {Get("/?token=s3cret%2B%2F%3D0123456789"), 200},
+        {Get("/status.json?token=s3cret%2B%2F%3D0123456789"), 200},
+        {Get("/metrics", "Authorization: Bearer s3cret+/=0123456789\r\n"), 200},
+        {Get("/metrics", "authorization: bearer s3cret+/=0123456789\r\n"), 200},
     };
     for (const auto &[request, status] : cases) {
         const Answer answer = Client(server->port()).ask(request);
@@ -215,8 +220,8 @@ TEST_F(StatusServerTest, WithATokenEveryRequestMustCarryIt)
             EXPECT_EQ(answer.headers.value("www-authenticate"), "Bearer realm=\"tellwick\"");
         }
     }
-    const Answer page = Client(server->port()).ask(Get("/?token=s3cret%2B%2F%3D"));
-    EXPECT_TRUE(page.body.contains("href=\"/status.json?token=s3cret%2B%2F%3D\""));
+    const Answer page = Client(server->port()).ask(Get("/?token=s3cret%2B%2F%3D0123456789"));
+    EXPECT_TRUE(page.body.contains("href=\"/status.json?token=s3cret%2B%2F%3D0123456789\""));
 }
 
 TEST_F(StatusServerTest, RefusesToServeBeyondLoopbackWithoutAToken)
@@ -227,9 +232,9 @@ TEST_F(StatusServerTest, RefusesToServeBeyondLoopbackWithoutAToken)
         EXPECT_TRUE(error.contains(QStringLiteral("STATUS_TOKEN"))) << error.toStdString();
         EXPECT_EQ(refused.port(), 0);
     }
-    StatusServer withToken(source, {QHostAddress(QHostAddress::AnyIPv4), 0, "s3cret"});
+    StatusServer withToken(source, {QHostAddress(QHostAddress::AnyIPv4), 0, Token});
     EXPECT_EQ(withToken.start(), QString());
-    EXPECT_EQ(Client(withToken.port()).ask(Get("/status.json", "Authorization: Bearer s3cret\r\n")).status, 200);
+    EXPECT_EQ(Client(withToken.port()).ask(Get("/status.json", "Authorization: Bearer " + Token + "\r\n")).status, 200);
 }
 
 TEST_F(StatusServerTest, ASlowClientGetsATimeoutWhileOthersAreServed)
@@ -293,6 +298,142 @@ TEST_F(StatusServerTest, DropsAClientThatAsksAgainWithoutReadingItsAnswers)
         return server->clients() == 1;
     }, 20000));
     EXPECT_EQ(reader.ask(Get("/status.json")).status, 200);
+}
+
+TEST_F(StatusServerTest, WithATokenNothingElseIsToldWithoutIt)
+{
+    start({QHostAddress(QHostAddress::LocalHost), 0, Token});
+    const QByteArray bearer = "Authorization: Bearer " + Token + "\r\n";
+    const QList<std::pair<QByteArray, int>> cases = {
+        {Get("/nothing"), 401},
+        {"POST / HTTP/1.1\r\nHost: localhost\r\nContent-Length: 3\r\n\r\nabc", 401},
+        {"DELETE /nothing HTTP/1.1\r\nHost: localhost\r\n\r\n", 401},
+        {Get("/", "X-Long: " + QByteArray(20000, 'a') + "\r\n"), 431},
+        {Get("/nothing", bearer), 404},
+        {"POST / HTTP/1.1\r\nHost: localhost\r\n" + bearer + "Content-Length: 3\r\n\r\nabc", 405},
+        {Get("/metrics", bearer + "Host: attacker.example\r\n"), 200},
+    };
+    for (const auto &[request, status] : cases)
+        EXPECT_EQ(Client(server->port()).ask(request).status, status) << request.left(60).toStdString();
+}
+
+TEST_F(StatusServerTest, WithoutATokenOnlyThisMachinesHostNamesAreAnswered)
+{
+    StatusPageSettings settings{QHostAddress(QHostAddress::LocalHost), 0, {}};
+    settings.hostNames = {QStringLiteral("station.lan")};
+    start(settings);
+    const QByteArray port = QByteArray::number(server->port());
+    const QList<std::pair<QByteArray, int>> cases = {
+        {"attacker.example", 421},
+        {"attacker.example:" + port, 421},
+        {"localhost.attacker.example", 421},
+        {"127.0.0.2", 421},
+        {"localhost", 200},
+        {"localhost:" + port, 200},
+        {"LOCALHOST", 200},
+        {"127.0.0.1:" + port, 200},
+        {"[::1]:" + port, 200},
+        {"station.lan", 200},
+        {"Station.LAN:" + port, 200},
+    };
+    for (const auto &[host, status] : cases) {
+        const QByteArray request = "GET /status.json HTTP/1.1\r\nHost: " + host + "\r\n\r\n";
+        EXPECT_EQ(Client(server->port()).ask(request).status, status) << host.toStdString();
+    }
+    // HTTP/1.0 without a Host cannot come from a browser.
+    EXPECT_EQ(Client(server->port()).ask("GET /metrics HTTP/1.0\r\n\r\n").status, 200);
+}
+
+TEST_F(StatusServerTest, WrongTokensAreSlowedAndToldOncePerWindow)
+{
+    ConnectionLimits limits;
+    limits.wrongTokensAllowed = 3;
+    limits.wrongTokenWindowMs = 4000;
+    start({QHostAddress(QHostAddress::LocalHost), 0, Token}, limits);
+    QStringList lines;
+    QObject::connect(server.get(), &StatusServer::eventLine, [&](const QString &line) { lines.append(line); });
+    const QByteArray right = "Authorization: Bearer " + Token + "\r\n";
+    const auto ask = [&](const QByteArray &headers, const QString &from = {}) {
+        return Client(server->port(), from).ask(Get("/metrics", headers));
+    };
+    // Requests without any token are not guesses.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(ask({}).status, 401);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ask("Authorization: Bearer guess" + QByteArray::number(i) + "\r\n").status, 401);
+    EXPECT_EQ(ask("Authorization: Bearer guess-3\r\n", QStringLiteral("127.0.0.2")).status, 401);
+    const Answer slowed = ask("Authorization: Bearer guess-4\r\n");
+    EXPECT_EQ(slowed.status, 429);
+    const int retryAfter = slowed.headers.value("retry-after").toInt();
+    EXPECT_GE(retryAfter, 1);
+    EXPECT_LE(retryAfter, limits.wrongTokenWindowMs / 1000);
+    EXPECT_EQ(ask(right).status, 429); // the right one too, until the window ends
+    EXPECT_EQ(ask(right, QStringLiteral("127.0.0.2")).status, 200);
+    ASSERT_TRUE(lines.isEmpty());
+    ASSERT_TRUE(WaitFor([&] { return !lines.isEmpty(); }, 2 * limits.wrongTokenWindowMs));
+    EXPECT_EQ(lines, QStringList{QStringLiteral(
+                  "Status page: 4 wrong tokens in the last minute, from 127.0.0.1 (3), 127.0.0.2 (1)")});
+    EXPECT_EQ(ask(right).status, 200);
+    // A window without wrong tokens says nothing.
+    RunEventsFor(limits.wrongTokenWindowMs + 500);
+    EXPECT_EQ(lines.size(), 1);
+}
+
+// Sockets that connect and never finish a request, from many addresses or from one, while fresh
+// clients ask: the fresh ones are served long before any of those sockets times out.
+TEST_F(StatusServerTest, SlowSocketsDoNotShutOutAFreshClient)
+{
+    ConnectionLimits limits;
+    limits.maxClients = 8;
+    limits.maxPerAddress = 3;
+    limits.requestTimeoutMs = 60000; // only making room can serve the fresh clients
+    start({QHostAddress(QHostAddress::LocalHost), 0, {}}, limits);
+    std::vector<std::unique_ptr<Client>> slow;
+    const auto crowd = [&](int count, const std::function<QString(int)> &from) {
+        for (int i = 0; i < count; ++i) {
+            slow.push_back(std::make_unique<Client>(server->port(), from(i)));
+            slow.back()->socket.write("GET / HTTP/1.1\r\nHost: loc");
+        }
+        // Each has been taken in, or answered and closed.
+        WaitFor([&] { return server->clients() == limits.maxClients; });
+        RunEventsFor(100);
+    };
+    crowd(40, [](int i) { return QStringLiteral("127.0.0.%1").arg(2 + i % 20); });
+    for (const QString &from : {QString(), QStringLiteral("127.0.0.100")})
+        EXPECT_EQ(Client(server->port(), from).ask(Get("/status.json")).status, 200) << from.toStdString();
+
+    crowd(40, [](int) { return QStringLiteral("127.0.0.50"); });
+    for (const QString &from : {QString(), QStringLiteral("127.0.0.101")})
+        EXPECT_EQ(Client(server->port(), from).ask(Get("/status.json")).status, 200) << from.toStdString();
+}
+
+// Past the clients' bound, and past an address's, the 503 is read by the client, whatever it sent
+// before it read: the close does not turn into a reset that loses the answer.
+TEST_F(StatusServerTest, RefusedClientsReadTheirAnswer)
+{
+    ConnectionLimits limits;
+    limits.maxClients = 3;
+    limits.maxPerAddress = 1;
+    start({QHostAddress(QHostAddress::LocalHost), 0, {}}, limits);
+    std::vector<std::unique_ptr<Client>> kept;
+    for (const QString &from : {QString(), QStringLiteral("127.0.0.2")}) {
+        kept.push_back(std::make_unique<Client>(server->port(), from));
+        ASSERT_EQ(kept.back()->ask(Get("/metrics")).status, 200);
+    }
+    Client silent(server->port(), QStringLiteral("127.0.0.3"));
+    ASSERT_TRUE(WaitFor([&] { return server->clients() == 3; }));
+    const auto expectRefused = [&](const QString &from) {
+        for (int i = 0; i < 10; ++i) {
+            Client refused(server->port(), from);
+            const Answer answer = refused.ask(Get("/metrics", "X-Filler: " + QByteArray(4000, 'x') + "\r\n"));
+            EXPECT_EQ(answer.status, 503) << from.toStdString() << " " << i;
+            EXPECT_EQ(answer.body, "too many clients\n");
+        }
+    };
+    expectRefused(QStringLiteral("127.0.0.3")); // its address holds all it may
+    ASSERT_EQ(silent.ask(Get("/metrics")).status, 200);
+    expectRefused(QStringLiteral("127.0.0.4")); // every open connection is a served client's
+    EXPECT_EQ(server->clients(), 3);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 namespace {
 
 TEST(StatusSettings, ReadsAddressAndPort)
@@ -48,8 +50,11 @@ TEST(StatusSettings, OnlyLoopbackMayGoWithoutAToken)
         {QStringLiteral("0.0.0.0"), {}, false},
         {QStringLiteral("::"), {}, false},
         {QStringLiteral("192.168.1.20"), {}, false},
-        {QStringLiteral("0.0.0.0"), "s3cret", true},
-        {QStringLiteral("192.168.1.20"), "s3cret", true},
+        {QStringLiteral("0.0.0.0"), "s3cret-0123456789", true},
+        {QStringLiteral("192.168.1.20"), "s3cret-0123456789", true},
+        {QStringLiteral("127.0.0.1"), "s3cret-012345678", true},
+        {QStringLiteral("127.0.0.1"), "s3cret-01234567", false},
+        {QStringLiteral("0.0.0.0"), "a", false},
     };
     for (const auto &[address, token, allowed] : cases) {
         const StatusPageSettings settings{QHostAddress(address), 8073, token};
@@ -57,8 +62,21 @@ TEST(StatusSettings, OnlyLoopbackMayGoWithoutAToken)
         EXPECT_EQ(!refusal, allowed) << address.toStdString();
         if (refusal) {
             EXPECT_TRUE(refusal->contains(QStringLiteral("STATUS_TOKEN"))) << refusal->toStdString();
+            EXPECT_EQ(refusal->contains(QStringLiteral("--new-token")), !token.isEmpty()) << refusal->toStdString();
         }
     }
+}
+
+TEST(StatusSettings, NewTokensAreLongRandomAndFitAUrl)
+{
+    const QByteArray first = NewStatusToken();
+    const QByteArray second = NewStatusToken();
+    EXPECT_NE(first, second);
+    EXPECT_GE(first.size(), 32);
+    EXPECT_EQ(QByteArray::fromPercentEncoding(first), first);
+    for (const char c : first)
+        EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') << first.toStdString();
+    EXPECT_FALSE(StatusPageRefusal({QHostAddress(QHostAddress::AnyIPv4), 8073, first}));
 }
 
 TEST(StatusSettings, ComparesTokensWhole)
