@@ -12,13 +12,6 @@
 
 namespace {
 
-constexpr qint64 MinSegmentBytes = 4 * 1024;
-
-// Like the backlog: a few segments within the bound, so dropping the oldest loses little.
-qint64 SegmentBytesFor(qint64 capBytes)
-{
-    return std::clamp<qint64>(capBytes / 8, MinSegmentBytes, 1024 * 1024);
-}
 
 QStringList SegmentFiles(const QString &folder)
 {

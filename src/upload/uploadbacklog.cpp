@@ -10,14 +10,6 @@
 
 namespace {
 
-// Small enough that dropping one segment past the bound loses little and that reading one holds
-// the event loop for a few tens of milliseconds at most; large enough that a full backlog stays a
-// few hundred files.
-qint64 SegmentBytesFor(qint64 capBytes)
-{
-    return std::clamp<qint64>(capBytes / 8, 4 * 1024, 1024 * 1024);
-}
-
 // Which endpoints a stored request still goes to.
 struct Waiting {
     QString teamUrl;

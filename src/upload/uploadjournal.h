@@ -6,9 +6,18 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 
 class QFile;
+
+// The size of one segment of a folder bounded to `capBytes`: small enough that dropping one
+// segment past the bound loses little and that reading one holds the event loop for a few tens of
+// milliseconds at most; large enough that a full folder stays a few hundred files.
+inline qint64 SegmentBytesFor(qint64 capBytes)
+{
+    return std::clamp<qint64>(capBytes / 8, 4 * 1024, 1024 * 1024);
+}
 
 // The upload queue on disk, so that queued requests outlive an exit or a crash and a long outage
 // waits on disk rather than in memory. It is a folder of segment files named after the first id
