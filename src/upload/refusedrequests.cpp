@@ -12,7 +12,6 @@
 
 namespace {
 
-
 QStringList SegmentFiles(const QString &folder)
 {
     QStringList files;
