@@ -16,6 +16,11 @@ QString UtcTimeText(qint64 utcSeconds)
     return QDateTime::fromSecsSinceEpoch(utcSeconds, QTimeZone::utc()).toString(QStringLiteral("HH:mm:ss"));
 }
 
+QString UtcClockText(double utcSeconds)
+{
+    return UtcTimeText(std::llround(utcSeconds * 1000) / 1000) + QStringLiteral(" UTC");
+}
+
 QString UtcDateTimeText(qint64 utcSeconds)
 {
     return QDateTime::fromSecsSinceEpoch(utcSeconds, QTimeZone::utc()).toString(DateTimePattern);

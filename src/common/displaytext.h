@@ -7,6 +7,7 @@
 // Times, degrees and azimuths as every face shows them to people.
 
 QString UtcTimeText(qint64 utcSeconds);            // "08:05:09"
+QString UtcClockText(double utcSeconds);           // "08:05:09 UTC", the fraction of a second dropped
 QString UtcDateTimeText(qint64 utcSeconds);        // "2022-09-19 08:05:09"
 QString UtcDateTimeText(const QDateTime &moment);  // the same, from any time zone
 

@@ -21,11 +21,6 @@ constexpr double MostSamples = 3000;       // of a pass, for its plan
 // starts within the threshold even after the rounding and the moment it takes to go out.
 constexpr double LeadShare = 0.9;
 
-QString UtcTime(double utcSeconds)
-{
-    return UtcTimeText(std::llround(utcSeconds * 1000) / 1000) + QStringLiteral(" UTC");
-}
-
 QString PositionText(const AzEl &p)
 {
     return QStringLiteral("az %1 el %2").arg(DecimalText(p.azimuth), DecimalText(p.elevation));
@@ -47,7 +42,7 @@ QString PlanWay(const PassPlan &plan, const RotatorLimits &limits, const AzEl &a
 {
     if (plan.turnAt || (!plan.fits && plan.hold == PassPlan::Hold::None))
         return QStringLiteral("the rotator's stop lies inside the pass, it turns round at %1 (about %2 s lost)")
-            .arg(plan.turnAt ? UtcTime(*plan.turnAt) : QStringLiteral("its edge"))
+            .arg(plan.turnAt ? UtcClockText(*plan.turnAt) : QStringLiteral("its edge"))
             .arg(std::lround(plan.lostSeconds));
     const double from = RotatorPositionFor(plan, limits, aos).azimuth;
     const double to = RotatorPositionFor(plan, limits, los).azimuth;
@@ -263,7 +258,7 @@ void AntennaControl::tick()
     if (now < pass_->Aos) {
         const AzEl start = RotatorPositionFor(plan_, limits_, AboveLowSky(low_, pass_->Aos, {pass_->AosAzimuth, 0}));
         setPhase(Phase::PrePositioning, QStringLiteral("to %1 for the pass of %2 at %3")
-                                            .arg(PositionText(start), name_, UtcTime(pass_->Aos)));
+                                            .arg(PositionText(start), name_, UtcClockText(pass_->Aos)));
         command(start);
         return;
     }
@@ -305,7 +300,7 @@ void AntennaControl::makePlan()
     plan_ = PlanPass(samples, limits_, settings_.threshold, readPosition());
     // A pass cut by the search (a satellite that stays up) has no AOS to name.
     const QString which = p.Partial() ? name_ + QStringLiteral(" stays up")
-                                    : QStringLiteral("pass of %1 at %2").arg(name_, UtcTime(p.Aos));
+                                    : QStringLiteral("pass of %1 at %2").arg(name_, UtcClockText(p.Aos));
     emit notice(QStringLiteral("Rotator: %1, highest %2: %3").arg(which, DegreesText(p.MaxElevation), planText(plan_)));
 }
 
@@ -378,7 +373,7 @@ QString AntennaControl::statusLine() const
     switch (phase_) {
     case Phase::Idle: line += QStringLiteral(", no satellite"); break;
     case Phase::Waiting:
-        line += pass_ ? QStringLiteral(", next pass of %1 at %2").arg(name_, UtcTime(pass_->Aos))
+        line += pass_ ? QStringLiteral(", next pass of %1 at %2").arg(name_, UtcClockText(pass_->Aos))
                       : QStringLiteral(", no pass of %1 within 12 h").arg(name_);
         break;
     case Phase::PrePositioning: line += QStringLiteral(", ready for ") + name_; break;

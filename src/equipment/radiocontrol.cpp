@@ -25,14 +25,10 @@ struct RadioControl::Dial {
 
 namespace {
 
-constexpr double SearchAhead = 24 * 3600;  // seconds: the next AOS within
+constexpr double NextAosWithin = 24 * 3600;  // seconds: the next AOS within
 // Before AOS by this much a lost connection is tried again in a hurry.
 constexpr double HurryBeforeAos = 120;
 
-QString UtcTime(double utcSeconds)
-{
-    return UtcTimeText(std::llround(utcSeconds)) + QStringLiteral(" UTC");
-}
 
 QString Signed(qint64 hz)
 {
@@ -220,7 +216,7 @@ void RadioControl::findNextAos(double now)
 {
     nextAos_.reset();
     const auto from = static_cast<UtcSeconds>(std::floor(now));
-    for (const Pass &p : FindPasses(elements_, site_, 0, 0, from, from + static_cast<UtcSeconds>(SearchAhead))) {
+    for (const Pass &p : FindPasses(elements_, site_, 0, 0, from, from + static_cast<UtcSeconds>(NextAosWithin))) {
         if (p.Aos > now && !p.UpAtStart) {
             nextAos_ = double(p.Aos);
             return;
@@ -281,7 +277,7 @@ QString RadioControl::statusLine(bool uplink) const
         if (above_)
             line += QStringLiteral(", Doppler %1 Hz").arg(Signed(std::llround(dopplerAt(*dial, utcNow()))));
         else if (nextAos_)
-            line += QStringLiteral(", Doppler at AOS %1: %2 Hz").arg(UtcTime(*nextAos_), Signed(std::llround(dopplerAt(*dial, *nextAos_))));
+            line += QStringLiteral(", Doppler at AOS %1: %2 Hz").arg(UtcClockText(std::round(*nextAos_)), Signed(std::llround(dopplerAt(*dial, *nextAos_))));
         else
             line += QStringLiteral(", no pass within 24 h");
         if (dial->offsetHz != 0)
