@@ -29,7 +29,11 @@ Station::Station(const Clock &clock, StationOptions options, QObject *parent)
       selection_(new Selection(*link_, [this](const QString &name) { return selectionSteps(name); }, this)),
       view_(new StationView(*state_, *link_, *uploads_, *selection_, this)),
       equipment_(new StationEquipment(*view_, clock, this)),
-      forPasses_(new StationForPasses(*this, *view_))
+      forPasses_(new StationForPasses(*view_,
+                                      {[this](const QString &line) { logEvent(line); },
+                                       [this] { return reloadElementSets(); },
+                                       [this](const QString &name) { followSatellite(name); }},
+                                      this))
 {
     uploadAfterEverySelection_ = options_.allowUpload;
     programDir_ = options_.stationDir.isEmpty() ? QCoreApplication::applicationDirPath()

@@ -1,10 +1,9 @@
 #include "station/stationforpasses.h"
 
-#include "station/station.h"
 #include "station/stationview.h"
 
-StationForPasses::StationForPasses(Station &station, const StationView &view)
-    : PassesStation(&station), station_(station), view_(view)
+StationForPasses::StationForPasses(const StationView &view, Requests requests, QObject *parent)
+    : PassesStation(parent), view_(view), requests_(std::move(requests))
 {
     connect(&view_, &StationView::secondTick, this, &PassesStation::secondTick);
 }
@@ -26,6 +25,6 @@ bool StationForPasses::isSelecting() const { return view_.isSelecting(); }
 std::optional<double> StationForPasses::elementSetAgeDays() const { return view_.elementSetAgeDays(); }
 std::optional<AzEl> StationForPasses::antennaDirection() const { return view_.antennaDirection(); }
 
-void StationForPasses::logEvent(const QString &line) { station_.logEvent(line); }
-bool StationForPasses::reloadElementSets() { return station_.reloadElementSets(); }
-void StationForPasses::followSatellite(const QString &name) { station_.followSatellite(name); }
+void StationForPasses::logEvent(const QString &line) { requests_.logEvent(line); }
+bool StationForPasses::reloadElementSets() { return requests_.reloadElementSets(); }
+void StationForPasses::followSatellite(const QString &name) { requests_.followSatellite(name); }

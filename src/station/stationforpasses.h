@@ -2,16 +2,23 @@
 
 #include "passes/passesstation.h"
 
-class Station;
+#include <functional>
+
 class StationView;
 
 // The station handed to the unattended station: each question goes to the station's read-only
-// view, each request to the station's public slots.
+// view, each request to the station's public slots, handed in by the station.
 class StationForPasses : public PassesStation {
     Q_OBJECT
 
 public:
-    StationForPasses(Station &station, const StationView &view);
+    struct Requests {
+        std::function<void(const QString &)> logEvent;
+        std::function<bool()> reloadElementSets;
+        std::function<void(const QString &)> followSatellite;
+    };
+
+    StationForPasses(const StationView &view, Requests requests, QObject *parent);
 
     const UnattendedSettings &settings() const override;
     StationSite site() const override;
@@ -30,6 +37,6 @@ public:
     void followSatellite(const QString &name) override;
 
 private:
-    Station &station_;
     const StationView &view_;
+    Requests requests_;
 };
