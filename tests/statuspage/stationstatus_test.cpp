@@ -1,5 +1,6 @@
 // The status page on a real station: what /metrics and /status.json say is what the station counted.
 #include "metricsreader.h"
+#include "samplesets.h"
 #include "stationfixture.h"
 
 #include "station/stationview.h"
@@ -35,15 +36,19 @@ protected:
 
 TEST_F(StationStatusTest, MetricsAndJsonSayWhatTheStationCounted)
 {
-    writeConf("SERVER = " + http.url(QStringLiteral("/submit")).toUtf8() + "\r\n");
-    start({});
+    // The ISS, below the horizon at the fixture's time: requests carry its NORAD number.
+    dir.write(QStringLiteral("tle.txt"), QByteArray::fromStdString(IssName + "\r\n" + IssLine1 + "\r\n" + IssLine2 + "\r\n"));
+    writeConf("SERVER = " + http.url(QStringLiteral("/submit")).toUtf8() + "\r\nTLEFILE = tle.txt\r\n");
+    StationOptions options;
+    options.satellite = QString::fromStdString(IssName);
+    start(options);
     unattended = std::make_unique<Unattended>(station->forPasses(), clock);
     page = std::make_unique<StatusPage>(station->view(), *unattended, clock);
     ASSERT_EQ(page->start({QHostAddress(QHostAddress::LocalHost), 0, {}}), QString());
     station->setKeepConnected(true);
     ASSERT_TRUE(waitConnected());
 
-    // No element sets: the satellite counts as below the horizon, so these are held back.
+    // The satellite is below the horizon, so these are held back.
     for (int i = 0; i < 3; ++i)
         sendKiss(SampleFrame);
     ASSERT_TRUE(WaitFor([&] { return station->view().counters().received == 3; }));
