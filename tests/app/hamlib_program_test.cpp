@@ -129,10 +129,10 @@ TEST_F(HamlibProgram, Sigusr2ParksAndGivesTheAntennaBack)
     start("ROTATOR = " + Address(rotator.port()) + "\r\nROTATOR_PARK = 123 45\r\n");
     ASSERT_TRUE(waitForOutput("Rotator " + Address(rotator.port()) + ": connected"));
     ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGUSR2), 0);
-    ASSERT_TRUE(waitForOutput("Rotator: parked by hand at az 123.0 el 45.0")) << output.constData();
+    ASSERT_TRUE(waitForOutput("Rotator: parked by hand at az 123.0 el 45.0")) << program.output().constData();
     EXPECT_TRUE(WaitFor([&] { return rotator.received.contains("+P 123.00 45.00"); }));
     ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGUSR2), 0);
-    EXPECT_TRUE(waitForOutput("Rotator: following again")) << output.constData();
+    EXPECT_TRUE(waitForOutput("Rotator: following again")) << program.output().constData();
 #else
     GTEST_SKIP() << "no SIGUSR2 here";
 #endif
