@@ -2,6 +2,7 @@
 // on disk, while it sends them and deletes what it sent, and right after it starts on them.
 #include "httptestserver.h"
 #include "programrun.h"
+#include "sampleelements.h"
 #include "tempstation.h"
 #include "waitfor.h"
 
@@ -39,8 +40,9 @@ protected:
         server.setReply(HttpTestReply::Status(201));
         server.stop();
         // 1 MB of journal: segments of 128 kB, several of them for the frames here, none dropped.
+        dir.write(QStringLiteral("tle.txt"), FuncubeElementSet);
         dir.write(QStringLiteral("conf.ini"), "TCP_SERVER = 127.0.0.1\r\nTCP_PORT = " + QByteArray::number(kiss.serverPort())
-                      + "\r\nMYCALL = N0CALL\r\nQTH_LAT = 52.52\r\nQTH_LONG = 13.40\r\nUPLOAD_BACKOFF_MS = 100\r\nUPLOAD_BACKLOG_MB = 1\r\nSERVER = "
+                      + "\r\nTLEFILE = tle.txt\r\nMYCALL = N0CALL\r\nQTH_LAT = 52.52\r\nQTH_LONG = 13.40\r\nUPLOAD_BACKOFF_MS = 100\r\nUPLOAD_BACKLOG_MB = 1\r\nSERVER = "
                       + server.url(QStringLiteral("/submit")).toUtf8() + "\r\n");
     }
 

@@ -2,6 +2,7 @@
 #include "station/station.h"
 
 #include "programrun.h"
+#include "sampleelements.h"
 #include "tempstation.h"
 #include "waitfor.h"
 
@@ -9,6 +10,7 @@
 
 #include "httptestserver.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -129,17 +131,22 @@ TEST_F(Headless, NamesASettingThatHoldsUploadsOnStandardError)
     EXPECT_TRUE(waitForOutput(named.trimmed()));
 }
 
-// Without a server nothing could go out, so the close does not wait; the queue is kept, and said so.
-TEST_F(Headless, ClosesAtOnceWithoutAServerKeepingTheQueueForTheNextStart)
+// Without a server the frames are logged and nothing is queued, so the close does not wait and
+// leaves nothing behind for the next start.
+TEST_F(Headless, WithoutAServerClosesAtOnceWithNothingQueued)
 {
+    dir.write(QStringLiteral("tle.txt"), FuncubeElementSet);
+    dir.write(QStringLiteral("conf.ini"), dir.read(QStringLiteral("conf.ini")) + "TLEFILE = tle.txt\r\n");
     program.run({QStringLiteral("--headless"), QStringLiteral("--station-dir"), dir.path(),
-                              QStringLiteral("--tcp-client"), QStringLiteral("--no-filter"), QStringLiteral("--allow-upload")});
-    ASSERT_TRUE(WaitFor([&] { return kiss.hasPendingConnections(); }));
+                 QStringLiteral("--tcp-client"), QStringLiteral("--no-filter"), QStringLiteral("--allow-upload")});
+    ASSERT_TRUE(WaitFor([&] { return kiss.hasPendingConnections(); })) << program.output().constData() << program.readAllStandardError().constData();
     kiss.nextPendingConnection()->write(QByteArray::fromHex("C000") + "ONE" + QByteArray::fromHex("C0C000") + "TWO"
                                         + QByteArray::fromHex("C0"));
-    ASSERT_TRUE(program.waitForOutputCount("&frame=", 2));
+    ASSERT_TRUE(program.waitForOutputCount("| len: 003 |", 2)) << program.output().constData();
     ASSERT_TRUE(program.end(Station::DrainTimeoutMs));
-    EXPECT_EQ(program.readAllStandardError(), "2 upload request(s) stay queued for the next start\n");
+    const QByteArray errors = program.readAllStandardError();
+    EXPECT_FALSE(errors.contains("queued for the next start")) << errors.constData();
+    EXPECT_TRUE(QDir(dir.file(QStringLiteral("upload-queue"))).isEmpty());
 }
 
 // Frames queued while the server is away survive a kill -9: the next start sends each of them,
@@ -148,9 +155,7 @@ TEST_F(Headless, QueuedRequestsSurviveAKillAndGoOutOnceAfterTheRestart)
 {
     constexpr int Frames = 300;
     const quint16 sinkPort = HttpTestServer::ClosedPort();
-    dir.write(QStringLiteral("tle.txt"), "FUNCUBE-1 (AO-73)\r\n"
-        "1 39444U 13066AE  22262.50000000  .00000874  00000+0  11249-3 0  9997\r\n"
-        "2 39444  97.5479 249.4513 0057151 116.3164 244.3829 14.83145237475158\r\n");
+    dir.write(QStringLiteral("tle.txt"), FuncubeElementSet);
     dir.write(QStringLiteral("conf.ini"), "TCP_SERVER = 127.0.0.1\r\nTCP_PORT = " + QByteArray::number(kiss.serverPort())
         + "\r\nMYCALL = N0CALL\r\nQTH_LAT = 52,52\r\nQTH_LONG = 13,40\r\nTLEFILE = tle.txt\r\nUPLOAD_BACKOFF_MS = 100\r\n"
         "SERVER = http://127.0.0.1:" + QByteArray::number(sinkPort) + "/api/telemetry/\r\n");

@@ -3,6 +3,7 @@
 #include "app/stationcheck.h"
 
 #include "httptestserver.h"
+#include "sampleelements.h"
 #include "tempstation.h"
 #include "timeutil/clock.h"
 #include "waitfor.h"
@@ -17,9 +18,7 @@
 
 namespace {
 
-const QByteArray Elements = "FUNCUBE-1 (AO-73)\r\n"
-    "1 39444U 13066AE  22262.50000000  .00000874  00000+0  11249-3 0  9997\r\n"
-    "2 39444  97.5479 249.4513 0057151 116.3164 244.3829 14.83145237475158\r\n";
+const QByteArray Elements = FuncubeElementSet;
 
 struct Broken {
     const char *name;

@@ -10,9 +10,7 @@
 
 namespace {
 
-const QByteArray FuncubeAndAlphaSat = "FUNCUBE-1 (AO-73)\r\n"
-    "1 39444U 13066AE  22262.50000000  .00000874  00000+0  11249-3 0  9997\r\n"
-    "2 39444  97.5479 249.4513 0057151 116.3164 244.3829 14.83145237475158\r\n"
+const QByteArray FuncubeAndAlphaSat = FuncubeElementSet +
     // A catalogue number beyond 99999, written with a letter (alpha-5): it stands for 101234.
     "ALPHA SAT\r\n"
     "1 A1234U 22001A   22262.50000000  .00000874  00000+0  11249-3 0  9992\r\n"
@@ -101,16 +99,16 @@ TEST_F(RealServer, APermanentRedirectIsFollowed)
     EXPECT_EQ(eventLogCount(QStringLiteral("moved for good to %1 (308)").arg(sink.url(QStringLiteral("/api/telemetry/")))), 1);
 }
 
-// A refusal's line carries the server's reason, the first time it is given. Without element sets
-// there is no catalogue number, which the server wants.
+// A refusal's line carries the server's reason, the first time it is given: here a server that
+// does not know the satellite.
 TEST_F(RealServer, ARefusalNamesTheServersReasonOnce)
 {
-    startAgainst({}, QStringLiteral("/api/telemetry/"), goodStation, QString(), QByteArray());
+    startAgainst({QStringLiteral("--satellites"), QStringLiteral("25544,43017")}, QStringLiteral("/api/telemetry/"), goodStation);
     sendKiss(FrameOf("01") + FrameOf("02"));
-    ASSERT_TRUE(WaitFor([&] { return eventLogCount(QStringLiteral("upload given up")) == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return eventLogCount(QStringLiteral("upload given up")) == 2; })) << eventLog.join(u'\n').toStdString();
     const QString url = sink.url(QStringLiteral("/api/telemetry/"));
     EXPECT_EQ(eventLogCount(QStringLiteral("upload given up: %1 refused it with status 400: "
-                                           "{\"noradID\":[\"A valid integer is required.\"]}; kept in upload-refused "
+                                           "{\"noradID\":[\"No satellite with this catalogue number is known.\"]}; kept in upload-refused "
                                            "for tellwick --resend-refused")
                                 .arg(url)),
               1);

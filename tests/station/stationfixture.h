@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sampleelements.h"
 #include "timeutil/clock.h"
 #include "httptestserver.h"
 #include "station/station.h"
@@ -77,9 +78,7 @@ protected:
 };
 
 // Two low-orbit satellites of the sample day.
-inline const QByteArray FuncubeAndBsusat = "FUNCUBE-1 (AO-73)\r\n"
-    "1 39444U 13066AE  22262.50000000  .00000874  00000+0  11249-3 0  9997\r\n"
-    "2 39444  97.5479 249.4513 0057151 116.3164 244.3829 14.83145237475158\r\n"
+inline const QByteArray FuncubeAndBsusat = FuncubeElementSet +
     "BSUSAT\r\n"
     "1 43666U 18099BM  22262.50000000  .00001000  00000+0  90000-4 0  9994\r\n"
     "2 43666  97.7000 300.0000 0010000 100.0000 260.0000 14.95000000200004\r\n";

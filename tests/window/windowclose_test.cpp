@@ -77,7 +77,8 @@ protected:
     void startWithQueue()
     {
         http.setReply(HttpTestReply::Silent());
-        writeConf("SERVER = " + http.url(QStringLiteral("/submit")).toLatin1() + "\r\n");
+        dir.write(QStringLiteral("tle.txt"), FuncubeElementSet);
+        writeConf("TLEFILE = tle.txt\r\nSERVER = " + http.url(QStringLiteral("/submit")).toLatin1() + "\r\n");
         startWithWindow(NoFilter());
         ASSERT_TRUE(waitConnected());
         element<QCheckBox>("Check4")->click();

@@ -97,7 +97,7 @@ FormFields DecodeForm(const QByteArray &body)
     return fields;
 }
 
-QJsonObject UploadFormProblems(const FormFields &fields)
+QJsonObject UploadFormProblems(const FormFields &fields, const QStringList &satellites)
 {
     QJsonObject problems;
     for (const QString &key : UploadKeys()) {
@@ -112,6 +112,8 @@ QJsonObject UploadFormProblems(const FormFields &fields)
         const QString problem = FieldProblem(key, value);
         if (!problem.isEmpty() && !problems.contains(key))
             problems.insert(key, QJsonArray{problem});
+        else if (key == QLatin1String("noradID") && !satellites.isEmpty() && !satellites.contains(value))
+            problems.insert(key, QJsonArray{QStringLiteral("No satellite with this catalogue number is known.")});
     }
     return problems;
 }

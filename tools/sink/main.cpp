@@ -47,6 +47,10 @@ int main(int argc, char **argv)
         {QStringLiteral("redirect-status"),
          QStringLiteral("Redirect the path without its final \"/\" with this status (default 301)."), QStringLiteral("CODE"),
          QStringLiteral("301")},
+        {QStringLiteral("satellites"),
+         QStringLiteral("Take posts only for these catalogue numbers (comma-separated); others get 400, as a\n"
+                        "database that does not know the satellite answers."),
+         QStringLiteral("LIST")},
     });
     if (const auto answered = AnswerCommandLine(parser, app.arguments()))
         return *answered;
@@ -69,6 +73,7 @@ int main(int argc, char **argv)
     options.path = parser.value(QStringLiteral("path")).toLatin1();
     if (!options.path.startsWith('/'))
         return Fail(QStringLiteral("--path must begin with \"/\""));
+    options.satellites = parser.value(QStringLiteral("satellites")).split(u',', Qt::SkipEmptyParts);
     options.outPath = parser.value(QStringLiteral("out"));
     if (!options.outPath.isEmpty()) {
         QFile out(options.outPath);

@@ -103,7 +103,7 @@ SinkServer::Verdict SinkServer::judge(const HttpRequest &request) const
         return {405, QStringLiteral("only POST is accepted"), {}};
     if (!request.header("Content-Type").toLower().startsWith("application/x-www-form-urlencoded"))
         return {400, QStringLiteral("Content-Type must be application/x-www-form-urlencoded"), {}};
-    const QJsonObject problems = UploadFormProblems(DecodeForm(request.body));
+    const QJsonObject problems = UploadFormProblems(DecodeForm(request.body), options_.satellites);
     if (problems.isEmpty())
         return {options_.acceptStatus, QString(), {}};
     return {400, QString::fromUtf8(QJsonDocument(problems).toJson(QJsonDocument::Compact)), {}};

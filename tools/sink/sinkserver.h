@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTcpServer>
 
 class QTcpSocket;
@@ -16,6 +17,7 @@ struct SinkOptions {
     int acceptStatus = 201; // the status of a valid post
     QByteArray path = "/api/telemetry/"; // where posts are taken; the same without its last "/" is redirected
     int movedStatus = 301;  // the redirect's status
+    QStringList satellites; // the catalogue numbers taken; empty: all
 };
 
 // A telemetry endpoint that checks each upload form as a telemetry database does, answers it (a
