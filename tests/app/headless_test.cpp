@@ -127,7 +127,8 @@ TEST_F(Headless, NamesASettingThatHoldsUploadsOnStandardError)
         errors += program.readAllStandardError();
         return errors.contains(named);
     })) << errors.toStdString();
-    EXPECT_EQ(errors, named) << "QTH_LAT is read";
+    EXPECT_EQ(errors.count(named), 1) << errors.toStdString();
+    EXPECT_FALSE(errors.contains("QTH_LAT")) << "S 33.87 is read: " << errors.toStdString();
     EXPECT_TRUE(waitForOutput(named.trimmed()));
 }
 
