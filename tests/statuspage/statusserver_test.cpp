@@ -135,8 +135,9 @@ TEST_F(StatusServerTest, ClosesAfterTheAnswerWhenTheClientAsksSo)
     for (const auto &[request, closes] : cases) {
         Client client(server->port());
         EXPECT_EQ(client.ask(request).status, 200);
-        EXPECT_EQ(WaitFor([&] { return client.socket.state() == QAbstractSocket::UnconnectedState; }, 300), closes)
-            << request.left(40).toStdString();
+        const auto closed = [&] { return client.socket.state() == QAbstractSocket::UnconnectedState; };
+        // A close comes however loaded the machine; a kept connection is watched for a while.
+        EXPECT_EQ(closes ? WaitFor(closed) : WaitFor(closed, 300), closes) << request.left(40).toStdString();
     }
 }
 
@@ -250,10 +251,13 @@ TEST_F(StatusServerTest, ASlowClientGetsATimeoutWhileOthersAreServed)
     timer.start();
     Client quick(server->port());
     EXPECT_EQ(quick.ask(Get("/status.json")).status, 200);
-    EXPECT_LT(timer.elapsed(), 300);
+    // The quick one was served while the slow one still waited for its deadline.
+    EXPECT_EQ(slow.socket.state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(slow.socket.bytesAvailable(), 0);
     const Answer timedOut = slow.next();
     EXPECT_EQ(timedOut.status, 408);
-    EXPECT_GE(timer.elapsed(), 300);
+    // Not before its deadline (less the moments between its connection and the timer's start).
+    EXPECT_GE(timer.elapsed(), limits.requestTimeoutMs - 100);
     EXPECT_TRUE(WaitFor([&] { return slow.socket.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_TRUE(WaitFor([&] { return silent.socket.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_TRUE(silent.socket.readAll().isEmpty());
