@@ -159,11 +159,18 @@ int InitStation(const QString &dir)
 void StartStatusPage(StatusPage &page, Station &station, const Unattended &unattended, const QString &optionAddress)
 {
     const UnattendedSettings &settings = unattended.settings();
-    const StatusPageChoice choice = ChooseStatusPage(settings.StatusHttp, settings.StatusToken, optionAddress,
+    StatusPageChoice choice = ChooseStatusPage(settings.StatusHttp, settings.StatusToken, optionAddress,
                                                      settings.StatusHosts);
     QString error = choice.error;
-    if (choice.settings && error.isEmpty())
+    if (choice.settings && error.isEmpty()) {
+        // An empty one stays empty: the page then names what is missing.
+        const auto inStation = [&station](const QString &path) {
+            return path.trimmed().isEmpty() ? QString() : QDir(station.view().stationDir()).filePath(path.trimmed());
+        };
+        choice.settings->tlsCertificateFile = inStation(settings.StatusTlsCert);
+        choice.settings->tlsKeyFile = inStation(settings.StatusTlsKey);
         error = page.start(*choice.settings);
+    }
     if (!error.isEmpty()) {
         QTextStream(stderr) << "tellwick: " << error << Qt::endl;
         station.logEvent(error);

@@ -1,4 +1,4 @@
-// The status server on real sockets: routes, methods, the token and the limits on clients.
+// The status server on real sockets: routes, methods, the token, the limits on clients and HTTPS.
 #include "snapshots.h"
 #include "waitfor.h"
 
@@ -7,8 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
-#include <QTcpSocket>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslSocket>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -33,17 +38,26 @@ struct Answer {
 const QByteArray Token = "s3cret-0123456789";
 
 // A client on one connection that reads answers by their Content-Length. `from`: the loopback
-// address it connects from, so that tests can play clients on several machines.
+// address it connects from, so that tests can play clients on several machines. With `trusted`
+// certificates it speaks TLS to "localhost" and trusts those alone.
 class Client {
 public:
-    explicit Client(quint16 port, const QString &from = {})
+    explicit Client(quint16 port, const QString &from = {}, const QList<QSslCertificate> &trusted = {})
     {
         if (!from.isEmpty())
             socket.bind(QHostAddress(from));
-        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (trusted.isEmpty()) {
+            socket.connectToHost(QHostAddress::LocalHost, port);
+        } else {
+            QSslConfiguration configuration = socket.sslConfiguration();
+            configuration.setCaCertificates(trusted);
+            socket.setSslConfiguration(configuration);
+            socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port, QStringLiteral("localhost"));
+        }
         // A refused client may be closed again before it is seen connected.
-        WaitFor([this] {
-            return socket.state() == QAbstractSocket::ConnectedState || socket.state() == QAbstractSocket::UnconnectedState;
+        WaitFor([this, tls = !trusted.isEmpty()] {
+            return (socket.state() == QAbstractSocket::ConnectedState && (!tls || socket.isEncrypted()))
+                || socket.state() == QAbstractSocket::UnconnectedState;
         });
     }
 
@@ -79,7 +93,7 @@ public:
         return answer;
     }
 
-    QTcpSocket socket;
+    QSslSocket socket; // plain unless asked to encrypt
     QByteArray received;
 };
 
@@ -434,6 +448,109 @@ TEST_F(StatusServerTest, RefusedClientsReadTheirAnswer)
     ASSERT_EQ(silent.ask(Get("/metrics")).status, 200);
     expectRefused(QStringLiteral("127.0.0.4")); // every open connection is a served client's
     EXPECT_EQ(server->clients(), 3);
+}
+
+// A self-signed certificate for localhost and its key, made by the openssl command in `dir`.
+struct TlsFiles {
+    QString certificate, key;
+    QSslCertificate made;
+};
+std::optional<TlsFiles> MakeSelfSigned(const QString &dir)
+{
+    TlsFiles files{dir + QStringLiteral("/cert.pem"), dir + QStringLiteral("/key.pem"), QSslCertificate()};
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-noenc", "-days", "2",
+                   "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1", "-keyout", files.key,
+                   "-out", files.certificate});
+    if (!WaitFor([&] { return openssl.state() == QProcess::NotRunning; }, 60000) || openssl.exitCode() != 0) {
+        ADD_FAILURE() << openssl.readAll().toStdString();
+        return std::nullopt;
+    }
+    QFile pem(files.certificate);
+    if (!pem.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    files.made = QSslCertificate(pem.readAll(), QSsl::Pem);
+    return files;
+}
+
+class StatusServerTlsTest : public StatusServerTest {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty() || !QSslSocket::supportsSsl())
+            GTEST_SKIP() << "needs the openssl command (scripts/install-deps.sh) and Qt's TLS support";
+        ASSERT_TRUE(dir.isValid());
+        files = MakeSelfSigned(dir.path());
+        ASSERT_TRUE(files && !files->made.isNull());
+    }
+
+    StatusPageSettings tlsSettings() const
+    {
+        StatusPageSettings settings{QHostAddress(QHostAddress::LocalHost), 0, Token};
+        settings.tlsCertificateFile = files->certificate;
+        settings.tlsKeyFile = files->key;
+        return settings;
+    }
+
+    QTemporaryDir dir;
+    std::optional<TlsFiles> files;
+};
+
+// Over TLS a client that trusts the configured certificate gets the page, the token still asked
+// for; a client speaking plain HTTP, or nothing, is closed without an answer.
+TEST_F(StatusServerTlsTest, ServesHttpsWithTheConfiguredCertificateAndNothingInClear)
+{
+    ConnectionLimits limits;
+    limits.requestTimeoutMs = 500;
+    start(tlsSettings(), limits);
+    EXPECT_TRUE(server->url().startsWith(QStringLiteral("https://127.0.0.1:"))) << server->url().toStdString();
+
+    Client tls(server->port(), {}, {files->made});
+    ASSERT_TRUE(tls.socket.isEncrypted()) << tls.socket.errorString().toStdString();
+    EXPECT_EQ(tls.socket.peerCertificate(), files->made);
+    EXPECT_EQ(tls.ask(Get("/metrics")).status, 401);
+    const Answer metrics = tls.ask(Get("/metrics", "Authorization: Bearer " + Token + "\r\n"));
+    EXPECT_EQ(metrics.status, 200);
+    EXPECT_TRUE(metrics.body.contains("tellwick_frames_received_total 17\n"));
+
+    Client plain(server->port());
+    const Answer refused = plain.ask(Get("/metrics", "Authorization: Bearer " + Token + "\r\n"));
+    EXPECT_EQ(refused.status, 0);
+    EXPECT_TRUE(refused.closed);
+    EXPECT_FALSE(plain.received.contains("HTTP/1.1")) << plain.received.toStdString();
+
+    // A handshake never begun is held to the request deadline like a request never finished.
+    Client silent(server->port());
+    EXPECT_TRUE(WaitFor([&] { return silent.socket.state() == QAbstractSocket::UnconnectedState; }));
+}
+
+TEST_F(StatusServerTlsTest, DoesNotStartWithoutItsCertificateAndKey)
+{
+    struct Case {
+        QString certificate, key;
+        QString error; // a part of it
+    };
+    const QString missing = dir.filePath(QStringLiteral("missing.pem"));
+    const QList<Case> cases = {
+        {files->certificate, {}, QStringLiteral("STATUS_TLS_CERT is set without STATUS_TLS_KEY")},
+        {{}, files->key, QStringLiteral("STATUS_TLS_KEY is set without STATUS_TLS_CERT")},
+        {missing, files->key, QStringLiteral("not read: ") + missing},
+        {files->certificate, missing, QStringLiteral("not read: ") + missing},
+        {files->key, files->key, QStringLiteral("STATUS_TLS_CERT %1 holds no PEM certificate").arg(files->key)},
+        {files->certificate, files->certificate, QStringLiteral("STATUS_TLS_KEY %1 holds no PEM private key").arg(files->certificate)},
+    };
+    for (const Case &c : cases) {
+        StatusPageSettings settings = tlsSettings();
+        settings.tlsCertificateFile = c.certificate;
+        settings.tlsKeyFile = c.key;
+        StatusServer refused(source, settings);
+        const QString error = refused.start();
+        EXPECT_TRUE(error.startsWith(QStringLiteral("status page not started: ")) && error.contains(c.error))
+            << error.toStdString() << " / " << c.error.toStdString();
+        EXPECT_EQ(refused.port(), 0);
+    }
 }
 
 } // namespace
