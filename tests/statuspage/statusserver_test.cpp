@@ -1,4 +1,5 @@
 // The status server on real sockets: routes, methods, the token, the limits on clients and HTTPS.
+#include "selfsigned.h"
 #include "snapshots.h"
 #include "waitfor.h"
 
@@ -7,12 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonDocument>
-#include <QProcess>
-#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QSslSocket>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -450,52 +448,27 @@ TEST_F(StatusServerTest, RefusedClientsReadTheirAnswer)
     EXPECT_EQ(server->clients(), 3);
 }
 
-// A self-signed certificate for localhost and its key, made by the openssl command in `dir`.
-struct TlsFiles {
-    QString certificate, key;
-    QSslCertificate made;
-};
-std::optional<TlsFiles> MakeSelfSigned(const QString &dir)
-{
-    TlsFiles files{dir + QStringLiteral("/cert.pem"), dir + QStringLiteral("/key.pem"), QSslCertificate()};
-    QProcess openssl;
-    openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(QStringLiteral("openssl"),
-                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-noenc", "-days", "2",
-                   "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1", "-keyout", files.key,
-                   "-out", files.certificate});
-    if (!WaitFor([&] { return openssl.state() == QProcess::NotRunning; }, 60000) || openssl.exitCode() != 0) {
-        ADD_FAILURE() << openssl.readAll().toStdString();
-        return std::nullopt;
-    }
-    QFile pem(files.certificate);
-    if (!pem.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    files.made = QSslCertificate(pem.readAll(), QSsl::Pem);
-    return files;
-}
-
 class StatusServerTlsTest : public StatusServerTest {
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty() || !QSslSocket::supportsSsl())
+        if (!CanMakeSelfSigned())
             GTEST_SKIP() << "needs the openssl command (scripts/install-deps.sh) and Qt's TLS support";
         ASSERT_TRUE(dir.isValid());
         files = MakeSelfSigned(dir.path());
-        ASSERT_TRUE(files && !files->made.isNull());
+        ASSERT_TRUE(files);
     }
 
     StatusPageSettings tlsSettings() const
     {
         StatusPageSettings settings{QHostAddress(QHostAddress::LocalHost), 0, Token};
-        settings.tlsCertificateFile = files->certificate;
-        settings.tlsKeyFile = files->key;
+        settings.tlsCertificateFile = files->certificateFile;
+        settings.tlsKeyFile = files->keyFile;
         return settings;
     }
 
     QTemporaryDir dir;
-    std::optional<TlsFiles> files;
+    std::optional<SelfSigned> files;
 };
 
 // Over TLS a client that trusts the configured certificate gets the page, the token still asked
@@ -507,9 +480,9 @@ TEST_F(StatusServerTlsTest, ServesHttpsWithTheConfiguredCertificateAndNothingInC
     start(tlsSettings(), limits);
     EXPECT_TRUE(server->url().startsWith(QStringLiteral("https://127.0.0.1:"))) << server->url().toStdString();
 
-    Client tls(server->port(), {}, {files->made});
+    Client tls(server->port(), {}, {files->certificate});
     ASSERT_TRUE(tls.socket.isEncrypted()) << tls.socket.errorString().toStdString();
-    EXPECT_EQ(tls.socket.peerCertificate(), files->made);
+    EXPECT_EQ(tls.socket.peerCertificate(), files->certificate);
     EXPECT_EQ(tls.ask(Get("/metrics")).status, 401);
     const Answer metrics = tls.ask(Get("/metrics", "Authorization: Bearer " + Token + "\r\n"));
     EXPECT_EQ(metrics.status, 200);
@@ -534,12 +507,12 @@ TEST_F(StatusServerTlsTest, DoesNotStartWithoutItsCertificateAndKey)
     };
     const QString missing = dir.filePath(QStringLiteral("missing.pem"));
     const QList<Case> cases = {
-        {files->certificate, {}, QStringLiteral("STATUS_TLS_CERT is set without STATUS_TLS_KEY")},
-        {{}, files->key, QStringLiteral("STATUS_TLS_KEY is set without STATUS_TLS_CERT")},
-        {missing, files->key, QStringLiteral("not read: ") + missing},
-        {files->certificate, missing, QStringLiteral("not read: ") + missing},
-        {files->key, files->key, QStringLiteral("STATUS_TLS_CERT %1 holds no PEM certificate").arg(files->key)},
-        {files->certificate, files->certificate, QStringLiteral("STATUS_TLS_KEY %1 holds no PEM private key").arg(files->certificate)},
+        {files->certificateFile, {}, QStringLiteral("STATUS_TLS_CERT is set without STATUS_TLS_KEY")},
+        {{}, files->keyFile, QStringLiteral("STATUS_TLS_KEY is set without STATUS_TLS_CERT")},
+        {missing, files->keyFile, QStringLiteral("not read: ") + missing},
+        {files->certificateFile, missing, QStringLiteral("not read: ") + missing},
+        {files->keyFile, files->keyFile, QStringLiteral("STATUS_TLS_CERT %1 holds no PEM certificate").arg(files->keyFile)},
+        {files->certificateFile, files->certificateFile, QStringLiteral("STATUS_TLS_KEY %1 holds no PEM private key").arg(files->certificateFile)},
     };
     for (const Case &c : cases) {
         StatusPageSettings settings = tlsSettings();
