@@ -114,6 +114,13 @@ QList<EndpointStatus> StationView::uploadEndpoints() const
     return uploads_.endpoints();
 }
 
+std::optional<BacklogOnDisk> StationView::backlogOnDisk() const
+{
+    if (!uploads_.queueKeptForNextStart())
+        return std::nullopt;
+    return BacklogOnDisk{uploads_.queued() - uploads_.queue().count(), uploads_.backlogBytes(), uploads_.backlogCapBytes()};
+}
+
 const OperatorSwitches &StationView::switches() const
 {
     return state_.switches;
@@ -147,4 +154,14 @@ QList<std::tuple<QString, bool, QString>> StationView::equipment() const
 std::optional<AzEl> StationView::antennaDirection() const
 {
     return equipment_ ? equipment_->antennaDirection() : std::nullopt;
+}
+
+std::optional<RotatorFigures> StationView::rotatorFigures() const
+{
+    return equipment_ ? equipment_->rotatorFigures() : std::nullopt;
+}
+
+QList<RadioFigures> StationView::radioFigures() const
+{
+    return equipment_ ? equipment_->radioFigures() : QList<RadioFigures>{};
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "kiss/kissclient.h"
+#include "equipment/equipmentfigures.h"
 #include "equipment/equipmentview.h"
+#include "station/backlogondisk.h"
 #include "station/framesheld.h"
 #include "station/operatorswitches.h"
 #include "station/stationconfig.h"
@@ -92,11 +94,16 @@ public:
     StationCounters counters() const;
     // Every upload endpoint used so far, the telemetry server first.
     QList<EndpointStatus> uploadEndpoints() const;
+    // Nothing while the queue is kept in memory only.
+    std::optional<BacklogOnDisk> backlogOnDisk() const;
     const OperatorSwitches &switches() const;
     // The antenna rotator and the radio, when switched on: their lines with whether each answers,
     // and where the antenna looks.
     QList<std::tuple<QString, bool, QString>> equipment() const;
     std::optional<AzEl> antennaDirection() const;
+    // Their figures: the rotator when switched on; the radio, then the uplink radio.
+    std::optional<RotatorFigures> rotatorFigures() const;
+    QList<RadioFigures> radioFigures() const;
     void setEquipment(const StationEquipment &equipment) { equipment_ = &equipment; } // once, by the station
 
     KissState linkState() const;
