@@ -201,7 +201,7 @@ void AntennaControl::takeReach()
 // pass is planned again without.
 void AntennaControl::takeRefusal(const DaemonCommand &command, const DaemonReply &reply)
 {
-    if (command.name != "P" || reply.code != InvalidArgumentCode || flipRefused_ || limits_.elMax <= 90)
+    if (command.name != "P" || !RefusesTheValue(reply.code) || flipRefused_ || limits_.elMax <= 90)
         return;
     const double elevation = command.arguments.split(' ').value(1).toDouble();
     if (elevation <= 90)

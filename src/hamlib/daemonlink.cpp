@@ -175,7 +175,7 @@ void DaemonLink::onAnswered(const DaemonCommand &command, const DaemonReply &rep
             takeReading(reply);
         for (Setting &s : settings_)
             s.readPending = false;
-    } else if (reply.code == InvalidArgumentCode) {
+    } else if (RefusesTheValue(reply.code)) {
         setting->refused = command.arguments;
     } else if (reply.code != 0) {
         setting->heldBack = true;

@@ -144,6 +144,13 @@ QString ReportCodeText(int code)
     case -6: return QStringLiteral("input/output error");
     case -9: return QStringLiteral("rejected");
     case -11: return QStringLiteral("not available");
+    case -17: return QStringLiteral("argument out of domain");
+    case -21: return QStringLiteral("limit exceeded");
     default: return {};
     }
+}
+
+bool RefusesTheValue(int code)
+{
+    return code == -1 || code == -17 || code == -21;
 }

@@ -61,5 +61,7 @@ private:
 // What a negative "RPRT" number means, for the event log ("invalid argument"); empty for others.
 QString ReportCodeText(int code);
 
-// The number Hamlib answers a command with when it calls an argument invalid.
-constexpr int InvalidArgumentCode = -1;
+// Whether the daemon refused the command's value itself, so that sending it again is pointless:
+// an invalid argument (-1), one out of the function's domain (-17), or, from Hamlib 4.6 on, one
+// beyond the device's limits (-21).
+bool RefusesTheValue(int code);

@@ -107,6 +107,21 @@ std::optional<QString> TruncationOf(const QNetworkReply &reply)
         .arg(announced.toLongLong());
 }
 
+// A header's name in its usual capitals ("Content-Length", "X-Trace"): Qt 6.7 and later hand every
+// name over in small letters, earlier ones as the server wrote it, and the event log reads the same
+// on both.
+QString HeaderNameText(const QByteArray &name)
+{
+    QString text = QString::fromLatin1(name).toLower();
+    bool wordStart = true;
+    for (QChar &c : text) {
+        if (wordStart)
+            c = c.toUpper();
+        wordStart = c == u'-';
+    }
+    return text;
+}
+
 // Qt 6.4 does not tell whether the server answered HTTP/1.0 or HTTP/1.1; HTTP/1.1 it asked for.
 QString HeaderTextOf(const QNetworkReply &reply, int status)
 {
@@ -117,7 +132,7 @@ QString HeaderTextOf(const QNetworkReply &reply, int status)
         statusLine += u' ' + reason;
     QStringList lines{statusLine};
     for (const auto &[name, value] : reply.rawHeaderPairs())
-        lines.append(QString::fromLatin1(name + ": " + value));
+        lines.append(HeaderNameText(name) + QStringLiteral(": ") + QString::fromLatin1(value));
     return lines.join(QStringLiteral("\r\n"));
 }
 

@@ -74,7 +74,11 @@ TEST_F(DaemonTest, InvalidValueIsLoggedOnceAndNotSentAgain)
     RunEventsFor(1000);  // five readings later
     EXPECT_EQ(sent.count("+P 500.00 0.00"), 1);
     EXPECT_EQ(link.errorCount(), 1);
-    EXPECT_EQ(notices.filter("RPRT -1 (invalid argument)").size(), 1);
+    // Hamlib before 4.6 calls it an invalid argument, 4.6 a limit exceeded.
+    const QStringList refused = notices.filter("RPRT -");
+    ASSERT_EQ(refused.size(), 1) << notices.join('\n').toStdString();
+    EXPECT_TRUE(refused.front().contains("RPRT -1 (invalid argument)") || refused.front().contains("RPRT -21 (limit exceeded)"))
+        << refused.front().toStdString();
     link.point({1, 1});
     EXPECT_TRUE(WaitFor([&] { return link.commanded() == AzEl{1, 1}; }));
 }

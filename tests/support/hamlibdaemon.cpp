@@ -47,6 +47,11 @@ bool HamlibDaemon::Installed()
 
 void HamlibDaemon::start(bool verbose)
 {
+    // A daemon just killed may not have been reaped yet: it starts again once it has.
+    if (process_.state() != QProcess::NotRunning) {
+        connect(&process_, &QProcess::finished, this, [this, verbose] { start(verbose); }, Qt::SingleShotConnection);
+        return;
+    }
     if (port_ == 0)
         port_ = FreeLoopbackPort();
     listening_ = false;

@@ -78,7 +78,7 @@ TEST_P(AnswerStatus, CompleteAnswerCarriesStatusAndHeaderText)
 {
     const StatusCase c = GetParam();
     HttpTestReply reply = HttpTestReply::Status(c.status);
-    reply.headers = {{"X-Trace", "2005"}};
+    reply.headers = {{"x-TRACE", "2005"}};  // the log writes header names in their usual capitals
     reply.body = "body is read and dropped";
     server.setReply(reply);
 
@@ -99,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 24\r\nX-Trace: 2005"},
                       // Redirects are answers, not followed: the body goes nowhere else.
                       StatusCase{302, UploadVerdict::Neither,
-                                 "HTTP/1.1 302 Found\r\nContent-Length: 24\r\nX-Trace: 2005"}));
+                                 "HTTP/1.1 302 Found\r\nContent-Length: 24\r\nX-Trace: 2005"}),
+    [](const ::testing::TestParamInfo<StatusCase> &info) { return std::to_string(info.param.status); });
 
 TEST_F(HttpUploaderTest, ServerThatNeverAnswersTimesOutAndTheNextPostWorks)
 {
