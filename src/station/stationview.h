@@ -2,6 +2,7 @@
 
 #include "kiss/kissclient.h"
 #include "equipment/equipmentview.h"
+#include "equipment/stationequipment.h"
 #include "station/framesheld.h"
 #include "station/operatorswitches.h"
 #include "station/stationconfig.h"
@@ -96,12 +97,19 @@ public:
     // The antenna rotator and the radio, when switched on: their lines with whether each answers,
     // and where the antenna looks.
     QList<std::tuple<QString, bool, QString>> equipment() const;
+    QList<StationEquipment::Device> devices() const;
     std::optional<AzEl> antennaDirection() const;
     void setEquipment(const StationEquipment &equipment) { equipment_ = &equipment; } // once, by the station
 
     KissState linkState() const;
     QString kissRemote() const;     // "host:port" as configured
     QString connectionLine() const; // "host:port -> state", as the window shows it
+    QString kissError() const;      // why the link failed, while it is in "Error"
+    std::optional<int> kissNextTrySeconds() const; // while a failed link waits to be tried again
+
+    // The upload queue's bytes on disk and the room it may take there.
+    qint64 backlogBytes() const;
+    qint64 backlogCapBytes() const;
 
 signals:
     void selectionFinished(); // no selection runs or waits any more

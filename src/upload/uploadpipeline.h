@@ -49,6 +49,9 @@ public:
     // Keeps the queue in the station directory and sends what it kept from the last run.
     void keepQueueIn(const QString &stationDir) { dispatcher_->restore(stationDir); }
     bool queueKeptForNextStart() const { return dispatcher_->journalled(); }
+    // The queue's bytes on disk and the room it may take there.
+    qint64 backlogBytes() const { return dispatcher_->backlogBytes(); }
+    qint64 backlogCapBytes() const { return dispatcher_->backlogCapBytes(); }
 
     // Nothing is sent while `why` is not empty (a station whose uploads the server would refuse);
     // the requests wait in the queue and its file.
