@@ -42,17 +42,10 @@ std::optional<HealthProblem> KissProblem(const HealthFacts &f)
                          QStringLiteral("KISS down (%1: %2, %3)").arg(f.kissRemote, why, KissNextTry(f))};
 }
 
-// The endpoint's host: enough to tell the endpoints apart, and never a password or a key.
-QString EndpointName(const QString &url)
-{
-    const QString host = QUrl(url).host();
-    return host.isEmpty() ? QStringLiteral("(SERVER not set)") : host;
-}
-
 void AddEndpointProblems(const HealthFacts &f, QList<HealthProblem> &out)
 {
     for (const EndpointStatus &e : f.endpoints) {
-        const QString name = EndpointName(e.url);
+        const QString name = EndpointHostName(e.url);
         if (!e.held.isEmpty())
             out.append({HealthLevel::Problem, QStringLiteral("uploads to %1 held (%2, %3 queued)")
                                                   .arg(name, e.held.join(QStringLiteral(", ")))
@@ -92,6 +85,12 @@ void AddDeviceProblems(const HealthFacts &f, QList<HealthProblem> &out)
 }
 
 } // namespace
+
+QString EndpointHostName(const QString &url)
+{
+    const QString host = QUrl(url).host();
+    return host.isEmpty() ? QStringLiteral("(SERVER not set)") : host;
+}
 
 QString StationHealth::text() const
 {

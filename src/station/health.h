@@ -56,6 +56,9 @@ constexpr double BacklogWarnShare = 0.5;
 constexpr double BacklogFullShare = 0.9;
 
 StationHealth HealthOf(const HealthFacts &facts);
+// An endpoint as the health and the status line name it: its host, enough to tell the endpoints
+// apart and never a password or a key.
+QString EndpointHostName(const QString &url);
 HealthFacts HealthFactsOf(const StationView &view);
 inline StationHealth HealthOf(const StationView &view)
 {
