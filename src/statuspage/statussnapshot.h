@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "station/framesheld.h"
+#include "station/health.h"
 
 #include <optional>
 
@@ -14,14 +15,15 @@ struct FrameSummary {
     qint64 length = 0;   // bytes of the frame inside the KISS framing
     QString source;      // AX.25 addresses; empty when the frame carried none
     QString destination;
-    QString hexStart;    // the first bytes of the frame as hex
+    QString hexStart;    // the first bytes after the AX.25 header (of the whole frame without one) as hex
+    QString textStart;   // the same bytes as text, "." for each that does not print
 };
 
 // One endpoint the uploads go to, with what it answered so far.
 struct EndpointSummary {
     QString url;         // shown without user name, password or query
     qint64 accepted = 0;
-    qint64 refused = 0;
+    qint64 refused = 0;  // likewise
     qint64 retried = 0;
     qint64 queued = 0;
     QString lastStatus;  // "201", or the failure; empty before the first answer
@@ -102,7 +104,7 @@ struct StatusSnapshot {
     qint64 received = 0;
     qint64 logged = 0;
     qint64 heldBack = 0;
-    qint64 uploaded = 0; // accepted by the telemetry server
+    qint64 uploaded = 0; // accepted, all endpoints together (each endpoint's own in `endpoints`)
     qint64 refused = 0;
     qint64 queued = 0;
     qint64 refusedKept = 0; // refused requests kept in upload-refused/ for sending again
@@ -120,6 +122,8 @@ struct StatusSnapshot {
     QList<EquipmentLine> equipment;
 
     ProcessSummary process;
+
+    StationHealth health; // OK, or what is wrong, heaviest first
 
     static constexpr int FrameListLength = 50;
 };

@@ -4,8 +4,10 @@
 #include "window/passeswindow.h"
 #include "passes/unattended.h"
 #include "window/pictures.h"
+#include "station/health.h"
 #include "station/programstate.h"
 #include "station/station.h"
+#include "station/stationview.h"
 #include "window/statisticschart.h"
 #include "window/textpanes.h"
 #include "window/windowfeed.h"
@@ -23,6 +25,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 
 #include <functional>
@@ -79,6 +82,7 @@ MainWindow::MainWindow(Station &station, QWidget *parent)
     showPanesSoFar();
     showDisplay();
     showChart();
+    showHealth();
 }
 
 MainWindow::~MainWindow() = default;
@@ -176,8 +180,12 @@ void MainWindow::connectStation()
     connect(feed_, &WindowFeed::displayChanged, this, &MainWindow::showDisplay);
     connect(feed_, &WindowFeed::eventLogAdded, this,
             [this](const QStringList &entries) { PrependEntries(*e_.Text3, entries); });
-    connect(feed_, &WindowFeed::frameListAdded, this,
-            [this](const QStringList &lines) { e_.Text1->appendPlainText(lines.join(u'\n')); });
+    connect(feed_, &WindowFeed::frameListAdded, this, [this](const QStringList &lines) {
+        e_.Text1->appendPlainText(lines.join(u'\n'));
+        // Long lines would leave the list scrolled sideways, the times at their starts out of view.
+        e_.Text1->horizontalScrollBar()->setValue(0);
+    });
+    connect(&station_.view(), &StationView::secondTick, this, &MainWindow::showHealth);
     connect(feed_, &WindowFeed::framePaneAppended, this,
             [this](const QList<ColouredText> &pieces) { InsertAtCaret(*e_.RichTextBox1, pieces); });
     connect(feed_, &WindowFeed::receptionDisplaysCleared, this, [this] {
@@ -279,6 +287,18 @@ void MainWindow::showLabel10(const DisplayModel &display)
 }
 
 // Long lines would be cut at the label's right edge; the whole text stays in the tooltip.
+void MainWindow::showHealth()
+{
+    const StationHealth health = HealthOf(station_.view());
+    const QString text = QStringLiteral("Health: ") + health.text();
+    e_.HealthLine->setText(e_.HealthLine->fontMetrics().elidedText(text, Qt::ElideRight, e_.HealthLine->contentsRect().width()));
+    QStringList lines;
+    for (const HealthProblem &p : health.problems)
+        lines.append(p.text);
+    e_.HealthLine->setToolTip(lines.join(u'\n'));
+    SetTextColour(*e_.HealthLine, QColor(QRgb(HealthColour(health.level()))));
+}
+
 void MainWindow::showLabel16(const QString &text)
 {
     e_.Label16->setText(ElidedLines(text, e_.Label16->fontMetrics(), e_.Label16->contentsRect().width()));
