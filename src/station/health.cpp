@@ -148,8 +148,10 @@ HealthFacts HealthFactsOf(const StationView &view)
     f.keepConnected = view.switches().keepConnected;
     f.endpoints = view.uploadEndpoints();
     f.dropped = view.counters().uploads.dropped;
-    f.backlogBytes = view.backlogBytes();
-    f.backlogCapBytes = view.backlogCapBytes();
+    if (const std::optional<BacklogOnDisk> backlog = view.backlogOnDisk()) {
+        f.backlogBytes = backlog->bytes;
+        f.backlogCapBytes = backlog->capBytes;
+    }
     f.elementAgeDays = view.elementSetAgeDays();
     f.devices = view.devices();
     return f;

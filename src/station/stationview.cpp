@@ -114,6 +114,13 @@ QList<EndpointStatus> StationView::uploadEndpoints() const
     return uploads_.endpoints();
 }
 
+std::optional<BacklogOnDisk> StationView::backlogOnDisk() const
+{
+    if (!uploads_.queueKeptForNextStart())
+        return std::nullopt;
+    return BacklogOnDisk{uploads_.queued() - uploads_.queue().count(), uploads_.backlogBytes(), uploads_.backlogCapBytes()};
+}
+
 const OperatorSwitches &StationView::switches() const
 {
     return state_.switches;
@@ -142,16 +149,6 @@ QString StationView::kissError() const
 std::optional<int> StationView::kissNextTrySeconds() const
 {
     return link_.secondsToNextTry();
-}
-
-qint64 StationView::backlogBytes() const
-{
-    return uploads_.backlogBytes();
-}
-
-qint64 StationView::backlogCapBytes() const
-{
-    return uploads_.backlogCapBytes();
 }
 
 QList<std::tuple<QString, bool, QString>> StationView::equipment() const

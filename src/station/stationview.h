@@ -3,6 +3,7 @@
 #include "kiss/kissclient.h"
 #include "equipment/equipmentview.h"
 #include "equipment/stationequipment.h"
+#include "station/backlogondisk.h"
 #include "station/framesheld.h"
 #include "station/operatorswitches.h"
 #include "station/stationconfig.h"
@@ -93,6 +94,8 @@ public:
     StationCounters counters() const;
     // Every upload endpoint used so far, the telemetry server first.
     QList<EndpointStatus> uploadEndpoints() const;
+    // Nothing while the queue is kept in memory only.
+    std::optional<BacklogOnDisk> backlogOnDisk() const;
     const OperatorSwitches &switches() const;
     // The antenna rotator and the radio, when switched on: their lines with whether each answers,
     // and where the antenna looks.
@@ -106,10 +109,6 @@ public:
     QString connectionLine() const; // "host:port -> state", as the window shows it
     QString kissError() const;      // why the link failed, while it is in "Error"
     std::optional<int> kissNextTrySeconds() const; // while a failed link waits to be tried again
-
-    // The upload queue's bytes on disk and the room it may take there.
-    qint64 backlogBytes() const;
-    qint64 backlogCapBytes() const;
 
 signals:
     void selectionFinished(); // no selection runs or waits any more

@@ -49,7 +49,7 @@ public:
     // Keeps the queue in the station directory and sends what it kept from the last run.
     void keepQueueIn(const QString &stationDir) { dispatcher_->restore(stationDir); }
     bool queueKeptForNextStart() const { return dispatcher_->journalled(); }
-    // The queue's bytes on disk and the room it may take there.
+    // The bytes of the queue's files on disk, and the room they may take.
     qint64 backlogBytes() const { return dispatcher_->backlogBytes(); }
     qint64 backlogCapBytes() const { return dispatcher_->backlogCapBytes(); }
 

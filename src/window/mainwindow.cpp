@@ -25,7 +25,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QShortcut>
 
 #include <functional>
@@ -180,11 +179,8 @@ void MainWindow::connectStation()
     connect(feed_, &WindowFeed::displayChanged, this, &MainWindow::showDisplay);
     connect(feed_, &WindowFeed::eventLogAdded, this,
             [this](const QStringList &entries) { PrependEntries(*e_.Text3, entries); });
-    connect(feed_, &WindowFeed::frameListAdded, this, [this](const QStringList &lines) {
-        e_.Text1->appendPlainText(lines.join(u'\n'));
-        // Long lines would leave the list scrolled sideways, the times at their starts out of view.
-        e_.Text1->horizontalScrollBar()->setValue(0);
-    });
+    connect(feed_, &WindowFeed::frameListAdded, this,
+            [this](const QStringList &lines) { AppendLinesAtStart(*e_.Text1, lines); });
     connect(&station_.view(), &StationView::secondTick, this, &MainWindow::showHealth);
     connect(feed_, &WindowFeed::framePaneAppended, this,
             [this](const QList<ColouredText> &pieces) { InsertAtCaret(*e_.RichTextBox1, pieces); });

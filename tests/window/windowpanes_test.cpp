@@ -148,11 +148,15 @@ TEST_F(Window, FrameListOpensAtTheStartOfItsLines)
     writeConf();
     startWithWindow(NoFilter());
     ASSERT_TRUE(waitConnected());
-    sendKiss(FrameOf("86A240404040609C60868298986303F0" + QByteArray(400, 'A')));
-    sendKiss(SampleFrame);
-    ASSERT_TRUE(WaitFor([&] { return lines("Text1").size() == 2 && !lines("Text1").last().isEmpty(); }));
+    // More lines than the pane shows, so that it follows the newest at the bottom.
+    QByteArray frames;
+    for (int i = 0; i < 40; ++i)
+        frames += FrameOf("86A240404040609C60868298986303F0" + QByteArray(400, 'A'));
+    sendKiss(frames);
+    ASSERT_TRUE(WaitFor([&] { return lines("Text1").size() == 40; }));
     element<QTabWidget>("SSTab1")->setCurrentIndex(2);
     auto *list = element<QPlainTextEdit>("Text1");
+    list->setFocus();
     RunEventsFor(50);
     EXPECT_GT(list->horizontalScrollBar()->maximum(), 0); // the long frame is wider than the pane
     EXPECT_EQ(list->horizontalScrollBar()->value(), 0);
