@@ -8,6 +8,7 @@
 #include "station/programstate.h"
 #include "station/stationconfig.h"
 #include "station/uploadidentity.h"
+#include "station/uploadsettings.h"
 #include "timeutil/clock.h"
 #include "timeutil/timestamps.h"
 #include "track/elementreader.h"
@@ -92,14 +93,7 @@ QString LogUpload::start()
         tleFile_ = QDir::isAbsolutePath(*s.TleFilePath) ? *s.TleFilePath : QDir(stationDir_).filePath(*s.TleFilePath);
 
     pipeline_->setServerUrl(*s.ServerUrl);
-    pipeline_->setReportUrls(s.ReportUrls);
-    pipeline_->setParallel(s.UploadParallel.value_or(4));
-    BackoffSettings backoff;
-    backoff.firstMs = s.UploadFirstPauseMs.value_or(backoff.firstMs);
-    if (s.UploadRetryAfterMaxS)
-        backoff.retryAfterCapMs = *s.UploadRetryAfterMaxS * 1000;
-    pipeline_->setBackoff(backoff);
-    pipeline_->setBacklogMegabytes(s.UploadBacklogMb.value_or(UploadPipeline::DefaultBacklogMegabytes));
+    ApplyUploadSettings(s, *pipeline_);
     pipeline_->keepQueueIn(stationDir_);
 
     // Every file's satellite first, so that nothing is queued when one of them is not known.

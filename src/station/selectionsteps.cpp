@@ -58,7 +58,10 @@ std::optional<SoundmodemPlan> Station::selectionSteps(const QString &name)
     // Frames arriving before the next tick are judged by where this satellite stands, not the last one.
     runTrackingCycle();
     display_.Check4Caption = QStringLiteral("allow data transfer to NORAD ID ") + s.satellite.NoradId;
-    s.switches.uploadAllowed = false;
+    // A selection clears "allow data transfer" unless the station ticks it after every selection or
+    // pass following keeps it; set before the soundmodem switch, so that frames from the new
+    // soundmodem are never judged by a switch about to change.
+    s.switches.uploadAllowed = uploadAfterEverySelection_ || std::exchange(keepUploadAllowed_, false);
     mirrorSwitches();
     clearCounters();
     frameList_->clear();
@@ -115,10 +118,6 @@ void Station::followSatellite(const QString &name)
 void Station::selectionRan()
 {
     refreshFileStatus();
-    if (uploadAfterEverySelection_ || std::exchange(keepUploadAllowed_, false)) {
-        state_->switches.uploadAllowed = true;
-        mirrorSwitches();
-    }
     emit changed();
 }
 

@@ -7,6 +7,7 @@
 #include "station/stationconfig.h"
 #include "equipment/stationequipment.h"
 #include "station/uploadidentity.h"
+#include "station/uploadsettings.h"
 #include "station/version.h"
 #include "common/files.h"
 #include "common/text.h"
@@ -121,14 +122,7 @@ void Station::applySettings(const QByteArray &confContent)
     display_.WindowLeft = settings.WindowLeft;
     display_.WindowTop = settings.WindowTop;
     uploadAfterEverySelection_ = uploadAfterEverySelection_ || settings.AllowUpload;
-    uploads_->setReportUrls(settings.ReportUrls);
-    uploads_->setParallel(settings.UploadParallel.value_or(4));
-    BackoffSettings backoff;
-    backoff.firstMs = settings.UploadFirstPauseMs.value_or(backoff.firstMs);
-    if (settings.UploadRetryAfterMaxS)
-        backoff.retryAfterCapMs = *settings.UploadRetryAfterMaxS * 1000;
-    uploads_->setBackoff(backoff);
-    uploads_->setBacklogMegabytes(settings.UploadBacklogMb.value_or(UploadPipeline::DefaultBacklogMegabytes));
+    ApplyUploadSettings(settings, *uploads_);
 }
 
 // A call sign or position that no server takes holds the uploads (named here); a good one mends

@@ -55,6 +55,15 @@ Vec3 GeocentricVelocity(const Vec3 &celestialVelocity, const Vec3 &geocentric, d
             s * celestialVelocity.x + c * celestialVelocity.y - w * turning.y, celestialVelocity.z};
 }
 
+// By SGP4, the range rate from the model's own velocity; all zero when the model fails.
+SatView Sgp4SatView(const Sgp4Track &track, const StationSite &site, double utcSeconds)
+{
+    const auto sight = track.At(Sgp4Track::ModelDayOfUtc(utcSeconds), site);
+    if (!sight)
+        return {};
+    return {sight->Look.Azimuth, sight->Look.Elevation, sight->Look.Range, sight->Look.RangeRate};
+}
+
 } // namespace
 
 SatView SatViewAt(const OrbitalElements &elements, const StationSite &site, double utcSeconds)

@@ -1,21 +1,12 @@
 #pragma once
 
 #include "track/sgp4elements.h"
+#include "track/sgp4meanstate.h"
 #include "track/sgp4resonance.h"
 
 // The deep-space part of SGP4 (SDP4) for periods of 225 minutes and more: the Sun's and the
 // Moon's long-period and secular terms, and the resonance with the Earth's gravity field of
 // orbits near 24 and 12 hours.
-
-// Mean elements as they change with time: what the secular terms act on.
-struct Sgp4MeanState {
-    double Eccentricity = 0;
-    double Inclination = 0;
-    double Node = 0;
-    double ArgPerigee = 0;
-    double MeanAnomaly = 0;
-    double MeanMotion = 0;  // radians per minute
-};
 
 // The periodic terms of one body (Sun or Moon): coefficients of the functions of its mean anomaly.
 struct ThirdBodyPeriodics {
@@ -27,24 +18,6 @@ struct ThirdBodyPeriodics {
     double meanAnomalyAtEpoch = 0;  // radians
     double meanMotion = 0;          // radians per minute
     double eccentricity = 0;        // of the body's own orbit
-};
-
-// The rates the Sun and the Moon add to the mean elements, per minute.
-struct ThirdBodyRates {
-    double eccentricity = 0;
-    double inclination = 0;
-    double meanAnomaly = 0;
-    double argPerigee = 0;
-    double node = 0;
-};
-
-// The parts of the near-Earth model the deep-space one needs.
-struct Sgp4NearRates {
-    double MeanMotion = 0;  // the mean motion without the element set's Kozai form, radians per minute
-    double MeanAnomalyRate = 0;
-    double ArgPerigeeRate = 0;
-    double NodeRate = 0;
-    double SiderealAtEpoch = 0;  // Greenwich sidereal angle at the epoch, radians
 };
 
 class Sgp4DeepSpace {

@@ -1,7 +1,8 @@
 #include "track/sgp4resonance.h"
 #include "track/anglemath.h"
 
-#include "track/sgp4deepspace.h"
+#include "track/sgp4elements.h"
+#include "track/sgp4meanstate.h"
 
 #include <cmath>
 #include <numbers>

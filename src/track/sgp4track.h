@@ -1,10 +1,9 @@
 #pragma once
 
 #include "track/elements.h"
-#include "track/satview.h"
+#include "track/lookangles.h"
 #include "track/sgp4.h"
 #include "track/temelook.h"
-#include "track/trackingcycle.h"
 
 #include <optional>
 
@@ -28,11 +27,3 @@ public:
 private:
     Sgp4Orbit orbit_;
 };
-
-// The tracking cycle by SGP4 (see TrackingCycle): the same fields, the angles from the station on
-// WGS-84, the Sun's and the shadow's figures from the TEME position.
-CycleResult Sgp4TrackingCycle(const Sgp4Track &track, const OrbitalElements &current, const StationSite &site,
-                              double attitudeLon, double attitudeLat, const CycleTime &time, TrackState &state);
-
-// SatViewAt by SGP4, the range rate from the model's own velocity. All zero when the model fails.
-SatView Sgp4SatView(const Sgp4Track &track, const StationSite &site, double utcSeconds);

@@ -5,6 +5,49 @@
 #include "track/sun.h"
 
 #include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double TimeBaseDay0 = 10228;  // 1978-01-01 in the SGP4 model's days
+constexpr double DegreesPerRadianExact = 180 / std::numbers::pi;
+
+double Length(const Vec3 &v)
+{
+    return std::sqrt(Dot(v, v));
+}
+
+// The cycle by SGP4: the same fields, the angles from the station on WGS-84, the Sun's and the
+// shadow's figures from the TEME position. An orbit the model cannot give is no track.
+void Sgp4Cycle(const OrbitalElements &current, const StationSite &site, double attitudeLon, double attitudeLat,
+               const TimeBase &base, CycleResult &result, TrackState &state)
+{
+    const auto sight = Sgp4Track(current).At(base.DayNumber + base.DayFraction + TimeBaseDay0, site);
+    if (!sight) {
+        state = TrackState{};
+        return;
+    }
+    result.Computed = true;
+    result.ElapsedDays = ElapsedDaysOf(base);
+    result.SiderealAngle = sight->Gmst * DegreesPerRadianExact;
+    result.SatDistance = Length(sight->State.Position);
+    result.SatRange = sight->Look.Range;
+
+    const SubSatPoint point = SubSatPointOnWgs84(sight->Look.EarthFixed);
+    state.Computed = true;
+    state.SatAzimuth = sight->Look.Azimuth;
+    state.SatElevation = sight->Look.Elevation;
+    state.SubSatLat = point.SubSatLat;
+    state.SubSatLon = point.SubSatLon;
+    const Vec3 sun = SunVectorAt(base.DayNumber, base.DayFraction);
+    state.Eclipsed = IsEclipsed(sun, sight->State.Position, result.SatDistance);
+    const Matrix3 plane = OrbitMatrixOf(sight->State.ArgPerigee * DegreesPerRadianExact,
+                                        sight->State.Node * DegreesPerRadianExact,
+                                        sight->State.Inclination * DegreesPerRadianExact);
+    state.Illumination = IlluminationOf(attitudeLon, attitudeLat, plane, sun, state.Eclipsed);
+}
+
+} // namespace
 
 CycleResult TrackingCycle(const OrbitalElements &current, const StationSite &site,
                           double attitudeLon, double attitudeLat, const CycleTime &time,
@@ -20,8 +63,10 @@ CycleResult TrackingCycle(const OrbitalElements &current, const StationSite &sit
         state = TrackState{};
         return result;
     }
-    if (site.Model == TrackModel::Sgp4)
-        return Sgp4TrackingCycle(Sgp4Track(current), current, site, attitudeLon, attitudeLat, time, state);
+    if (site.Model == TrackModel::Sgp4) {
+        Sgp4Cycle(current, site, attitudeLon, attitudeLat, base, result, state);
+        return result;
+    }
 
     const OrbitConstants constants = OrbitConstantsOf(current);
     result.ElapsedDays = ElapsedDaysOf(base);

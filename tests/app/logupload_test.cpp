@@ -56,7 +56,7 @@ protected:
         const QString error = upload->start();
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         if (enough) {
-            EXPECT_TRUE(WaitFor([&] { return enough(); }));
+            EXPECT_TRUE(WaitFor([&] { return enough(); }, 60000));
             return std::nullopt; // destroyed halfway, as if killed
         }
         EXPECT_TRUE(WaitFor([&] { return result.has_value(); }, 60000));

@@ -1,5 +1,6 @@
 #include "verification.h"
 
+#include "track/cataloguenumber.h"
 #include "track/elementfields.h"
 #include "track/elementlines.h"
 #include "track/sgp4.h"
@@ -11,23 +12,6 @@
 namespace {
 
 constexpr std::size_t ElementColumns = 69;
-
-// A catalogue number as a number: five digits, or a letter for the first two (A = 10, I and O
-// left out).
-long CatalogueNumberOf(std::string_view field)
-{
-    while (!field.empty() && field.front() == ' ')
-        field.remove_prefix(1);
-    if (field.empty())
-        return 0;
-    long high = 0;
-    if (field.front() >= 'A' && field.front() <= 'Z') {
-        const char c = field.front();
-        high = 10 + (c - 'A') - (c > 'I') - (c > 'O');
-        field.remove_prefix(1);
-    }
-    return high * 10000 + ReadWholeNumber(field).value_or(0);
-}
 
 std::string StateLine(double minutes, const Sgp4State &s)
 {
@@ -75,7 +59,7 @@ std::vector<VerificationRun> ReadVerificationRuns(const std::string &content)
             continue;
         const std::string second = line.substr(0, ElementColumns);
         VerificationRun run;
-        run.CatalogueNumber = CatalogueNumberOf(Columns(first, 3, 7));
+        run.CatalogueNumber = ReadElementLineNumber(Columns(first, 3, 7)).value_or(0);
         run.Elements = Sgp4ElementsOf(ElementSetOfLines(first.substr(0, ElementColumns), second).Elements);
         std::istringstream times(line.size() > ElementColumns ? line.substr(ElementColumns) : std::string());
         times >> run.Start >> run.Stop >> run.Step;
