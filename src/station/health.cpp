@@ -48,13 +48,11 @@ void AddEndpointProblems(const HealthFacts &f, QList<HealthProblem> &out)
         const QString name = EndpointHostName(e.url);
         if (!e.held.isEmpty())
             out.append({HealthLevel::Problem, QStringLiteral("uploads to %1 held (%2, %3 queued)")
-                                                  .arg(name, e.held.join(QStringLiteral(", ")))
-                                                  .arg(e.queued)});
+                                                  .arg(name, e.held.join(QStringLiteral(", ")), QString::number(e.queued))});
         else if (e.backoffMs > 0)
             out.append({HealthLevel::Problem, QStringLiteral("upload to %1 failing (%2, %3 queued, next try in %4 s)")
-                                                  .arg(name, e.lastStatus)
-                                                  .arg(e.queued)
-                                                  .arg((e.backoffMs + 999) / 1000)});
+                                                  .arg(name, e.lastStatus, QString::number(e.queued),
+                                                       QString::number((e.backoffMs + 999) / 1000))});
     }
 }
 
