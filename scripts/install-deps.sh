@@ -9,6 +9,8 @@
 # qt6-websockets-dev: the status page's browser tests drive chromium through it; chromium loads
 # the page in those tests.
 # prometheus: promtool checks and tests the alert rules in packaging/monitoring.
+# openssl: the HTTPS tests of the status page make a self-signed certificate with it; it brings
+# libssl, which Qt's OpenSSL TLS backend loads.
 # libhamlib-utils: rotctld and rigctld, which the rotator and radio tests run with their dummy
 # models. locales: the German locale the tests run the program under (numbers with a comma).
 # lintian and dpkg-dev check the package and find its library dependencies (dpkg-shlibdeps).
@@ -27,6 +29,7 @@ packages=(
   chromium
   libhamlib-utils locales
   prometheus
+  openssl
   dpkg-dev lintian
   # Tests only, never the program: the published SGP4 verification set and output ship in
   # python3-sgp4, and the library is the oracle of the SGP4 look-angle tests.

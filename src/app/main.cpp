@@ -12,6 +12,7 @@
 #include "station/station.h"
 #include "station/stationdir.h"
 #include "station/stationlock.h"
+#include "station/stationview.h"
 #include "passes/unattended.h"
 #include "statuspage/statuspage.h"
 #include "upload/refusedrequests.h"
@@ -38,6 +39,7 @@ struct ProgramOptions {
     StationOptions station;
     bool headless = false;
     QString initDir;    // write a new conf.ini there and end
+    bool initStatusPage = false; // with the status page and a new token in it
     QString statusHttp; // ADDRESS:PORT of the status page, before STATUS_HTTP
     bool resendRefused = false; // put the refused uploads back in the queue and end
     bool check = false;         // check the station, change nothing, and end
@@ -53,8 +55,8 @@ enum class Start { Started, NoConf, InUse };
 // Whether the program can do without a display: then it must not open a connection to one.
 bool NeedsNoWindow(int argc, char **argv)
 {
-    static const QByteArrayList windowless = {"--headless", "--init", "--resend-refused", "--check", "--upload-log", "--new-token",
-                                              "--help", "-h", "-?",
+    static const QByteArrayList windowless = {"--headless", "--init", "--status-page", "--resend-refused", "--check",
+                                              "--upload-log", "--new-token", "--help", "-h", "-?",
                                               "--help-all", "--version", "-v"};
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
@@ -78,6 +80,9 @@ std::optional<int> ParseOptions(const QCoreApplication &app, ProgramOptions &pro
     const QCommandLineOption init(QStringLiteral("init"),
         QStringLiteral("Write a commented conf.ini for a new station into DIR and end (an existing one is kept)."),
         QStringLiteral("DIR"));
+    const QCommandLineOption statusPage(QStringLiteral("status-page"),
+        QStringLiteral("With --init: switch the status page on in the new conf.ini (127.0.0.1:8073), with a new random "
+                       "STATUS_TOKEN."));
     const QCommandLineOption tcpClient(QStringLiteral("tcp-client"), QStringLiteral("Start with \"TCP client\" ticked."));
     const QCommandLineOption noFilter(QStringLiteral("no-filter"),
         QStringLiteral("Start with \"filter if the satellite is not visible\" cleared."));
@@ -106,7 +111,7 @@ std::optional<int> ParseOptions(const QCoreApplication &app, ProgramOptions &pro
                                  QStringLiteral("[FILE.kss...]"));
     const QCommandLineOption newToken(QStringLiteral("new-token"),
         QStringLiteral("Print a random token for STATUS_TOKEN (the status page on the network) and end."));
-    parser.addOptions({stationDir, headless, init, tcpClient, noFilter, suppress, allowUpload, satellite, followPasses,
+    parser.addOptions({stationDir, headless, init, statusPage, tcpClient, noFilter, suppress, allowUpload, satellite, followPasses,
                        statusHttp, resendRefused, check, uploadLog, norad, newToken});
     if (const auto answered = AnswerCommandLine(parser, app.arguments()))
         return answered;
@@ -128,6 +133,9 @@ std::optional<int> ParseOptions(const QCoreApplication &app, ProgramOptions &pro
     options.followPasses = parser.isSet(followPasses);
     program.headless = parser.isSet(headless);
     program.initDir = parser.value(init);
+    program.initStatusPage = parser.isSet(statusPage);
+    if (program.initStatusPage && program.initDir.isEmpty())
+        return UsageError(parser, QStringLiteral("--status-page goes with --init."));
     program.statusHttp = parser.value(statusHttp);
     program.resendRefused = parser.isSet(resendRefused);
     program.check = parser.isSet(check);
@@ -135,9 +143,12 @@ std::optional<int> ParseOptions(const QCoreApplication &app, ProgramOptions &pro
     return std::nullopt;
 }
 
-int InitStation(const QString &dir)
+int InitStation(const QString &dir, bool statusPage)
 {
-    const QString error = WriteNewConf(dir, NewStation{});
+    NewStation station;
+    if (statusPage)
+        station.statusToken = NewStatusToken();
+    const QString error = WriteNewConf(dir, station);
     if (!error.isEmpty()) {
         QTextStream(stderr) << "tellwick: " << error << Qt::endl;
         return 1;
@@ -151,6 +162,9 @@ int InitStation(const QString &dir)
                         << "Frames are forwarded to SERVER while \"allow data transfer\" is ticked: the service "
                            "ticks it (--allow-upload); for the window set ALLOW_UPLOAD = ON there."
                         << Qt::endl;
+    if (statusPage)
+        QTextStream(stdout) << "The status page will serve http://127.0.0.1:8073/ and ask for the STATUS_TOKEN written there."
+                            << Qt::endl;
     return 0;
 }
 
@@ -159,11 +173,18 @@ int InitStation(const QString &dir)
 void StartStatusPage(StatusPage &page, Station &station, const Unattended &unattended, const QString &optionAddress)
 {
     const UnattendedSettings &settings = unattended.settings();
-    const StatusPageChoice choice = ChooseStatusPage(settings.StatusHttp, settings.StatusToken, optionAddress,
+    StatusPageChoice choice = ChooseStatusPage(settings.StatusHttp, settings.StatusToken, optionAddress,
                                                      settings.StatusHosts);
     QString error = choice.error;
-    if (choice.settings && error.isEmpty())
+    if (choice.settings && error.isEmpty()) {
+        // An empty one stays empty: the page then names what is missing.
+        const auto inStation = [&station](const QString &path) {
+            return path.trimmed().isEmpty() ? QString() : QDir(station.view().stationDir()).filePath(path.trimmed());
+        };
+        choice.settings->tlsCertificateFile = inStation(settings.StatusTlsCert);
+        choice.settings->tlsKeyFile = inStation(settings.StatusTlsKey);
         error = page.start(*choice.settings);
+    }
     if (!error.isEmpty()) {
         QTextStream(stderr) << "tellwick: " << error << Qt::endl;
         station.logEvent(error);
@@ -351,7 +372,7 @@ int main(int argc, char **argv)
     if (const auto answered = ParseOptions(*app, program))
         return *answered;
     if (!program.initDir.isEmpty())
-        return InitStation(program.initDir);
+        return InitStation(program.initDir, program.initStatusPage);
     if (program.newToken) {
         QTextStream(stdout) << NewStatusToken() << Qt::endl;
         return 0;

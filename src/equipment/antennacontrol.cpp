@@ -364,6 +364,14 @@ std::optional<AzEl> AntennaControl::lookingAt() const
     return AzEl{Wrap360(p->azimuth), p->elevation};
 }
 
+RotatorFigures AntennaControl::figures() const
+{
+    const std::optional<AzEl> read = readPosition();
+    return {link_->isAnswering(), lookingAt(),
+            read && commanded_ ? std::optional<double>(SkySeparation(*read, *commanded_)) : std::nullopt,
+            link_->errorCount()};
+}
+
 QString AntennaControl::statusLine() const
 {
     const std::optional<AzEl> read = readPosition();

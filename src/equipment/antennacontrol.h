@@ -1,5 +1,6 @@
 #pragma once
 
+#include "equipment/equipmentfigures.h"
 #include "equipment/hamlibsettings.h"
 #include "equipment/pointing.h"
 #include "track/elements.h"
@@ -60,6 +61,7 @@ public:
     // from the other side).
     std::optional<AzEl> lookingAt() const;
     QString statusLine() const;
+    RotatorFigures figures() const;
 
 signals:
     void notice(const QString &line);  // for the event log

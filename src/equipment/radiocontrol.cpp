@@ -196,6 +196,14 @@ double RadioControl::dopplerAt(const Dial &dial, double time) const
     return (dial.uplink ? UplinkDial(*dial.baseHz, rangeRate) : DownlinkDial(*dial.baseHz, rangeRate)) - *dial.baseHz;
 }
 
+// The shift while the satellite is heard; nothing between passes or without a frequency.
+std::optional<double> RadioControl::dopplerNow(const Dial &dial) const
+{
+    if (!above_ || !dial.baseHz || elements_.MeanMotion == 0)
+        return std::nullopt;
+    return dopplerAt(dial, utcNow());
+}
+
 // The dial for the moment `time`: the shifted frequency through the converter, plus the
 // operator's offset.
 qint64 RadioControl::dialAt(const Dial &dial, double time) const
@@ -262,6 +270,14 @@ void RadioControl::takeReading(Dial &dial, qint64 hz)
     }
 }
 
+std::optional<RadioFigures> RadioControl::figures(bool uplink) const
+{
+    const Dial *dial = uplink ? up_.get() : down_.get();
+    if (!dial)
+        return std::nullopt;
+    return RadioFigures{uplink, dial->link->isAnswering(), dial->link->frequency(), dopplerNow(*dial), dial->link->errorCount()};
+}
+
 QString RadioControl::statusLine(bool uplink) const
 {
     const Dial *dial = uplink ? up_.get() : down_.get();
@@ -274,8 +290,8 @@ QString RadioControl::statusLine(bool uplink) const
         line += QStringLiteral(" -> %1 Hz").arg(*dial->sentHz);
     if (dial->baseHz && elements_.MeanMotion != 0) {
         // The shift only while it is heard; between passes the one it will start with.
-        if (above_)
-            line += QStringLiteral(", Doppler %1 Hz").arg(Signed(std::llround(dopplerAt(*dial, utcNow()))));
+        if (const std::optional<double> doppler = dopplerNow(*dial))
+            line += QStringLiteral(", Doppler %1 Hz").arg(Signed(std::llround(*doppler)));
         else if (nextAos_)
             line += QStringLiteral(", Doppler at AOS %1: %2 Hz").arg(UtcClockText(std::round(*nextAos_)), Signed(std::llround(dopplerAt(*dial, *nextAos_))));
         else

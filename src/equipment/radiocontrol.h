@@ -1,5 +1,6 @@
 #pragma once
 
+#include "equipment/equipmentfigures.h"
 #include "equipment/hamlibsettings.h"
 #include "equipment/radiofile.h"
 #include "track/elements.h"
@@ -40,6 +41,8 @@ public:
     RigLink *transmitter();  // null without RIG_TX
     qint64 dialOffset(bool uplink = false) const;
     QString statusLine(bool uplink = false) const;
+    // Nothing for an uplink without RIG_TX.
+    std::optional<RadioFigures> figures(bool uplink = false) const;
 
 signals:
     void notice(const QString &line);
@@ -54,6 +57,7 @@ private:
     void tune(Dial &dial, double now, bool force);
     qint64 dialAt(const Dial &dial, double time) const;
     double dopplerAt(const Dial &dial, double time) const;
+    std::optional<double> dopplerNow(const Dial &dial) const;
     double dialMoment(double now) const;
     void findNextAos(double now);
     void setModeOf(Dial &dial);

@@ -121,6 +121,20 @@ std::optional<AzEl> StationEquipment::antennaDirection() const
     return antenna_ ? antenna_->lookingAt() : std::nullopt;
 }
 
+std::optional<RotatorFigures> StationEquipment::rotatorFigures() const
+{
+    return antenna_ ? std::optional<RotatorFigures>(antenna_->figures()) : std::nullopt;
+}
+
+QList<RadioFigures> StationEquipment::radioFigures() const
+{
+    QList<RadioFigures> out;
+    for (const bool uplink : {false, true})
+        if (const std::optional<RadioFigures> figures = radio_ ? radio_->figures(uplink) : std::nullopt)
+            out.append(*figures);
+    return out;
+}
+
 bool StationEquipment::antennaByHand() const
 {
     return antenna_ && antenna_->hand() != AntennaControl::Hand::Following;

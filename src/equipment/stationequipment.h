@@ -1,5 +1,6 @@
 #pragma once
 
+#include "equipment/equipmentfigures.h"
 #include "equipment/hamlibsettings.h"
 #include "track/elements.h"
 #include "track/skydirection.h"
@@ -48,6 +49,9 @@ public:
     QList<Device> devices() const;
     // Where the antenna looks as its rotator reports it, on the sky.
     std::optional<AzEl> antennaDirection() const;
+    // The figures of what is switched on: the rotator; the radio, then the uplink radio.
+    std::optional<RotatorFigures> rotatorFigures() const;
+    QList<RadioFigures> radioFigures() const;
 
     // The rotator taken by hand (stopped or parked), until it follows again.
     bool antennaByHand() const;

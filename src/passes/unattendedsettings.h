@@ -15,4 +15,6 @@ struct UnattendedSettings {
     QString StatusHttp;            // STATUS_HTTP = ADDRESS:PORT of the status page; empty: no page
     QString StatusToken;           // STATUS_TOKEN the page asks for
     QString StatusHosts;           // STATUS_HOSTS: further Host names a page without token answers
+    QString StatusTlsCert;         // STATUS_TLS_CERT, STATUS_TLS_KEY: PEM files (relative to the station
+    QString StatusTlsKey;          //   directory) with which the page is served over HTTPS
 };

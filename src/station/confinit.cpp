@@ -15,12 +15,33 @@ QByteArray OneLine(const QString &value)
     return EightBitBytes(line); // conf.ini is read back one character per byte
 }
 
+QByteArray CrLfLines(std::initializer_list<QByteArray> lines)
+{
+    QByteArray text;
+    for (const QByteArray &line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+QByteArray StatusPageLines(const QByteArray &token)
+{
+    return CrLfLines({
+        "# The read-only status page, /status.json and /metrics; every request carries the token",
+        "# (?token=... or \"Authorization: Bearer ...\"). 0.0.0.0:8073 serves it on the network too, and",
+        "# with a certificate and its key (PEM files) it is served over HTTPS. See docs/statuspage.md.",
+        "STATUS_HTTP = 127.0.0.1:8073",
+        "STATUS_TOKEN = " + token,
+        "# STATUS_TLS_CERT = status-cert.pem",
+        "# STATUS_TLS_KEY = status-key.pem",
+    });
+}
+
 } // namespace
 
 QByteArray NewConfText(const NewStation &station)
 {
     const QByteArray server = OneLine(station.server);
-    const QByteArray lines[] = {
+    QByteArray text = CrLfLines({
         "# Tellwick station settings: KEY = value, one per line; keys are upper case; \"#\" starts a comment.",
         "# Read once at start; LEFT and TOP (the window position) are written back at every exit.",
         "",
@@ -50,10 +71,9 @@ QByteArray NewConfText(const NewStation &station)
         "# ROTATOR = 127.0.0.1:4533",
         "# ROTATOR_PARK = 180 90",
         "# RIG = 127.0.0.1:4532",
-    };
-    QByteArray text;
-    for (const QByteArray &line : lines)
-        text += line + "\r\n";
+    });
+    if (!station.statusToken.isEmpty())
+        text += StatusPageLines(station.statusToken);
     return text;
 }
 

@@ -10,6 +10,7 @@ struct NewStation {
     QString longitude = QStringLiteral("0"); // degrees, "W" after the number for west
     QString server{};                        // the telemetry server's URL; empty: none yet
     QString elementSets{};                   // the element-set file (TLEFILE); empty: left for later
+    QByteArray statusToken{};                // with one: the status page on 127.0.0.1:8073 asking for it
 };
 
 // The text of a new conf.ini: every setting with a comment, CR LF line ends.

@@ -168,6 +168,8 @@ const KnownKey KnownKeys[] = {
     {u"STATUS_HTTP", [](SettingsFromFile &s, const SettingLine &l) { s.unattended.StatusHttp = l.value; return Problem(); }},
     {u"STATUS_TOKEN", [](SettingsFromFile &s, const SettingLine &l) { s.unattended.StatusToken = l.value; return Problem(); }},
     {u"STATUS_HOSTS", [](SettingsFromFile &s, const SettingLine &l) { s.unattended.StatusHosts = l.value; return Problem(); }},
+    {u"STATUS_TLS_CERT", [](SettingsFromFile &s, const SettingLine &l) { s.unattended.StatusTlsCert = l.value; return Problem(); }},
+    {u"STATUS_TLS_KEY", [](SettingsFromFile &s, const SettingLine &l) { s.unattended.StatusTlsKey = l.value; return Problem(); }},
     {u"ROTATOR", [](SettingsFromFile &s, const SettingLine &l) {
          return Quoted(l, ReadAddressValue(l.value, s.hamlib.rotator.address));
      }},

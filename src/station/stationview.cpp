@@ -168,3 +168,13 @@ std::optional<AzEl> StationView::antennaDirection() const
 {
     return equipment_ ? equipment_->antennaDirection() : std::nullopt;
 }
+
+std::optional<RotatorFigures> StationView::rotatorFigures() const
+{
+    return equipment_ ? equipment_->rotatorFigures() : std::nullopt;
+}
+
+QList<RadioFigures> StationView::radioFigures() const
+{
+    return equipment_ ? equipment_->radioFigures() : QList<RadioFigures>{};
+}

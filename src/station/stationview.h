@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kiss/kissclient.h"
+#include "equipment/equipmentfigures.h"
 #include "equipment/equipmentview.h"
 #include "equipment/stationequipment.h"
 #include "station/backlogondisk.h"
@@ -102,6 +103,9 @@ public:
     QList<std::tuple<QString, bool, QString>> equipment() const;
     QList<StationEquipment::Device> devices() const;
     std::optional<AzEl> antennaDirection() const;
+    // Their figures: the rotator when switched on; the radio, then the uplink radio.
+    std::optional<RotatorFigures> rotatorFigures() const;
+    QList<RadioFigures> radioFigures() const;
     void setEquipment(const StationEquipment &equipment) { equipment_ = &equipment; } // once, by the station
 
     KissState linkState() const;

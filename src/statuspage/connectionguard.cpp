@@ -2,7 +2,7 @@
 
 #include "statuspage/pageanswer.h"
 
-#include <QTcpSocket>
+#include <QSslSocket>
 
 #include <algorithm>
 
@@ -151,13 +151,30 @@ void GuardedListener::trust(const QHostAddress &address)
         trusted_.insert(address);
 }
 
+// A plain socket, or one whose handshake starts at once and which is closed when the handshake
+// fails (a client speaking plain HTTP to it reads nothing).
+QTcpSocket *GuardedListener::newSocket()
+{
+    if (!tls_)
+        return new QTcpSocket(this);
+    auto *socket = new QSslSocket(this);
+    socket->setSslConfiguration(*tls_);
+    connect(socket, &QAbstractSocket::errorOccurred, socket, [socket] {
+        if (!socket->isEncrypted())
+            socket->abort();
+    });
+    return socket;
+}
+
 void GuardedListener::incomingConnection(qintptr socketDescriptor)
 {
-    auto *socket = new QTcpSocket(this);
+    QTcpSocket *socket = newSocket();
     if (!socket->setSocketDescriptor(socketDescriptor)) {
         delete socket;
         return;
     }
+    if (auto *tls = qobject_cast<QSslSocket *>(socket))
+        tls->startServerEncryption();
     const QHostAddress peer = socket->peerAddress();
     if (!roomy(peer)) {
         const auto fromPeer = std::count_if(open_.cbegin(), open_.cend(), [&](const GuardedConnection *c) {

@@ -7,10 +7,12 @@
 #include <QHostAddress>
 #include <QList>
 #include <QSet>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class QTcpSocket;
 
@@ -79,7 +81,8 @@ private:
 // holds maxPerAddress connections, its next one is answered 503 (loopback's 127.0.0.1 and ::1, and
 // addresses that were served, are not bounded so). When maxClients are open, the connection that
 // has waited longest for a request is closed to make room; only when every open one has been
-// served is the new one answered 503.
+// served is the new one answered 503. With TLS each connection's handshake runs on its guarded
+// socket, within the same limits and deadlines as the request after it.
 class GuardedListener : public QTcpServer {
     Q_OBJECT
 
@@ -92,16 +95,21 @@ public:
     // A count that grows with each connection and answer: what "waited longest" compares.
     quint64 nextTicket() { return ++tickets_; }
     void trust(const QHostAddress &address);
+    // Connections from now on speak TLS with this configuration; one that does not is closed.
+    void serveTls(const QSslConfiguration &configuration) { tls_ = configuration; }
+    bool servesTls() const { return tls_.has_value(); }
 
 protected:
     void incomingConnection(qintptr socketDescriptor) override;
 
 private:
+    QTcpSocket *newSocket();
     bool roomy(const QHostAddress &address) const;
     bool makeRoom();
     void refuse(QTcpSocket *socket);
 
     ConnectionLimits limits_;
+    std::optional<QSslConfiguration> tls_;
     RequestHandler handler_;
     QList<GuardedConnection *> open_;
     QSet<QHostAddress> trusted_;

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -155,16 +156,54 @@ QString StationSection(const StatusSnapshot &s)
                           {QStringLiteral("Orbit model"), E(s.orbitModel)}}));
 }
 
+QString Hertz(double hz, bool sign = false)
+{
+    const qint64 whole = std::llround(hz);
+    return (sign && whole > 0 ? QStringLiteral("+") : QString()) + QString::number(whole) + QStringLiteral(" Hz");
+}
+
+// Whether a daemon answers, its full line (the plan, the connection) on hover.
+QString DeviceState(bool answering, const QString &line)
+{
+    return QStringLiteral("<span class=\"%1\" title=\"%2\">%3</span>")
+        .arg(answering ? QStringLiteral("ok") : QStringLiteral("bad"), E(line),
+             answering ? QStringLiteral("answering") : QStringLiteral("not answering"));
+}
+
+// The rotator and the radios, when configured, each figure a field of its own; their lines come
+// in the same order as their figures (the rotator, the radio, the uplink radio).
+QList<std::pair<QString, QString>> EquipmentFacts(const StatusSnapshot &s)
+{
+    const auto lineAt = [&s](qsizetype i) { return i < s.equipment.size() ? s.equipment[i].text : QString(); };
+    const auto errors = [](int n) { return n > 0 ? QStringLiteral("<span class=\"bad\">%1</span>").arg(n) : QStringLiteral("0"); };
+    QList<std::pair<QString, QString>> facts;
+    qsizetype line = 0;
+    if (s.rotator) {
+        const RotatorFigures &r = *s.rotator;
+        facts.append({QStringLiteral("Rotator"), DeviceState(r.answering, lineAt(line++))});
+        facts.append({QStringLiteral("Antenna"), r.antenna ? QStringLiteral("az %1, el %2").arg(DegreesText(r.antenna->azimuth, 1),
+                                                                                                 DegreesText(r.antenna->elevation, 1))
+                                                           : QStringLiteral("–")});
+        facts.append({QStringLiteral("Pointing error"), Degrees(r.pointingError, 1)});
+        facts.append({QStringLiteral("Rotator errors"), errors(r.errors)});
+    }
+    for (const RadioFigures &radio : s.radios) {
+        const QString name = radio.uplink ? QStringLiteral("Uplink radio") : QStringLiteral("Radio");
+        facts.append({name, DeviceState(radio.answering, lineAt(line++))});
+        facts.append({QStringLiteral("Dial"), radio.dialHz ? Hertz(double(*radio.dialHz)) : QStringLiteral("–")});
+        facts.append({QStringLiteral("Doppler"), radio.dopplerHz ? Hertz(*radio.dopplerHz, true) : QStringLiteral("–")});
+        facts.append({name + QStringLiteral(" errors"), errors(radio.errors)});
+    }
+    return facts;
+}
+
 QString LinkSection(const StatusSnapshot &s)
 {
     QList<std::pair<QString, QString>> facts = {
         {QStringLiteral("KISS"), QStringLiteral("<span id=\"kiss-state\" class=\"%1\">%2</span>")
                                      .arg(s.kissConnected ? QStringLiteral("ok") : QStringLiteral("bad"), E(s.kissState))},
         {QStringLiteral("Remote"), E(s.kissRemote)}};
-    // Further equipment (rotator, radio) appears only when it is configured.
-    for (const EquipmentLine &line : s.equipment)
-        facts.append({E(line.name), QStringLiteral("<span class=\"%1\">%2</span>")
-                                        .arg(line.ok ? QStringLiteral("ok") : QStringLiteral("bad"), E(line.text))});
+    facts += EquipmentFacts(s);
     return Section(QStringLiteral("link"), QStringLiteral("Connection"), Facts(facts));
 }
 

@@ -90,6 +90,60 @@ void AddProcess(Families &f, const ProcessSummary &p)
           Optional(Timestamp(p.started)));
 }
 
+void AddBacklog(Families &f, const StatusSnapshot &s)
+{
+    f.add("tellwick_uploads_dropped_total", "counter",
+          "Requests dropped for want of room in the upload queue; from 0 again at CLR and at a selection, as the "
+          "status line counts them.",
+          double(s.dropped));
+    const auto onDisk = [&s](qint64 BacklogOnDisk::*figure) {
+        return Optional(s.backlog ? std::optional<double>(double((*s.backlog).*figure)) : std::nullopt);
+    };
+    f.add("tellwick_upload_backlog_disk_requests", "gauge", "Requests of the upload queue waiting on disk only.",
+          onDisk(&BacklogOnDisk::requests));
+    f.add("tellwick_upload_backlog_disk_bytes", "gauge", "Bytes of the upload queue's files on disk.",
+          onDisk(&BacklogOnDisk::bytes));
+    f.add("tellwick_upload_backlog_disk_limit_bytes", "gauge",
+          "Room the upload queue may take on disk; past it the oldest requests are dropped.", onDisk(&BacklogOnDisk::capBytes));
+}
+
+void AddRotator(Families &f, const std::optional<RotatorFigures> &r)
+{
+    const auto sample = [&r](const std::function<std::optional<double>(const RotatorFigures &)> &figure) {
+        return Optional(r ? figure(*r) : std::nullopt);
+    };
+    f.add("tellwick_rotator_connected", "gauge", "1 while the rotator's daemon answers.",
+          sample([](const RotatorFigures &r) { return r.answering ? 1.0 : 0.0; }));
+    f.add("tellwick_rotator_azimuth_degrees", "gauge", "Azimuth the antenna looks at, as the rotator reports it.",
+          sample([](const RotatorFigures &r) { return r.antenna ? std::optional<double>(r.antenna->azimuth) : std::nullopt; }));
+    f.add("tellwick_rotator_elevation_degrees", "gauge", "Elevation the antenna looks at, as the rotator reports it.",
+          sample([](const RotatorFigures &r) { return r.antenna ? std::optional<double>(r.antenna->elevation) : std::nullopt; }));
+    f.add("tellwick_rotator_pointing_error_degrees", "gauge",
+          "Angle on the sky between where the rotator reports it looks and where it was sent.",
+          sample([](const RotatorFigures &r) { return r.pointingError; }));
+    f.add("tellwick_rotator_errors_total", "counter", "Errors the rotator's daemon returned.",
+          sample([](const RotatorFigures &r) { return double(r.errors); }));
+}
+
+void AddRadios(Families &f, const QList<RadioFigures> &radios)
+{
+    const auto samples = [&radios](const std::function<std::optional<double>(const RadioFigures &)> &figure) {
+        QList<Sample> out;
+        for (const RadioFigures &r : radios)
+            if (const std::optional<double> value = figure(r))
+                out << Sample{Labels({{"link", r.uplink ? QStringLiteral("uplink") : QStringLiteral("downlink")}}), *value};
+        return out;
+    };
+    f.add("tellwick_radio_connected", "gauge", "1 while the radio's daemon answers (downlink: the receiver).",
+          samples([](const RadioFigures &r) { return r.answering ? 1.0 : 0.0; }));
+    f.add("tellwick_radio_dial_frequency_hertz", "gauge", "The radio's dial, as it reports it.",
+          samples([](const RadioFigures &r) { return r.dialHz ? std::optional<double>(double(*r.dialHz)) : std::nullopt; }));
+    f.add("tellwick_radio_doppler_shift_hertz", "gauge", "The Doppler shift the dial is tuned for, while the satellite is up.",
+          samples([](const RadioFigures &r) { return r.dopplerHz; }));
+    f.add("tellwick_radio_errors_total", "counter", "Errors the radio's daemon returned.",
+          samples([](const RadioFigures &r) { return double(r.errors); }));
+}
+
 } // namespace
 
 QByteArray MetricsText(const StatusSnapshot &s)
@@ -141,6 +195,9 @@ QByteArray MetricsText(const StatusSnapshot &s)
     f.add("tellwick_next_pass_los_timestamp_seconds", "gauge",
           "Loss of signal of the selected satellite's pass in progress, else its next one.",
           Optional(pass ? Timestamp(pass->los) : std::nullopt));
+    AddBacklog(f, s);
+    AddRotator(f, s.rotator);
+    AddRadios(f, s.radios);
     AddProcess(f, s.process);
     return f.text();
 }

@@ -95,6 +95,10 @@ StatusSnapshot StationStatus::build() const
     for (const auto &[name, answering, line] : view_.equipment())
         s.equipment.append(EquipmentLine{name, answering, line});
     s.process = ReadProcessSummary(started_);
+    s.dropped = counters.uploads.dropped;
+    s.backlog = view_.backlogOnDisk();
+    s.rotator = view_.rotatorFigures();
+    s.radios = view_.radioFigures();
     s.health = HealthOf(view_);
     return s;
 }

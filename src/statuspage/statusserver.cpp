@@ -3,6 +3,7 @@
 #include "statuspage/htmlpage.h"
 #include "statuspage/metricstext.h"
 #include "statuspage/statusjson.h"
+#include "statuspage/statustls.h"
 
 #include <QNetworkInterface>
 #include <QUrlQuery>
@@ -47,6 +48,12 @@ QString StatusServer::start()
 {
     if (const std::optional<QString> refusal = StatusPageRefusal(settings_))
         return *refusal;
+    if (!settings_.tlsCertificateFile.isEmpty() || !settings_.tlsKeyFile.isEmpty()) {
+        const StatusTlsRead tls = ReadStatusTls(settings_.tlsCertificateFile, settings_.tlsKeyFile);
+        if (!tls.configuration)
+            return tls.error;
+        listener_->serveTls(*tls.configuration);
+    }
     if (!listener_->listen(settings_.address, settings_.port))
         return QStringLiteral("status page not started: cannot listen on %1 port %2: %3")
             .arg(settings_.address.toString())
@@ -64,7 +71,12 @@ quint16 StatusServer::port() const
 
 QString StatusServer::url() const
 {
-    return QStringLiteral("http://%1:%2/").arg(HostText(listener_->serverAddress())).arg(port());
+    return urlOf(listener_->serverAddress());
+}
+
+QString StatusServer::urlOf(const QHostAddress &address) const
+{
+    return QStringLiteral("%1://%2:%3/").arg(QLatin1String(listener_->servesTls() ? "https" : "http"), HostText(address)).arg(port());
 }
 
 QStringList StatusServer::urls() const
@@ -78,7 +90,7 @@ QStringList StatusServer::urls() const
             continue;
         if (address.isLinkLocal())
             continue;
-        const QString url = QStringLiteral("http://%1:%2/").arg(HostText(address)).arg(port());
+        const QString url = urlOf(address);
         (address.isLoopback() ? loopback : urls).append(url);
     }
     return urls + loopback;

@@ -22,7 +22,8 @@ public:
     virtual std::shared_ptr<const StatusSnapshot> snapshot() = 0;
 };
 
-// The read-only HTTP face: "/" (the page), "/status.json" and "/metrics", GET and HEAD only.
+// The read-only HTTP face: "/" (the page), "/status.json" and "/metrics", GET and HEAD only, over
+// TLS when a certificate and key are set.
 // With a token every request must carry it, as "Authorization: Bearer <token>" or "?token=", and
 // it is checked first: without it a stranger learns nothing (not which paths or methods exist).
 // Without a token only the Host names of this machine are answered, so that a web page elsewhere
@@ -38,7 +39,7 @@ public:
     // Starts listening; an error text when it must not (see StatusPageRefusal) or cannot.
     QString start();
     quint16 port() const;
-    // "http://address:port/", for the operator.
+    // "http://address:port/" ("https://" with TLS), for the operator.
     QString url() const;
     // The addresses a browser can open it at: for 0.0.0.0 or :: this host's, loopback last.
     QStringList urls() const;
@@ -54,6 +55,7 @@ private:
     PageAnswer answerFor(GuardedConnection &connection, const RequestHead &request);
     std::optional<PageAnswer> refusal(const QHostAddress &peer, const RequestHead &request, const QUrlQuery &query);
     bool hostAllowed(const QByteArray &host) const;
+    QString urlOf(const QHostAddress &address) const;
     void endGuessWindow();
     const QByteArray &rendered(int route);
 

@@ -13,6 +13,8 @@ struct StatusPageSettings {
     quint16 port = 0;   // 0: a free port, chosen when it starts
     QByteArray token;   // empty: none asked for
     QStringList hostNames{}; // Host names answered besides the address and loopback's (no token)
+    QString tlsCertificateFile{}; // PEM files (STATUS_TLS_CERT, STATUS_TLS_KEY): both set, it serves HTTPS
+    QString tlsKeyFile{};
 };
 
 // A token shorter than this could be guessed: the page does not start with it.

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include "equipment/equipmentfigures.h"
+#include "station/backlogondisk.h"
 #include "station/framesheld.h"
 #include "station/health.h"
 
@@ -122,6 +124,11 @@ struct StatusSnapshot {
     QList<EquipmentLine> equipment;
 
     ProcessSummary process;
+
+    qint64 dropped = 0;                   // requests dropped for want of room, since the last CLR or selection
+    std::optional<BacklogOnDisk> backlog; // absent while the queue is kept in memory only
+    std::optional<RotatorFigures> rotator;
+    QList<RadioFigures> radios;           // the radio, then the uplink radio
 
     StationHealth health; // OK, or what is wrong, heaviest first
 

@@ -2,6 +2,7 @@
 #include "station/station.h"
 
 #include "programrun.h"
+#include "selfsigned.h"
 #include "sampleelements.h"
 #include "tempstation.h"
 #include "waitfor.h"
@@ -16,6 +17,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSet>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -245,6 +248,96 @@ TEST_F(Headless, ServesTheStatusPageOnlyWhereItMay)
         while (kiss.hasPendingConnections())
             delete kiss.nextPendingConnection();
     }
+}
+
+// --init writes no status page unless asked; with --status-page it writes one on loopback with a
+// fresh token, which the program then asks for.
+TEST_F(Headless, InitWritesTheStatusPageWithANewTokenWhenAsked)
+{
+    const auto init = [&](const QString &sub, const QStringList &extra) {
+        ProgramRun run;
+        run.run(QStringList{QStringLiteral("--init"), dir.path() + u'/' + sub} + extra);
+        EXPECT_TRUE(WaitFor([&] { return run.state() == QProcess::NotRunning; }));
+        EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+        return dir.read(sub + QStringLiteral("/conf.ini"));
+    };
+    const auto token = [](const QByteArray &conf) {
+        const qsizetype at = conf.indexOf("\nSTATUS_TOKEN = ");
+        return at < 0 ? QByteArray() : conf.mid(at + 16, conf.indexOf('\r', at) - at - 16);
+    };
+    const QByteArray plain = init(QStringLiteral("plain"), {});
+    EXPECT_FALSE(plain.contains("\nSTATUS_")) << plain.toStdString();
+    const QByteArray first = init(QStringLiteral("first"), {QStringLiteral("--status-page")});
+    const QByteArray second = init(QStringLiteral("second"), {QStringLiteral("--status-page")});
+    EXPECT_TRUE(first.contains("\r\nSTATUS_HTTP = 127.0.0.1:8073\r\n")) << first.toStdString();
+    EXPECT_TRUE(first.startsWith(plain)) << "the rest as without the option";
+    EXPECT_EQ(token(first).size(), 32);
+    EXPECT_NE(token(first), token(second));
+
+    ProgramRun refused;
+    refused.run({QStringLiteral("--status-page")});
+    ASSERT_TRUE(WaitFor([&] { return refused.state() == QProcess::NotRunning; }));
+    EXPECT_NE(refused.exitCode(), 0);
+    EXPECT_TRUE(refused.readAllStandardError().contains("--status-page goes with --init"));
+
+    // The station it wrote serves the page with that token (on a free port here).
+    QByteArray conf = first;
+    conf.replace("127.0.0.1:8073", "127.0.0.1:0");
+    dir.write(QStringLiteral("first/conf.ini"), conf);
+    program.run({QStringLiteral("--headless"), QStringLiteral("--station-dir"), dir.path() + QStringLiteral("/first")});
+    ASSERT_TRUE(program.waitForOutput("Status page: http://127.0.0.1:")) << program.output().toStdString();
+    const QByteArray output = program.output();
+    const qsizetype at = output.indexOf("Status page: http://127.0.0.1:") + 30;
+    for (const auto &[authorization, status] : {std::pair{"Bearer " + token(first), 200}, std::pair{"Bearer " + token(second), 401}}) {
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, quint16(output.mid(at, output.indexOf('/', at) - at).toUInt()));
+        client.write("GET /metrics HTTP/1.1\r\nHost: localhost\r\nAuthorization: " + authorization + "\r\n\r\n");
+        QByteArray answer;
+        ASSERT_TRUE(WaitFor([&] { return (answer += client.readAll()).contains("\r\n\r\n"); }));
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 " + QByteArray::number(status) + ' ')) << answer.left(40).toStdString();
+    }
+}
+
+// STATUS_TLS_CERT and STATUS_TLS_KEY name files in the station directory: the page is served over
+// HTTPS with that certificate; with a file missing it is not served, and the log says why.
+TEST_F(Headless, ServesTheStatusPageOverHttpsFromTheStationsFiles)
+{
+    if (!CanMakeSelfSigned())
+        GTEST_SKIP() << "needs the openssl command (scripts/install-deps.sh) and Qt's TLS support";
+    const std::optional<SelfSigned> made = MakeSelfSigned(dir.path());
+    ASSERT_TRUE(made);
+    const QByteArray conf = dir.read(QStringLiteral("conf.ini")) + "STATUS_HTTP = 127.0.0.1:0\r\nSTATUS_TLS_CERT = cert.pem\r\n";
+    const QStringList args{QStringLiteral("--headless"), QStringLiteral("--station-dir"), dir.path(), QStringLiteral("--tcp-client")};
+
+    dir.write(QStringLiteral("conf.ini"), conf + "STATUS_TLS_KEY = key.pem\r\n");
+    program.run(args);
+    ASSERT_TRUE(program.waitForOutput("Status page: https://127.0.0.1:")) << program.output().toStdString();
+    const QByteArray output = program.output();
+    const qsizetype at = output.indexOf("Status page: https://127.0.0.1:") + 31;
+    QSslSocket client;
+    QSslConfiguration trusting = client.sslConfiguration();
+    trusting.setCaCertificates({made->certificate});
+    client.setSslConfiguration(trusting);
+    client.connectToHostEncrypted(QStringLiteral("127.0.0.1"), quint16(output.mid(at, output.indexOf('/', at) - at).toUInt()),
+                                  QStringLiteral("localhost"));
+    client.write("GET /metrics HTTP/1.1\r\nHost: localhost\r\n\r\n");
+    QByteArray answer;
+    ASSERT_TRUE(WaitFor([&] { return (answer += client.readAll()).contains("\r\n\r\n"); })) << client.errorString().toStdString();
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 200 ")) << answer.left(40).toStdString();
+    EXPECT_EQ(client.peerCertificate(), made->certificate);
+    program.terminate();
+    ASSERT_TRUE(WaitFor([&] { return program.state() == QProcess::NotRunning; }));
+
+    dir.write(QStringLiteral("conf.ini"), conf + "STATUS_TLS_KEY = gone.pem\r\n");
+    program.run(args);
+    const QByteArray why = "status page not started: STATUS_TLS_CERT or STATUS_TLS_KEY not read: "
+                           + QDir(dir.path()).filePath(QStringLiteral("gone.pem")).toUtf8();
+    QByteArray errors;
+    EXPECT_TRUE(WaitFor([&] {
+        errors += program.readAllStandardError();
+        return errors.contains(why) && program.output().contains(why) && program.output().contains("-> Connected");
+    })) << program.output().toStdString() << errors.toStdString();
+    EXPECT_FALSE(program.output().contains("Status page: "));
 }
 
 } // namespace

@@ -387,6 +387,32 @@ TEST_F(HamlibControls, ConverterDialForTheMiddleOfItsPeriod)
     EXPECT_NEAR(Only("F", down.downlink).front().arguments.toDouble(), dialAt(next.Aos), 1);
 }
 
+// A station tracking with SGP4 points and tunes by that model, against the real daemons: each
+// dial for the middle of its second and each position for its moment, as the model computes them.
+TEST_F(HamlibControls, AnSgp4StationPointsAndTunesByItsModel)
+{
+    HamlibDaemon rotctld(HamlibDaemon::Kind::Rotator), rigctld(HamlibDaemon::Kind::Rig);
+    ASSERT_TRUE(Listening({&rotctld, &rigctld}));
+    StationSite site = Munich;
+    site.Model = TrackModel::Sgp4;
+    const Pass pass = SamplePass(50, 70);
+    constexpr qint64 Downlink = 437'800'000;
+    RigSettings rig;
+    rig.receiver = Loopback(rigctld);
+    // A minute before the peak, where the shift is kilohertz and the antenna high.
+    HamlibPass run(pass.MaxElevationTime - 60, 1, Rotator(rotctld.port(), {-180, 450, 90}), rig);
+    run.antenna.setSite(site);
+    run.radio.setSite(site);
+    run.start(RadioPlan{"ISS (ZARYA)", Downlink, "FM", 15000, std::nullopt, {}});
+    ASSERT_TRUE(WaitFor([&] { return Only("F", run.downlink).size() >= 3 && !Only("P", run.rotatorCommands).empty(); }, 10000));
+    for (const Logged &f : Only("F", run.downlink))
+        EXPECT_NEAR(f.arguments.toDouble(), DownlinkDial(Downlink, SatViewAt(IssElements(), site, f.time + 0.5).RangeRate), 40)
+            << f.time;
+    const Logged first = Only("P", run.rotatorCommands).front();
+    const SatView seen = SatViewAt(IssElements(), site, first.time);
+    EXPECT_LT(SkySeparation(PositionOf(first), AzEl{seen.Azimuth, seen.Elevation}), 5) << first.arguments.constData();
+}
+
 // A daemon that says its rotator tilts over but refuses the first position over 90: one line, and
 // from then on the pass is planned without a flip and the antenna follows it.
 TEST_F(HamlibControls, RefusedFlipFallsBack)

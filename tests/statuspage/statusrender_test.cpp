@@ -288,6 +288,40 @@ TEST(StatusRender, AgesFailingEndpointsAndFrameContents)
     EXPECT_TRUE(page().contains(QStringLiteral("<dt>Uploaded, all endpoints</dt><dd>11</dd>")));
 }
 
+// The rotator and the radios as fields of their own, not one sentence each; their lines on hover.
+TEST(StatusRender, RotatorAndRadiosAsFields)
+{
+    StatusSnapshot s = SnapshotWithText(QStringLiteral("N0CALL"));
+    s.equipment = {EquipmentLine{QStringLiteral("Rotator"), true, QStringLiteral("Rotator 127.0.0.1:4533: tracking <AO-7>")},
+                   EquipmentLine{QStringLiteral("Radio"), true, QStringLiteral("Radio 127.0.0.1:4532")},
+                   EquipmentLine{QStringLiteral("Uplink radio"), false, QStringLiteral("Uplink radio 127.0.0.1:4534: connection refused")}};
+    s.rotator = RotatorFigures{true, AzEl{181.5, 12.4}, 3.5, 0};
+    s.radios = {RadioFigures{false, true, 145935000, -2345.4, 0}, RadioFigures{true, false, std::nullopt, std::nullopt, 2}};
+    const QString html = QString::fromUtf8(StatusPageHtml(s, {}));
+    const QStringList fields = {
+        QStringLiteral("<dt>Rotator</dt><dd><span class=\"ok\" title=\"Rotator 127.0.0.1:4533: tracking &lt;AO-7&gt;\">answering</span></dd>"),
+        QStringLiteral("<dt>Antenna</dt><dd>az 181.5°, el 12.4°</dd>"),
+        QStringLiteral("<dt>Pointing error</dt><dd>3.5°</dd>"),
+        QStringLiteral("<dt>Rotator errors</dt><dd>0</dd>"),
+        QStringLiteral("<dt>Radio</dt><dd><span class=\"ok\" title=\"Radio 127.0.0.1:4532\">answering</span></dd>"),
+        QStringLiteral("<dt>Dial</dt><dd>145935000 Hz</dd><dt>Doppler</dt><dd>-2345 Hz</dd>"),
+        QStringLiteral("<dt>Uplink radio</dt><dd><span class=\"bad\" title=\"Uplink radio 127.0.0.1:4534: connection refused\">not answering</span></dd>"),
+        QStringLiteral("<dt>Dial</dt><dd>–</dd><dt>Doppler</dt><dd>–</dd><dt>Uplink radio errors</dt><dd><span class=\"bad\">2</span></dd>"),
+    };
+    qsizetype from = 0;
+    for (const QString &field : fields) {
+        const qsizetype at = html.indexOf(field, from);
+        EXPECT_GE(at, from) << field.toStdString(); // present, and in this order
+        from = std::max(from, at);
+    }
+    s.radios.first().dopplerHz = 812.6;
+    EXPECT_TRUE(QString::fromUtf8(StatusPageHtml(s, {})).contains(QStringLiteral("<dt>Doppler</dt><dd>+813 Hz</dd>")));
+    // Without them, nothing of them.
+    s.rotator.reset();
+    s.radios.clear();
+    EXPECT_FALSE(QString::fromUtf8(StatusPageHtml(s, {})).contains(QStringLiteral("<dt>Rotator")));
+}
+
 // The page lists passes as the passes window does: a satellite up over the whole search has no
 // invented AOS, LOS or duration, and azimuths read from 0 to 359.
 TEST(StatusRender, PassesReadAsInThePassesWindow)

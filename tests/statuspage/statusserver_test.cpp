@@ -1,4 +1,5 @@
-// The status server on real sockets: routes, methods, the token and the limits on clients.
+// The status server on real sockets: routes, methods, the token, the limits on clients and HTTPS.
+#include "selfsigned.h"
 #include "snapshots.h"
 #include "waitfor.h"
 
@@ -8,7 +9,9 @@
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
-#include <QTcpSocket>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -33,17 +36,26 @@ struct Answer {
 const QByteArray Token = "s3cret-0123456789";
 
 // A client on one connection that reads answers by their Content-Length. `from`: the loopback
-// address it connects from, so that tests can play clients on several machines.
+// address it connects from, so that tests can play clients on several machines. With `trusted`
+// certificates it speaks TLS to "localhost" and trusts those alone.
 class Client {
 public:
-    explicit Client(quint16 port, const QString &from = {})
+    explicit Client(quint16 port, const QString &from = {}, const QList<QSslCertificate> &trusted = {})
     {
         if (!from.isEmpty())
             socket.bind(QHostAddress(from));
-        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (trusted.isEmpty()) {
+            socket.connectToHost(QHostAddress::LocalHost, port);
+        } else {
+            QSslConfiguration configuration = socket.sslConfiguration();
+            configuration.setCaCertificates(trusted);
+            socket.setSslConfiguration(configuration);
+            socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port, QStringLiteral("localhost"));
+        }
         // A refused client may be closed again before it is seen connected.
-        WaitFor([this] {
-            return socket.state() == QAbstractSocket::ConnectedState || socket.state() == QAbstractSocket::UnconnectedState;
+        WaitFor([this, tls = !trusted.isEmpty()] {
+            return (socket.state() == QAbstractSocket::ConnectedState && (!tls || socket.isEncrypted()))
+                || socket.state() == QAbstractSocket::UnconnectedState;
         });
     }
 
@@ -79,7 +91,7 @@ public:
         return answer;
     }
 
-    QTcpSocket socket;
+    QSslSocket socket; // plain unless asked to encrypt
     QByteArray received;
 };
 
@@ -135,8 +147,9 @@ TEST_F(StatusServerTest, ClosesAfterTheAnswerWhenTheClientAsksSo)
     for (const auto &[request, closes] : cases) {
         Client client(server->port());
         EXPECT_EQ(client.ask(request).status, 200);
-        EXPECT_EQ(WaitFor([&] { return client.socket.state() == QAbstractSocket::UnconnectedState; }, 300), closes)
-            << request.left(40).toStdString();
+        const auto closed = [&] { return client.socket.state() == QAbstractSocket::UnconnectedState; };
+        // A close comes however loaded the machine; a kept connection is watched for a while.
+        EXPECT_EQ(closes ? WaitFor(closed) : WaitFor(closed, 300), closes) << request.left(40).toStdString();
     }
 }
 
@@ -250,10 +263,13 @@ TEST_F(StatusServerTest, ASlowClientGetsATimeoutWhileOthersAreServed)
     timer.start();
     Client quick(server->port());
     EXPECT_EQ(quick.ask(Get("/status.json")).status, 200);
-    EXPECT_LT(timer.elapsed(), 300);
+    // The quick one was served while the slow one still waited for its deadline.
+    EXPECT_EQ(slow.socket.state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(slow.socket.bytesAvailable(), 0);
     const Answer timedOut = slow.next();
     EXPECT_EQ(timedOut.status, 408);
-    EXPECT_GE(timer.elapsed(), 300);
+    // Not before its deadline (less the moments between its connection and the timer's start).
+    EXPECT_GE(timer.elapsed(), limits.requestTimeoutMs - 100);
     EXPECT_TRUE(WaitFor([&] { return slow.socket.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_TRUE(WaitFor([&] { return silent.socket.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_TRUE(silent.socket.readAll().isEmpty());
@@ -434,6 +450,84 @@ TEST_F(StatusServerTest, RefusedClientsReadTheirAnswer)
     ASSERT_EQ(silent.ask(Get("/metrics")).status, 200);
     expectRefused(QStringLiteral("127.0.0.4")); // every open connection is a served client's
     EXPECT_EQ(server->clients(), 3);
+}
+
+class StatusServerTlsTest : public StatusServerTest {
+protected:
+    void SetUp() override
+    {
+        if (!CanMakeSelfSigned())
+            GTEST_SKIP() << "needs the openssl command (scripts/install-deps.sh) and Qt's TLS support";
+        ASSERT_TRUE(dir.isValid());
+        files = MakeSelfSigned(dir.path());
+        ASSERT_TRUE(files);
+    }
+
+    StatusPageSettings tlsSettings() const
+    {
+        StatusPageSettings settings{QHostAddress(QHostAddress::LocalHost), 0, Token};
+        settings.tlsCertificateFile = files->certificateFile;
+        settings.tlsKeyFile = files->keyFile;
+        return settings;
+    }
+
+    QTemporaryDir dir;
+    std::optional<SelfSigned> files;
+};
+
+// Over TLS a client that trusts the configured certificate gets the page, the token still asked
+// for; a client speaking plain HTTP, or nothing, is closed without an answer.
+TEST_F(StatusServerTlsTest, ServesHttpsWithTheConfiguredCertificateAndNothingInClear)
+{
+    ConnectionLimits limits;
+    limits.requestTimeoutMs = 500;
+    start(tlsSettings(), limits);
+    EXPECT_TRUE(server->url().startsWith(QStringLiteral("https://127.0.0.1:"))) << server->url().toStdString();
+
+    Client tls(server->port(), {}, {files->certificate});
+    ASSERT_TRUE(tls.socket.isEncrypted()) << tls.socket.errorString().toStdString();
+    EXPECT_EQ(tls.socket.peerCertificate(), files->certificate);
+    EXPECT_EQ(tls.ask(Get("/metrics")).status, 401);
+    const Answer metrics = tls.ask(Get("/metrics", "Authorization: Bearer " + Token + "\r\n"));
+    EXPECT_EQ(metrics.status, 200);
+    EXPECT_TRUE(metrics.body.contains("tellwick_frames_received_total 17\n"));
+
+    Client plain(server->port());
+    const Answer refused = plain.ask(Get("/metrics", "Authorization: Bearer " + Token + "\r\n"));
+    EXPECT_EQ(refused.status, 0);
+    EXPECT_TRUE(refused.closed);
+    EXPECT_FALSE(plain.received.contains("HTTP/1.1")) << plain.received.toStdString();
+
+    // A handshake never begun is held to the request deadline like a request never finished.
+    Client silent(server->port());
+    EXPECT_TRUE(WaitFor([&] { return silent.socket.state() == QAbstractSocket::UnconnectedState; }));
+}
+
+TEST_F(StatusServerTlsTest, DoesNotStartWithoutItsCertificateAndKey)
+{
+    struct Case {
+        QString certificate, key;
+        QString error; // a part of it
+    };
+    const QString missing = dir.filePath(QStringLiteral("missing.pem"));
+    const QList<Case> cases = {
+        {files->certificateFile, {}, QStringLiteral("STATUS_TLS_CERT is set without STATUS_TLS_KEY")},
+        {{}, files->keyFile, QStringLiteral("STATUS_TLS_KEY is set without STATUS_TLS_CERT")},
+        {missing, files->keyFile, QStringLiteral("not read: ") + missing},
+        {files->certificateFile, missing, QStringLiteral("not read: ") + missing},
+        {files->keyFile, files->keyFile, QStringLiteral("STATUS_TLS_CERT %1 holds no PEM certificate").arg(files->keyFile)},
+        {files->certificateFile, files->certificateFile, QStringLiteral("STATUS_TLS_KEY %1 holds no PEM private key").arg(files->certificateFile)},
+    };
+    for (const Case &c : cases) {
+        StatusPageSettings settings = tlsSettings();
+        settings.tlsCertificateFile = c.certificate;
+        settings.tlsKeyFile = c.key;
+        StatusServer refused(source, settings);
+        const QString error = refused.start();
+        EXPECT_TRUE(error.startsWith(QStringLiteral("status page not started: ")) && error.contains(c.error))
+            << error.toStdString() << " / " << c.error.toStdString();
+        EXPECT_EQ(refused.port(), 0);
+    }
 }
 
 } // namespace

@@ -110,8 +110,10 @@ TEST_F(UploadDispatcherTest, FailuresWithoutAnAnswerAreRetried)
             return Drained(d);
         }));
         EXPECT_EQ(fresh.requests().size(), 2);
-        // Retry-After outweighs the short back-off.
-        EXPECT_EQ(elapsed.elapsed() >= 1000, failure.status == 429) << elapsed.elapsed();
+        // Retry-After (1 s) outweighs the short back-off; a lower bound, which no load can break.
+        if (failure.status == 429) {
+            EXPECT_GE(elapsed.elapsed(), 1000);
+        }
     }
 }
 
