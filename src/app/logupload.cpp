@@ -7,6 +7,7 @@
 #include "kiss/kisslogreader.h"
 #include "station/programstate.h"
 #include "station/stationconfig.h"
+#include "station/stationdir.h"
 #include "station/uploadidentity.h"
 #include "station/uploadsettings.h"
 #include "timeutil/clock.h"
@@ -90,7 +91,7 @@ QString LogUpload::start()
     longitude_ = who.longitude;
     latitude_ = who.latitude;
     if (s.TleFilePath)
-        tleFile_ = QDir::isAbsolutePath(*s.TleFilePath) ? *s.TleFilePath : QDir(stationDir_).filePath(*s.TleFilePath);
+        tleFile_ = StationFilePath(stationDir_, *s.TleFilePath);
 
     pipeline_->setServerUrl(*s.ServerUrl);
     ApplyUploadSettings(s, *pipeline_);

@@ -178,11 +178,9 @@ void StartStatusPage(StatusPage &page, Station &station, const Unattended &unatt
     QString error = choice.error;
     if (choice.settings && error.isEmpty()) {
         // An empty one stays empty: the page then names what is missing.
-        const auto inStation = [&station](const QString &path) {
-            return path.trimmed().isEmpty() ? QString() : QDir(station.view().stationDir()).filePath(path.trimmed());
-        };
-        choice.settings->tlsCertificateFile = inStation(settings.StatusTlsCert);
-        choice.settings->tlsKeyFile = inStation(settings.StatusTlsKey);
+        const QString dir = station.view().stationDir();
+        choice.settings->tlsCertificateFile = StationFilePath(dir, settings.StatusTlsCert.trimmed());
+        choice.settings->tlsKeyFile = StationFilePath(dir, settings.StatusTlsKey.trimmed());
         error = page.start(*choice.settings);
     }
     if (!error.isEmpty()) {

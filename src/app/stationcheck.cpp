@@ -5,6 +5,7 @@
 #include "kiss/catalogue.h"
 #include "station/startupnotes.h"
 #include "station/stationconfig.h"
+#include "station/stationdir.h"
 #include "statuspage/statussettings.h"
 #include "timeutil/clock.h"
 #include "track/elementreader.h"
@@ -36,11 +37,6 @@ enum Slot { KissSlot, ServerSlot, RotatorSlot, RadioSlot, SlotCount };
 CheckLine Ok(const QString &part, const QString &text) { return {part, CheckLevel::Ok, text}; }
 CheckLine Warning(const QString &part, const QString &text) { return {part, CheckLevel::Warning, text}; }
 CheckLine Problem(const QString &part, const QString &text) { return {part, CheckLevel::Problem, text}; }
-
-QString StationPath(const QString &stationDir, const QString &path)
-{
-    return QDir::isAbsolutePath(path) ? path : QDir(stationDir).filePath(path);
-}
 
 // YYDDD.dddddddd as a moment in UTC.
 QDateTime EpochOf(double epoch)
@@ -183,7 +179,7 @@ void StationCheck::checkFiles()
     if (!s.TleFilePath || s.TleFilePath->isEmpty()) {
         lines_ << Problem(elements, QStringLiteral("no TLEFILE: frames have no satellite; set TLEFILE to an element-set file"));
     } else {
-        const QString path = StationPath(stationDir_, *s.TleFilePath);
+        const QString path = StationFilePath(stationDir_, *s.TleFilePath);
         const FileRead file = ReadWholeFile(path);
         ElementTable table;
         const ElementReadResult read = file.ok() ? ReadElementSets(file.bytes.toStdString(), table) : ElementReadResult{};

@@ -5,6 +5,7 @@
 #include "station/selection.h"
 #include "station/startupnotes.h"
 #include "station/stationconfig.h"
+#include "station/stationdir.h"
 #include "equipment/stationequipment.h"
 #include "station/uploadidentity.h"
 #include "station/uploadsettings.h"
@@ -21,12 +22,6 @@
 #include <QDir>
 
 namespace {
-
-// A relative path in conf.ini is taken from the station directory, wherever the program was started.
-QString StationPath(const QString &stationDir, const QString &path)
-{
-    return path.isEmpty() || QDir::isAbsolutePath(path) ? path : QDir(stationDir).filePath(path);
-}
 
 // One line per set the reader skipped, and one when the table was full.
 QStringList ElementReadProblems(const ElementReadResult &result, const QString &path)
@@ -102,7 +97,7 @@ void Station::applySettings(const QByteArray &confContent)
         display_.Label2 = u'[' + link_->remote() + u']';
     }
     if (settings.TleFilePath)
-        c.TleFilePath = StationPath(programDir_, *settings.TleFilePath);
+        c.TleFilePath = StationFilePath(programDir_, *settings.TleFilePath);
     if (settings.MyCall) {
         c.MyCall = *settings.MyCall;
         display_.Frame3Caption = QStringLiteral("Satellite at QTH of ") + c.MyCall.toUpper();

@@ -28,3 +28,8 @@ QString UserStationDir()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
 }
+
+QString StationFilePath(const QString &stationDir, const QString &path)
+{
+    return path.isEmpty() ? path : QDir(stationDir).filePath(path);
+}

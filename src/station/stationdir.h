@@ -18,3 +18,7 @@ StationLocation LocateStation(const QString &optionDir, const QString &programDi
 
 // The user's configuration directory for the station, ~/.config/tellwick (XDG_CONFIG_HOME/tellwick).
 QString UserStationDir();
+
+// A path of conf.ini: a relative one is taken from the station directory, wherever the program was
+// started; an absolute one as it is; an empty one stays empty.
+QString StationFilePath(const QString &stationDir, const QString &path);

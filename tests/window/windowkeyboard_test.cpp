@@ -20,7 +20,8 @@ protected:
         unattended = std::make_unique<Unattended>(station->forPasses(), clock);
         window->addUnattendedItems(*unattended);
         unattended->start(false);
-        QApplication::setActiveWindow(window.get());
+        window->activateWindow();
+        ASSERT_TRUE(WaitFor([&] { return window->isActiveWindow(); }));
     }
 
     void TearDown() override
