@@ -97,11 +97,14 @@ QList<StationEquipment::Device> StationEquipment::devices() const
 {
     QList<Device> out;
     if (antenna_)
-        out.append({QStringLiteral("Rotator"), antenna_->link().isAnswering(), rotatorLine()});
+        out.append({QStringLiteral("Rotator"), antenna_->link().isAnswering(), rotatorLine(),
+                    antenna_->link().conditionText()});
     if (radio_)
-        out.append({QStringLiteral("Radio"), radio_->receiver().isAnswering(), radioLine()});
+        out.append({QStringLiteral("Radio"), radio_->receiver().isAnswering(), radioLine(),
+                    radio_->receiver().conditionText()});
     if (radio_ && radio_->transmitter())
-        out.append({QStringLiteral("Uplink radio"), radio_->transmitter()->isAnswering(), uplinkLine()});
+        out.append({QStringLiteral("Uplink radio"), radio_->transmitter()->isAnswering(),
+                    uplinkLine(), radio_->transmitter()->conditionText()});
     return out;
 }
 

@@ -44,6 +44,7 @@ public:
         QString name;
         bool answering = false;
         QString line;
+        QString condition; // its daemon link's: "connected", "connection refused, again in 4 s", ...
     };
     QList<Device> devices() const;
     // Where the antenna looks as its rotator reports it, on the sky.

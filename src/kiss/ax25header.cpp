@@ -10,6 +10,7 @@ constexpr int SourceStart = 9;
 constexpr int PidPosition = 17;
 constexpr int CallLength = 6;
 constexpr quint8 PidNoLayer3 = 0xF0;
+static_assert(PidPosition + 1 - DestStart == Ax25InfoStart, "the frame starts where the destination does");
 
 // Address characters are shifted left by one bit. An odd byte, which a well-formed address never
 // holds, rounds half to even.

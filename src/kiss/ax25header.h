@@ -18,3 +18,7 @@ struct Ax25Header {
 };
 
 Ax25Header DecodeAx25Header(const QByteArray &rxData);
+
+// Where the information field begins in a frame whose header decodes (without the KISS framing):
+// after the two addresses, the control byte and the protocol identifier.
+constexpr int Ax25InfoStart = 16;

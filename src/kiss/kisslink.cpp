@@ -93,6 +93,11 @@ void KissLink::stop()
 }
 
 // The state's text; the lamp takes the state's colour (states without a text leave it as it is).
+QString KissLink::errorText() const
+{
+    return client_->errorText();
+}
+
 QString KissLink::stateText()
 {
     const ConnectionStateDisplay look = ConnectionStateText(client_->state());

@@ -34,6 +34,10 @@ public:
     int clientPort() const;
 
     KissState state() const;
+    // Why the connection failed, while it is in "Error"; empty otherwise.
+    QString errorText() const;
+    // Seconds until the connection is tried again, while a failed one waits for its next try.
+    std::optional<int> secondsToNextTry() const { return retryCountdown_; }
     qint64 soundmodemPid() const;
     QString connectionLine() const { return connectionLine_; }
     quint32 lampColour() const { return lampColour_; }

@@ -141,14 +141,27 @@ QString StationView::connectionLine() const
     return link_.connectionLine();
 }
 
+QString StationView::kissError() const
+{
+    return link_.errorText();
+}
+
+std::optional<int> StationView::kissNextTrySeconds() const
+{
+    return link_.secondsToNextTry();
+}
+
 QList<std::tuple<QString, bool, QString>> StationView::equipment() const
 {
     QList<std::tuple<QString, bool, QString>> out;
-    if (equipment_) {
-        for (const StationEquipment::Device &device : equipment_->devices())
-            out.append({device.name, device.answering, device.line});
-    }
+    for (const StationEquipment::Device &device : devices())
+        out.append({device.name, device.answering, device.line});
     return out;
+}
+
+QList<StationEquipment::Device> StationView::devices() const
+{
+    return equipment_ ? equipment_->devices() : QList<StationEquipment::Device>();
 }
 
 std::optional<AzEl> StationView::antennaDirection() const

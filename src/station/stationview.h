@@ -3,6 +3,7 @@
 #include "kiss/kissclient.h"
 #include "equipment/equipmentfigures.h"
 #include "equipment/equipmentview.h"
+#include "equipment/stationequipment.h"
 #include "station/backlogondisk.h"
 #include "station/framesheld.h"
 #include "station/operatorswitches.h"
@@ -100,6 +101,7 @@ public:
     // The antenna rotator and the radio, when switched on: their lines with whether each answers,
     // and where the antenna looks.
     QList<std::tuple<QString, bool, QString>> equipment() const;
+    QList<StationEquipment::Device> devices() const;
     std::optional<AzEl> antennaDirection() const;
     // Their figures: the rotator when switched on; the radio, then the uplink radio.
     std::optional<RotatorFigures> rotatorFigures() const;
@@ -109,6 +111,8 @@ public:
     KissState linkState() const;
     QString kissRemote() const;     // "host:port" as configured
     QString connectionLine() const; // "host:port -> state", as the window shows it
+    QString kissError() const;      // why the link failed, while it is in "Error"
+    std::optional<int> kissNextTrySeconds() const; // while a failed link waits to be tried again
 
 signals:
     void selectionFinished(); // no selection runs or waits any more

@@ -9,10 +9,19 @@
 #include <QTimeZone>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
+QString CssColour(HealthLevel level)
+{
+    return QStringLiteral("#%1").arg(HealthColour(level), 6, 16, QChar(u'0'));
+}
+
+// The health's colours are the core's, so that the page and the window agree.
 const QString Style = QStringLiteral(
-    ":root{color-scheme:light dark;--ok:#1a7f37;--bad:#c62828;--line:#8884}"
+    ":root{color-scheme:light dark;--ok:%1;--warn:%2;--bad:%3;--line:#8884}"
     "body{font:15px/1.4 system-ui,sans-serif;margin:0;padding:.5rem}"
     "h1{font-size:1.2rem;margin:.2rem 0}h2{font-size:1rem;margin:.2rem 0 .4rem}"
     "main{display:grid;gap:.6rem;grid-template-columns:repeat(auto-fit,minmax(18rem,1fr));align-items:start}"
@@ -26,7 +35,13 @@ const QString Style = QStringLiteral(
     "#sky{max-width:16rem;display:block}#sky .grid{fill:none;stroke:#8888;stroke-width:.6}"
     "#sky .compass{font-size:9px;text-anchor:middle;fill:currentColor}"
     "#sky .track{fill:none;stroke:var(--ok);stroke-width:2}#sky .sat{fill:var(--bad)}"
-    "footer{margin-top:.6rem;font-size:.85rem}");
+    "footer{margin-top:.6rem;font-size:.85rem}"
+    "tr.bad td{color:var(--bad)}"
+    "#health{font-weight:bold;border-width:2px}#health ul{margin:0;padding-left:1.2rem}"
+    "#health.ok{border-color:var(--ok);color:var(--ok)}.health-warning{color:var(--warn)}"
+    "#health.warning{border-color:var(--warn)}#health.problem{border-color:var(--bad)}"
+    ".health-problem{color:var(--bad)}")
+                          .arg(CssColour(HealthLevel::Ok), CssColour(HealthLevel::Warning), CssColour(HealthLevel::Problem));
 
 // Fetches the page again and replaces its live part; a failed fetch shows a banner until one works.
 const QString Script = QStringLiteral(
@@ -92,6 +107,44 @@ QString OnOff(bool on)
     return on ? QStringLiteral("<span class=\"ok\">on</span>") : QStringLiteral("off");
 }
 
+// The first line: OK, or each problem in its colour, heaviest first.
+QString HealthSection(const StatusSnapshot &s)
+{
+    const HealthLevel level = s.health.level();
+    QString body;
+    if (s.health.problems.isEmpty()) {
+        body = QStringLiteral("<span id=\"health-text\">OK</span>");
+    } else {
+        body = QStringLiteral("<ul id=\"health-text\">");
+        for (const HealthProblem &p : s.health.problems)
+            body += QStringLiteral("<li class=\"health-%1\">%2</li>").arg(HealthLevelName(p.level), E(p.text));
+        body += QStringLiteral("</ul>");
+    }
+    return QStringLiteral("<section id=\"health\" class=\"wide %1\" data-level=\"%1\">Health: %2</section>")
+        .arg(HealthLevelName(level), body);
+}
+
+// "45 s", "12 min 5 s", "3 h 20 min", "2 d 4 h": two units at most.
+QString AgeText(qint64 seconds)
+{
+    if (seconds < 60)
+        return QStringLiteral("%1 s").arg(seconds);
+    if (seconds < 3600)
+        return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
+    if (seconds < 86400)
+        return QStringLiteral("%1 h %2 min").arg(seconds / 3600).arg(seconds % 3600 / 60);
+    return QStringLiteral("%1 d %2 h").arg(seconds / 86400).arg(seconds % 86400 / 3600);
+}
+
+// "12:00:00 UTC, 4 s ago": the age is what tells whether frames still come.
+QString LastFrameText(const StatusSnapshot &s)
+{
+    if (!s.lastFrame)
+        return QStringLiteral("–");
+    const qint64 age = std::max<qint64>(0, s.lastFrame->secsTo(s.generated));
+    return QStringLiteral("%1 UTC, <span id=\"last-frame-age\">%2</span> ago").arg(UtcText(*s.lastFrame), AgeText(age));
+}
+
 QString StationSection(const StatusSnapshot &s)
 {
     return Section(QStringLiteral("station"), QStringLiteral("Station"),
@@ -103,16 +156,54 @@ QString StationSection(const StatusSnapshot &s)
                           {QStringLiteral("Orbit model"), E(s.orbitModel)}}));
 }
 
+QString Hertz(double hz, bool sign = false)
+{
+    const qint64 whole = std::llround(hz);
+    return (sign && whole > 0 ? QStringLiteral("+") : QString()) + QString::number(whole) + QStringLiteral(" Hz");
+}
+
+// Whether a daemon answers, its full line (the plan, the connection) on hover.
+QString DeviceState(bool answering, const QString &line)
+{
+    return QStringLiteral("<span class=\"%1\" title=\"%2\">%3</span>")
+        .arg(answering ? QStringLiteral("ok") : QStringLiteral("bad"), E(line),
+             answering ? QStringLiteral("answering") : QStringLiteral("not answering"));
+}
+
+// The rotator and the radios, when configured, each figure a field of its own; their lines come
+// in the same order as their figures (the rotator, the radio, the uplink radio).
+QList<std::pair<QString, QString>> EquipmentFacts(const StatusSnapshot &s)
+{
+    const auto lineAt = [&s](qsizetype i) { return i < s.equipment.size() ? s.equipment[i].text : QString(); };
+    const auto errors = [](int n) { return n > 0 ? QStringLiteral("<span class=\"bad\">%1</span>").arg(n) : QStringLiteral("0"); };
+    QList<std::pair<QString, QString>> facts;
+    qsizetype line = 0;
+    if (s.rotator) {
+        const RotatorFigures &r = *s.rotator;
+        facts.append({QStringLiteral("Rotator"), DeviceState(r.answering, lineAt(line++))});
+        facts.append({QStringLiteral("Antenna"), r.antenna ? QStringLiteral("az %1, el %2").arg(DegreesText(r.antenna->azimuth, 1),
+                                                                                                 DegreesText(r.antenna->elevation, 1))
+                                                           : QStringLiteral("–")});
+        facts.append({QStringLiteral("Pointing error"), Degrees(r.pointingError, 1)});
+        facts.append({QStringLiteral("Rotator errors"), errors(r.errors)});
+    }
+    for (const RadioFigures &radio : s.radios) {
+        const QString name = radio.uplink ? QStringLiteral("Uplink radio") : QStringLiteral("Radio");
+        facts.append({name, DeviceState(radio.answering, lineAt(line++))});
+        facts.append({QStringLiteral("Dial"), radio.dialHz ? Hertz(double(*radio.dialHz)) : QStringLiteral("–")});
+        facts.append({QStringLiteral("Doppler"), radio.dopplerHz ? Hertz(*radio.dopplerHz, true) : QStringLiteral("–")});
+        facts.append({name + QStringLiteral(" errors"), errors(radio.errors)});
+    }
+    return facts;
+}
+
 QString LinkSection(const StatusSnapshot &s)
 {
     QList<std::pair<QString, QString>> facts = {
         {QStringLiteral("KISS"), QStringLiteral("<span id=\"kiss-state\" class=\"%1\">%2</span>")
                                      .arg(s.kissConnected ? QStringLiteral("ok") : QStringLiteral("bad"), E(s.kissState))},
         {QStringLiteral("Remote"), E(s.kissRemote)}};
-    // Further equipment (rotator, radio) appears only when it is configured.
-    for (const EquipmentLine &line : s.equipment)
-        facts.append({E(line.name), QStringLiteral("<span class=\"%1\">%2</span>")
-                                        .arg(line.ok ? QStringLiteral("ok") : QStringLiteral("bad"), E(line.text))});
+    facts += EquipmentFacts(s);
     return Section(QStringLiteral("link"), QStringLiteral("Connection"), Facts(facts));
 }
 
@@ -150,11 +241,10 @@ QString CountersSection(const StatusSnapshot &s)
                           {QStringLiteral("Held back"), n(s.heldBack)},
                           {QStringLiteral("By cause"), FramesHeldText(s.held).isEmpty() ? QStringLiteral("–") : E(FramesHeldText(s.held))},
                           {QStringLiteral("Refused, kept"), n(s.refusedKept)},
-                          {QStringLiteral("Uploaded"), n(s.uploaded)},
-                          {QStringLiteral("Refused"), n(s.refused)},
+                          {QStringLiteral("Uploaded, all endpoints"), n(s.uploaded)},
+                          {QStringLiteral("Refused, all endpoints"), n(s.refused)},
                           {QStringLiteral("Queued"), n(s.queued)},
-                          {QStringLiteral("Last frame"), s.lastFrame ? UtcText(*s.lastFrame) + QStringLiteral(" UTC")
-                                                                     : QStringLiteral("–")}}));
+                          {QStringLiteral("Last frame"), LastFrameText(s)}}));
 }
 
 QString UploadsSection(const StatusSnapshot &s)
@@ -166,7 +256,9 @@ QString UploadsSection(const StatusSnapshot &s)
                      n(e.retried), n(e.queued),
                      e.lastStatus.isEmpty() ? QStringLiteral("–") : E(e.lastStatus) + u' ' + UtcText(e.lastWhen),
                      e.backoffSeconds > 0 ? QString::number(e.backoffSeconds, 'f', 1) + QStringLiteral(" s") : QStringLiteral("–"),
-                     e.held.isEmpty() ? QStringLiteral("–") : QStringLiteral("<span class=\"bad\">%1</span>").arg(E(e.held))});
+                     e.held.isEmpty() ? QStringLiteral("–") : E(e.held)},
+                    // An endpoint that does not take requests now stands out.
+                    e.held.isEmpty() && e.backoffSeconds <= 0 ? QString() : QStringLiteral("bad"));
     // A station that forwards nothing says so where its uploads are looked for.
     const QString off = s.uploadAllowed
         ? QString()
@@ -174,7 +266,7 @@ QString UploadsSection(const StatusSnapshot &s)
                          "(allow data transfer is off)</p>");
     return Section(QStringLiteral("uploads"), QStringLiteral("Uploads"),
                    off + Table(QStringLiteral("endpoints"),
-                         {QStringLiteral("Endpoint"), QStringLiteral("Accepted"), QStringLiteral("Refused"),
+                         {QStringLiteral("Endpoint"), QStringLiteral("Uploaded"), QStringLiteral("Refused"),
                           QStringLiteral("Retried"), QStringLiteral("Queued"), QStringLiteral("Last answer (UTC)"),
                           QStringLiteral("Back-off"), QStringLiteral("Held")},
                          rows),
@@ -217,11 +309,13 @@ QString FramesSection(const StatusSnapshot &s)
             ? QStringLiteral("–")
             : E(f.source) + QStringLiteral(" → ") + E(f.destination);
         rows += Row({UtcText(f.time, QStringLiteral("HH:mm:ss.zzz")), QString::number(f.length), addresses,
-                     QStringLiteral("<span class=\"mono\">%1</span>").arg(E(f.hexStart))});
+                     QStringLiteral("<span class=\"mono\">%1</span>").arg(E(f.hexStart)),
+                     QStringLiteral("<span class=\"mono\">%1</span>").arg(E(f.textStart))});
     }
     return Section(QStringLiteral("frame-list"), QStringLiteral("Last %1 frames").arg(StatusSnapshot::FrameListLength),
                    Table(QStringLiteral("frames"),
-                         {QStringLiteral("Time (UTC)"), QStringLiteral("Bytes"), QStringLiteral("AX.25"), QStringLiteral("Start")},
+                         {QStringLiteral("Time (UTC)"), QStringLiteral("Bytes"), QStringLiteral("AX.25"),
+                          QStringLiteral("After the header"), QStringLiteral("As text")},
                          rows),
                    true);
 }
@@ -242,7 +336,7 @@ QByteArray StatusPageHtml(const StatusSnapshot &s, const QString &tokenQuery)
         "<p id=\"stale\" hidden>Not updating: the station does not answer.</p></header>")
                        .arg(E(s.callSign), Style, generated, E(s.version));
     html += QStringLiteral("<main id=\"live\" data-generated=\"%1\">").arg(generated);
-    html += LinkSection(s) + SatelliteSection(s) + CountersSection(s) + StationSection(s) + SwitchesSection(s)
+    html += HealthSection(s) + LinkSection(s) + SatelliteSection(s) + CountersSection(s) + StationSection(s) + SwitchesSection(s)
         + UploadsSection(s) + PassesSection(s) + FramesSection(s);
     html += QStringLiteral("</main><footer><a href=\"/status.json%1\">status.json</a> · "
                            "<a href=\"/metrics%1\">metrics</a></footer><script>%2</script></body></html>\n")

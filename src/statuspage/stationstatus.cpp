@@ -5,6 +5,7 @@
 #include "station/stationview.h"
 #include "passes/unattended.h"
 #include "common/text.h"
+#include "kiss/ax25header.h"
 #include "timeutil/clock.h"
 
 #include <QTimeZone>
@@ -26,10 +27,25 @@ std::shared_ptr<const StatusSnapshot> StationStatus::snapshot()
     return snapshot_;
 }
 
+namespace {
+
+QString PrintableText(const QByteArray &bytes)
+{
+    QString text;
+    for (const char c : bytes)
+        text += c >= 0x20 && c < 0x7F ? QChar::fromLatin1(c) : QChar(u'.');
+    return text;
+}
+
+} // namespace
+
 void StationStatus::takeFrame(const TakenFrame &frame)
 {
+    // The header repeats the same addresses in every frame; what follows tells frames apart.
+    const int skip = frame.source.isEmpty() ? 0 : Ax25InfoStart;
+    const QByteArray start = QByteArray::fromHex(frame.frameHex.toLatin1()).mid(skip, HexStartBytes);
     frames_.prepend(FrameSummary{frame.arrivalUtc, frame.frameHex.size() / 2, TrimBlanks(frame.source),
-                                 TrimBlanks(frame.dest), frame.frameHex.left(2 * HexStartBytes)});
+                                 TrimBlanks(frame.dest), QString::fromLatin1(start.toHex().toUpper()), PrintableText(start)});
     if (frames_.size() > StatusSnapshot::FrameListLength)
         frames_.removeLast();
 }
@@ -83,6 +99,7 @@ StatusSnapshot StationStatus::build() const
     s.backlog = view_.backlogOnDisk();
     s.rotator = view_.rotatorFigures();
     s.radios = view_.radioFigures();
+    s.health = HealthOf(view_);
     return s;
 }
 
@@ -99,16 +116,11 @@ void StationStatus::addSatellite(StatusSnapshot &s) const
 
 void StationStatus::addUploads(StatusSnapshot &s) const
 {
-    const QList<EndpointStatus> endpoints = view_.uploadEndpoints();
-    for (qsizetype i = 0; i < endpoints.size(); ++i) {
-        const EndpointStatus &e = endpoints[i];
+    for (const EndpointStatus &e : view_.uploadEndpoints()) {
         s.endpoints.append(EndpointSummary{ShownUrl(e.url), e.accepted, e.refused, e.retried, e.queued, e.lastStatus,
                                            e.lastWhen, double(e.backoffMs) / 1000, e.held.join(QStringLiteral("; "))});
-        // The first is the telemetry server's; the others are the teams' copies.
-        if (i == 0) {
-            s.uploaded = e.accepted;
-            s.refused = e.refused;
-        }
+        s.uploaded += e.accepted;
+        s.refused += e.refused;
     }
 }
 

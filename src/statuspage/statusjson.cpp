@@ -83,7 +83,7 @@ QByteArray Frames(const QList<FrameSummary> &frames)
     QList<QByteArray> items;
     for (const FrameSummary &f : frames)
         items << Object({{"time", Time(f.time)}, {"length", Whole(f.length)}, {"source", Text(f.source)},
-                         {"destination", Text(f.destination)}, {"hex", Text(f.hexStart)}});
+                         {"destination", Text(f.destination)}, {"hex", Text(f.hexStart)}, {"text", Text(f.textStart)}});
     return Array(items);
 }
 
@@ -116,6 +116,15 @@ QByteArray Equipment(const QList<EquipmentLine> &lines)
     return Array(items);
 }
 
+QByteArray Health(const StationHealth &health)
+{
+    QList<QByteArray> problems;
+    for (const HealthProblem &p : health.problems)
+        problems << Object({{"level", Text(HealthLevelName(p.level))}, {"text", Text(p.text)}});
+    return Object({{"ok", Bool(health.problems.isEmpty())}, {"level", Text(HealthLevelName(health.level()))},
+                   {"text", Text(health.text())}, {"problems", Array(problems)}});
+}
+
 } // namespace
 
 QByteArray StatusJson(const StatusSnapshot &s)
@@ -143,7 +152,8 @@ QByteArray StatusJson(const StatusSnapshot &s)
                                                          {"noServer", Whole(s.held.noServer)},
                                                          {"noNorad", Whole(s.held.noNorad)}})},
                                         {"lastFrame", s.lastFrame ? Time(*s.lastFrame) : QByteArray("null")}});
-    return Object({{"generated", Time(s.generated)}, {"version", Text(s.version)}, {"station", station},
+    return Object({{"generated", Time(s.generated)}, {"version", Text(s.version)}, {"health", Health(s.health)},
+                   {"station", station},
                    {"kiss", kiss}, {"satellite", satellite}, {"switches", switches}, {"counters", counters},
                    {"endpoints", Endpoints(s.endpoints)}, {"frames", Frames(s.frames)}, {"passes", Passes(s.passes)},
                    {"sky", Sky(s)}, {"equipment", Equipment(s.equipment)}})

@@ -7,6 +7,7 @@
 #include "equipment/equipmentfigures.h"
 #include "station/backlogondisk.h"
 #include "station/framesheld.h"
+#include "station/health.h"
 
 #include <optional>
 
@@ -16,14 +17,15 @@ struct FrameSummary {
     qint64 length = 0;   // bytes of the frame inside the KISS framing
     QString source;      // AX.25 addresses; empty when the frame carried none
     QString destination;
-    QString hexStart;    // the first bytes of the frame as hex
+    QString hexStart;    // the first bytes after the AX.25 header (of the whole frame without one) as hex
+    QString textStart;   // the same bytes as text, "." for each that does not print
 };
 
 // One endpoint the uploads go to, with what it answered so far.
 struct EndpointSummary {
     QString url;         // shown without user name, password or query
     qint64 accepted = 0;
-    qint64 refused = 0;
+    qint64 refused = 0;  // likewise
     qint64 retried = 0;
     qint64 queued = 0;
     QString lastStatus;  // "201", or the failure; empty before the first answer
@@ -104,7 +106,7 @@ struct StatusSnapshot {
     qint64 received = 0;
     qint64 logged = 0;
     qint64 heldBack = 0;
-    qint64 uploaded = 0; // accepted by the telemetry server
+    qint64 uploaded = 0; // accepted, all endpoints together (each endpoint's own in `endpoints`)
     qint64 refused = 0;
     qint64 queued = 0;
     qint64 refusedKept = 0; // refused requests kept in upload-refused/ for sending again
@@ -127,6 +129,8 @@ struct StatusSnapshot {
     std::optional<BacklogOnDisk> backlog; // absent while the queue is kept in memory only
     std::optional<RotatorFigures> rotator;
     QList<RadioFigures> radios;           // the radio, then the uplink radio
+
+    StationHealth health; // OK, or what is wrong, heaviest first
 
     static constexpr int FrameListLength = 50;
 };

@@ -124,6 +124,9 @@ void BuildTellwickTab(QWidget *tab, MainElements &e)
 
     e.Label16 = MakeLabel(tab, "Label16", TwipsRect(6120, 2880, 4935, 2055));
     e.Label16->setFont(MonoFont(8.25));
+
+    e.HealthLine = MakeLabel(tab, "HealthLine", TwipsRect(6120, 4980, 4935, 255));
+    e.HealthLine->setFont(SansFont(8.25, true));
 }
 
 void BuildForwarderTab(QWidget *tab, MainElements &e)

@@ -30,6 +30,7 @@ struct MainElements {
     QCheckBox *Check2;
     QCheckBox *Check3;
     QLabel *Label16;
+    QLabel *HealthLine; // the station's health: OK, or what is wrong
 
     // Tab "TLM Forwarder"
     QCheckBox *Check4;

@@ -4,8 +4,10 @@
 #include "window/passeswindow.h"
 #include "passes/unattended.h"
 #include "window/pictures.h"
+#include "station/health.h"
 #include "station/programstate.h"
 #include "station/station.h"
+#include "station/stationview.h"
 #include "window/statisticschart.h"
 #include "window/textpanes.h"
 #include "window/windowfeed.h"
@@ -79,6 +81,7 @@ MainWindow::MainWindow(Station &station, QWidget *parent)
     showPanesSoFar();
     showDisplay();
     showChart();
+    showHealth();
 }
 
 MainWindow::~MainWindow() = default;
@@ -177,7 +180,8 @@ void MainWindow::connectStation()
     connect(feed_, &WindowFeed::eventLogAdded, this,
             [this](const QStringList &entries) { PrependEntries(*e_.Text3, entries); });
     connect(feed_, &WindowFeed::frameListAdded, this,
-            [this](const QStringList &lines) { e_.Text1->appendPlainText(lines.join(u'\n')); });
+            [this](const QStringList &lines) { AppendLinesAtStart(*e_.Text1, lines); });
+    connect(&station_.view(), &StationView::secondTick, this, &MainWindow::showHealth);
     connect(feed_, &WindowFeed::framePaneAppended, this,
             [this](const QList<ColouredText> &pieces) { InsertAtCaret(*e_.RichTextBox1, pieces); });
     connect(feed_, &WindowFeed::receptionDisplaysCleared, this, [this] {
@@ -279,6 +283,18 @@ void MainWindow::showLabel10(const DisplayModel &display)
 }
 
 // Long lines would be cut at the label's right edge; the whole text stays in the tooltip.
+void MainWindow::showHealth()
+{
+    const StationHealth health = HealthOf(station_.view());
+    const QString text = QStringLiteral("Health: ") + health.text();
+    e_.HealthLine->setText(e_.HealthLine->fontMetrics().elidedText(text, Qt::ElideRight, e_.HealthLine->contentsRect().width()));
+    QStringList lines;
+    for (const HealthProblem &p : health.problems)
+        lines.append(p.text);
+    e_.HealthLine->setToolTip(lines.join(u'\n'));
+    SetTextColour(*e_.HealthLine, QColor(QRgb(HealthColour(health.level()))));
+}
+
 void MainWindow::showLabel16(const QString &text)
 {
     e_.Label16->setText(ElidedLines(text, e_.Label16->fontMetrics(), e_.Label16->contentsRect().width()));

@@ -50,6 +50,7 @@ private:
     void showLabel10(const DisplayModel &display);
     void showDeviceLines(const DisplayModel &display);
     void showLabel16(const QString &text);
+    void showHealth();
     void showChart();
     void placeWindow(std::optional<int> leftTwips, std::optional<int> topTwips);
     void askAboutQueuedRequests();

@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -55,4 +56,17 @@ QString ElidedLines(const QString &text, const QFontMetrics &metrics, int width)
     for (QString &line : lines)
         line = metrics.elidedText(line, Qt::ElideMiddle, width);
     return lines.join(u'\n');
+}
+
+void AppendLinesAtStart(QPlainTextEdit &pane, const QStringList &lines)
+{
+    pane.appendPlainText(lines.join(u'\n'));
+    QTextCursor caret = pane.textCursor();
+    if (!caret.hasSelection() && caret.atEnd() && !caret.atBlockStart()) {
+        const int shown = pane.verticalScrollBar()->value();
+        caret.movePosition(QTextCursor::StartOfBlock);
+        pane.setTextCursor(caret);
+        pane.verticalScrollBar()->setValue(shown);
+    }
+    pane.horizontalScrollBar()->setValue(0);
 }

@@ -22,6 +22,12 @@ inline constexpr int LongestPaneRow = 1000;
 // bound the oldest entries (the last lines) go. Cost does not grow with the pane.
 void PrependEntries(QPlainTextEdit &pane, const QStringList &entriesOldestFirst);
 
+// Appends the lines at the end of the frame list. Appending leaves a caret that stood at the end
+// at the end of the newest (long) line, and showing that caret would scroll the pane sideways, the
+// times at the line starts out of view; so it goes to the start of that line, and the pane to the
+// start of its lines. The view stays at the lines the operator had in it.
+void AppendLinesAtStart(QPlainTextEdit &pane, const QStringList &lines);
+
 // Inserts each piece at the caret in its colour, with any selection collapsed to its start first;
 // the caret ends right after the inserted text, so the next insertion follows it.
 void InsertAtCaret(QPlainTextEdit &pane, const QList<ColouredText> &pieces);

@@ -1,5 +1,8 @@
 // Frames forwarded to a real HTTP server: bodies, order, extra endpoints, answers and the queue.
+#include "station/health.h"
 #include "station/programstate.h"
+#include "station/stationview.h"
+#include "station/statusline.h"
 #include "stationfixture.h"
 
 #include <QDir>
@@ -117,6 +120,39 @@ TEST_F(Upload, AnUnreachableServerIsLoggedAndTheRequestsStayQueued)
                                "again; it is tried at least every 30 s");
     EXPECT_EQ(station->uploads().queued(), 2);
     EXPECT_EQ(station->uploads().counters().HttpPostOk + station->uploads().counters().HttpPostFail, 0);
+}
+
+// The station's health as the status line, the page and the window show it: OK while all works,
+// the failing endpoint with its queue, and the soundmodem gone first of all.
+TEST_F(Upload, HealthNamesTheFailingEndpointAndTheLostSoundmodem)
+{
+    const QString url = "http://127.0.0.1:" + QString::number(HttpTestServer::ClosedPort()) + "/submit";
+    startUploading("SERVER = " + url.toUtf8() + "\r\nUPLOAD_BACKOFF_MS = 2000\r\n");
+    const StationView &view = station->view();
+    EXPECT_EQ(HealthOf(view).text(), QStringLiteral("OK"));
+    EXPECT_TRUE(StatusLineText(FiguresOf(view)).startsWith(QStringLiteral("health: OK; status: ")));
+
+    sendKiss(FrameOf("01") + FrameOf("02"));
+    ASSERT_TRUE(WaitFor([&] { return HealthOf(view).level() == HealthLevel::Problem; }));
+    EXPECT_TRUE(HealthOf(view).text().startsWith(QStringLiteral("upload to 127.0.0.1 failing (")))
+        << HealthOf(view).text().toStdString();
+    EXPECT_TRUE(HealthOf(view).text().contains(QStringLiteral(", 2 queued, next try in ")));
+
+    station->setKeepConnected(true); // "TCP client": a lost link is tried again
+    ASSERT_TRUE(waitConnected());
+    const QString kissDown = QStringLiteral("KISS down (127.0.0.1:%1: ").arg(kissPort());
+    kissServer.close();
+    for (QTcpSocket *peer : peers)
+        peer->close();
+    // Its reason, and the next try once the first reconnect was refused.
+    const auto kissProblem = [&] { return HealthOf(view).problems.value(0).text; };
+    ASSERT_TRUE(WaitFor([&] { return kissProblem().startsWith(kissDown) && kissProblem().contains(QStringLiteral(", next try in ")); },
+                        10000))
+        << HealthOf(view).text().toStdString();
+    EXPECT_TRUE(StatusLineText(FiguresOf(view)).startsWith(QStringLiteral("health: ") + kissDown));
+    const StationHealth health = HealthOf(view);
+    ASSERT_EQ(health.problems.size(), 2);
+    EXPECT_TRUE(health.problems[1].text.startsWith(QStringLiteral("upload to 127.0.0.1 failing")));
 }
 
 TEST_F(Upload, ReportEndpointGetsASecondPostForItsSatellite)

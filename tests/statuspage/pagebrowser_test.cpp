@@ -21,7 +21,7 @@ public:
     {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             current_.frames.prepend(FrameSummary{current_.generated, 30, QStringLiteral("N0CALL-11"), QStringLiteral("CQ"),
-                                                 QStringLiteral("86A2404040406096")});
+                                                 QStringLiteral("3E0102"), QStringLiteral(">..")});
             current_.received += 1;
             snapshot_.reset();
         });

@@ -39,13 +39,14 @@ inline StatusSnapshot SnapshotWithText(const QString &text)
                    EndpointSummary{QStringLiteral("https://team.example/receiver.php"), 5, 0, 0, 0, QStringLiteral("200"),
                                    t0.addSecs(-20), 0, {}}};
     for (int i = 0; i < 3; ++i)
-        s.frames.append(FrameSummary{t0.addMSecs(-1000 * i), 20 + i, text, text, text});
+        s.frames.append(FrameSummary{t0.addMSecs(-1000 * i), 20 + i, text, text, text, text});
     s.passes = {PassSummary{text, t0.addSecs(-60), t0.addSecs(540), t0.addSecs(240), 45.25, 10, 200, true}};
     s.skyTrack = {{10, 0}, {100, 45}, {200, 0}};
     s.skyPosition = SkyPoint{100, 45};
     s.skyCaption = text;
     s.equipment = {EquipmentLine{text, true, text}};
     s.process = ProcessSummary{12.5, 12345678, 9, t0.addSecs(-3600), QStringLiteral("6.4.2")};
+    s.health.problems = {{HealthLevel::Problem, text}, {HealthLevel::Warning, text}};
     return s;
 }
 

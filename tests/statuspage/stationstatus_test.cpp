@@ -95,7 +95,10 @@ TEST_F(StationStatusTest, MetricsAndJsonSayWhatTheStationCounted)
     EXPECT_EQ(frames[0]["source"].toString(), QStringLiteral("N0CALL-1"));
     EXPECT_EQ(frames[0]["destination"].toString(), QStringLiteral("CQ"));
     EXPECT_EQ(frames[0]["length"].toInt(), 17);
-    EXPECT_EQ(frames[0]["hex"].toString(), QStringLiteral("86A24040404060") + "9C60868298986303F0"); // the first 16 bytes
+    // What follows the header (the addresses, control and protocol bytes), not the header again.
+    EXPECT_EQ(frames[0]["hex"].toString(), QStringLiteral("41"));
+    EXPECT_EQ(frames[0]["text"].toString(), QStringLiteral("A"));
+    EXPECT_EQ(json["health"]["text"].toString(), QStringLiteral("OK"));
 }
 
 // A station with a rotator: its line is the page's equipment, with whether its daemon answers.

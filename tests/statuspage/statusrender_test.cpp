@@ -84,6 +84,8 @@ TEST(StatusRender, HostileTextComesBackWholeFromTheJson)
         EXPECT_EQ(json["passes"][0]["satellite"].toString(), expected);
         EXPECT_EQ(json["sky"]["caption"].toString(), expected);
         EXPECT_EQ(json["equipment"][0]["text"].toString(), expected);
+        EXPECT_EQ(json["health"]["problems"][1]["text"].toString(), expected);
+        EXPECT_EQ(json["frames"][0]["text"].toString(), expected);
     }
 }
 
@@ -210,6 +212,114 @@ TEST(StatusRender, PageSaysWhenUploadsAreOff)
     EXPECT_FALSE(StatusPageHtml(s, {}).contains("uploads off"));
     s.uploadAllowed = false;
     EXPECT_TRUE(StatusPageHtml(s, {}).contains("<p id=\"uploads-off\" class=\"bad\">uploads off:"));
+}
+
+// The health is the page's first line and the JSON's first member: OK in green, or each problem
+// in its level's colour, the whole line in the heaviest one's.
+TEST(StatusRender, HealthLeadsThePageAndTheJson)
+{
+    const HealthProblem down{HealthLevel::Problem, QStringLiteral("KISS down (127.0.0.1:8100: Connection refused, next try in 4 s)")};
+    const HealthProblem old{HealthLevel::Warning, QStringLiteral("element sets 9.5 days old")};
+    struct Row {
+        QList<HealthProblem> problems;
+        QString section; // the page's first section, up to its body
+        QString body;
+        const char *level;
+    };
+    const QList<Row> rows = {
+        {{}, QStringLiteral("<section id=\"health\" class=\"wide ok\" data-level=\"ok\">"),
+         QStringLiteral("Health: <span id=\"health-text\">OK</span></section>"), "ok"},
+        {{old}, QStringLiteral("<section id=\"health\" class=\"wide warning\" data-level=\"warning\">"),
+         QStringLiteral("Health: <ul id=\"health-text\"><li class=\"health-warning\">element sets 9.5 days old</li></ul></section>"), "warning"},
+        {{down, old}, QStringLiteral("<section id=\"health\" class=\"wide problem\" data-level=\"problem\">"),
+         QStringLiteral("Health: <ul id=\"health-text\"><li class=\"health-problem\">") + down.text
+             + QStringLiteral("</li><li class=\"health-warning\">element sets 9.5 days old</li></ul></section>"), "problem"},
+    };
+    for (const Row &row : rows) {
+        StatusSnapshot s = SnapshotWithText(QStringLiteral("N0CALL"));
+        s.health.problems = row.problems;
+        const QString html = QString::fromUtf8(StatusPageHtml(s, {}));
+        EXPECT_TRUE(html.contains(QStringLiteral("<main id=\"live\" data-generated=\"2026-03-01 12:00:00 UTC\">") + row.section + row.body))
+            << html.toStdString();
+
+        const QJsonObject json = QJsonDocument::fromJson(StatusJson(s)).object();
+        const QJsonObject health = json["health"].toObject();
+        EXPECT_EQ(health["ok"].toBool(), row.problems.isEmpty()) << row.level;
+        EXPECT_EQ(health["level"].toString(), QLatin1String(row.level));
+        EXPECT_EQ(health["text"].toString(), s.health.text());
+        const QJsonArray problems = health["problems"].toArray();
+        ASSERT_EQ(problems.size(), row.problems.size());
+        for (qsizetype i = 0; i < problems.size(); ++i) {
+            EXPECT_EQ(problems[i]["level"].toString(), HealthLevelName(row.problems[i].level));
+            EXPECT_EQ(problems[i]["text"].toString(), row.problems[i].text);
+        }
+    }
+    // The page's colours are the core's.
+    const QString html = QString::fromUtf8(StatusPageHtml(SnapshotWithText(QStringLiteral("N0CALL")), {}));
+    EXPECT_TRUE(html.contains(QStringLiteral("--warn:#%1;").arg(HealthColour(HealthLevel::Warning), 6, 16, QChar(u'0'))));
+}
+
+// What an operator reads at a glance: the last frame's age, the endpoint that fails in colour,
+// each frame's bytes after its header with their text, "uploaded" as the total of all endpoints.
+TEST(StatusRender, AgesFailingEndpointsAndFrameContents)
+{
+    StatusSnapshot s = SnapshotWithText(QStringLiteral("N0CALL"));
+    const auto page = [&s] { return QString::fromUtf8(StatusPageHtml(s, {})); };
+    EXPECT_TRUE(page().contains(QStringLiteral("<dt>Last frame</dt><dd>2026-03-01 11:59:56 UTC, <span id=\"last-frame-age\">4 s</span> ago</dd>")));
+    const QList<std::pair<int, QString>> ages = {{0, QStringLiteral("0 s")}, {59, QStringLiteral("59 s")}, {725, QStringLiteral("12 min 5 s")},
+                                                 {12000, QStringLiteral("3 h 20 min")}, {187200, QStringLiteral("2 d 4 h")}};
+    for (const auto &[seconds, text] : ages) {
+        s.lastFrame = s.generated.addSecs(-seconds);
+        EXPECT_TRUE(page().contains(QStringLiteral("\"last-frame-age\">") + text + QStringLiteral("</span>"))) << seconds;
+    }
+    // The first endpoint is in back-off (and held), the second answers.
+    const QString html = page();
+    EXPECT_EQ(html.count(QStringLiteral("<tr class=\"bad\"><td><span class=\"mono\">N0CALL</span>")), 1);
+    EXPECT_EQ(html.count(QStringLiteral("<tr><td><span class=\"mono\">https://team.example/receiver.php</span>")), 1);
+    s.endpoints[0].backoffSeconds = 0;
+    s.endpoints[0].held.clear();
+    s.endpoints[1].held = QStringLiteral("moved to https://elsewhere.example/");
+    EXPECT_TRUE(page().contains(QStringLiteral("<tr><td><span class=\"mono\">N0CALL</span>")));
+    EXPECT_TRUE(page().contains(QStringLiteral("<tr class=\"bad\"><td><span class=\"mono\">https://team.example/receiver.php</span>")));
+
+    s.frames = {FrameSummary{s.generated, 19, QStringLiteral("N0CALL-1"), QStringLiteral("CQ"), QStringLiteral("41420A"), QStringLiteral("AB.")}};
+    EXPECT_TRUE(page().contains(QStringLiteral("<td>19</td><td>N0CALL-1 → CQ</td><td><span class=\"mono\">41420A</span></td>"
+                                               "<td><span class=\"mono\">AB.</span></td>")));
+    EXPECT_TRUE(page().contains(QStringLiteral("<dt>Uploaded, all endpoints</dt><dd>11</dd>")));
+}
+
+// The rotator and the radios as fields of their own, not one sentence each; their lines on hover.
+TEST(StatusRender, RotatorAndRadiosAsFields)
+{
+    StatusSnapshot s = SnapshotWithText(QStringLiteral("N0CALL"));
+    s.equipment = {EquipmentLine{QStringLiteral("Rotator"), true, QStringLiteral("Rotator 127.0.0.1:4533: tracking <AO-7>")},
+                   EquipmentLine{QStringLiteral("Radio"), true, QStringLiteral("Radio 127.0.0.1:4532")},
+                   EquipmentLine{QStringLiteral("Uplink radio"), false, QStringLiteral("Uplink radio 127.0.0.1:4534: connection refused")}};
+    s.rotator = RotatorFigures{true, AzEl{181.5, 12.4}, 3.5, 0};
+    s.radios = {RadioFigures{false, true, 145935000, -2345.4, 0}, RadioFigures{true, false, std::nullopt, std::nullopt, 2}};
+    const QString html = QString::fromUtf8(StatusPageHtml(s, {}));
+    const QStringList fields = {
+        QStringLiteral("<dt>Rotator</dt><dd><span class=\"ok\" title=\"Rotator 127.0.0.1:4533: tracking &lt;AO-7&gt;\">answering</span></dd>"),
+        QStringLiteral("<dt>Antenna</dt><dd>az 181.5°, el 12.4°</dd>"),
+        QStringLiteral("<dt>Pointing error</dt><dd>3.5°</dd>"),
+        QStringLiteral("<dt>Rotator errors</dt><dd>0</dd>"),
+        QStringLiteral("<dt>Radio</dt><dd><span class=\"ok\" title=\"Radio 127.0.0.1:4532\">answering</span></dd>"),
+        QStringLiteral("<dt>Dial</dt><dd>145935000 Hz</dd><dt>Doppler</dt><dd>-2345 Hz</dd>"),
+        QStringLiteral("<dt>Uplink radio</dt><dd><span class=\"bad\" title=\"Uplink radio 127.0.0.1:4534: connection refused\">not answering</span></dd>"),
+        QStringLiteral("<dt>Dial</dt><dd>–</dd><dt>Doppler</dt><dd>–</dd><dt>Uplink radio errors</dt><dd><span class=\"bad\">2</span></dd>"),
+    };
+    qsizetype from = 0;
+    for (const QString &field : fields) {
+        const qsizetype at = html.indexOf(field, from);
+        EXPECT_GE(at, from) << field.toStdString(); // present, and in this order
+        from = std::max(from, at);
+    }
+    s.radios.first().dopplerHz = 812.6;
+    EXPECT_TRUE(QString::fromUtf8(StatusPageHtml(s, {})).contains(QStringLiteral("<dt>Doppler</dt><dd>+813 Hz</dd>")));
+    // Without them, nothing of them.
+    s.rotator.reset();
+    s.radios.clear();
+    EXPECT_FALSE(QString::fromUtf8(StatusPageHtml(s, {})).contains(QStringLiteral("<dt>Rotator")));
 }
 
 // The page lists passes as the passes window does: a satellite up over the whole search has no

@@ -298,7 +298,7 @@ TEST_F(StatusServerTest, DropsAClientThatAsksAgainWithoutReadingItsAnswers)
 {
     StatusSnapshot big = SnapshotWithText(QStringLiteral("N0CALL"));
     for (int i = 0; i < 4000; ++i)
-        big.frames.append(FrameSummary{big.generated, 256, QStringLiteral("N0CALL-11"), QStringLiteral("CQ"), QString(64, u'A')});
+        big.frames.append(FrameSummary{big.generated, 256, QStringLiteral("N0CALL-11"), QStringLiteral("CQ"), QString(64, u'A'), QString(32, u'A')});
     source.set(big);
     ConnectionLimits limits;
     limits.maxUnsentBytes = 64 * 1024;

@@ -43,6 +43,7 @@ const Place Places[] = {
     {"Check2", "SSTab1", {408, 152, 217, 13}},
     {"Check3", "SSTab1", {408, 168, 177, 13}},
     {"Label16", "SSTab1", {408, 192, 329, 137}},
+    {"HealthLine", "SSTab1", {408, 332, 329, 17}},
     {"Check4", "SSTab1", {8, 32, 297, 13}},
     {"Command2", "SSTab1", {696, 32, 41, 17}},
     {"Frame5", "SSTab1", {8, 48, 729, 209}},

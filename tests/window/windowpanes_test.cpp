@@ -1,4 +1,5 @@
 // The panes as streams: the event log newest first and bounded, the frame pane at the caret.
+#include "station/health.h"
 #include "station/programstate.h"
 #include "window/textpanes.h"
 #include "window/windowfeed.h"
@@ -8,6 +9,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QElapsedTimer>
 #include <QTextBlock>
 
@@ -116,6 +119,47 @@ TEST_F(Window, ReceptionSummaryShowsBothEndsOfLongLines)
     EXPECT_TRUE(shown[2].startsWith(QStringLiteral("20 bytes has been added to"))) << shown[2].toStdString();
     EXPECT_TRUE(shown[2].contains(u'\u2026'));
     EXPECT_TRUE(shown[2].endsWith(QFileInfo(logFile).fileName().right(12))) << shown[2].toStdString();
+}
+
+// The first tab's health line: OK in the core's green while all works, the lost soundmodem in
+// red with its reason, the whole text in the tooltip.
+TEST_F(Window, HealthLineFollowsTheStation)
+{
+    writeConf();
+    startWithWindow(StationOptions{.tcpClient = true});
+    ASSERT_TRUE(waitConnected());
+    auto *health = element<QLabel>("HealthLine");
+    ASSERT_TRUE(WaitFor([&] { return health->text() == QStringLiteral("Health: OK"); })) << health->text().toStdString();
+    EXPECT_EQ(TextColour(health), QColor(QRgb(HealthColour(HealthLevel::Ok))));
+
+    const QString down = QStringLiteral("KISS down (127.0.0.1:%1: ").arg(kissPort());
+    kissServer.close();
+    for (QTcpSocket *peer : peers)
+        peer->close();
+    ASSERT_TRUE(WaitFor([&] { return health->toolTip().startsWith(down); }, 10000)) << health->toolTip().toStdString();
+    EXPECT_TRUE(health->text().startsWith(QStringLiteral("Health: KISS down")));
+    EXPECT_LE(health->fontMetrics().horizontalAdvance(health->text()), health->contentsRect().width());
+    EXPECT_EQ(TextColour(health), QColor(QRgb(HealthColour(HealthLevel::Problem))));
+}
+
+// The frame list opens at the start of its lines, where the times are, however long the frames.
+TEST_F(Window, FrameListOpensAtTheStartOfItsLines)
+{
+    writeConf();
+    startWithWindow(NoFilter());
+    ASSERT_TRUE(waitConnected());
+    // More lines than the pane shows, so that it follows the newest at the bottom.
+    QByteArray frames;
+    for (int i = 0; i < 40; ++i)
+        frames += FrameOf("86A240404040609C60868298986303F0" + QByteArray(400, 'A'));
+    sendKiss(frames);
+    ASSERT_TRUE(WaitFor([&] { return lines("Text1").size() == 40; }));
+    element<QTabWidget>("SSTab1")->setCurrentIndex(2);
+    auto *list = element<QPlainTextEdit>("Text1");
+    list->setFocus();
+    RunEventsFor(50);
+    EXPECT_GT(list->horizontalScrollBar()->maximum(), 0); // the long frame is wider than the pane
+    EXPECT_EQ(list->horizontalScrollBar()->value(), 0);
 }
 
 // However many frames arrive, the window takes them in batches at most every ~100 ms, and every
