@@ -4,9 +4,9 @@
 #include "statuspage/webtext.h"
 #include "passes/passcells.h"
 #include "passes/passforecast.h"
+#include "common/displaytext.h"
 
 #include <QCryptographicHash>
-#include <QTimeZone>
 #include <QUrl>
 
 #include <algorithm>
@@ -61,9 +61,10 @@ QString E(const QString &text)
     return HtmlEscaped(text);
 }
 
-QString UtcText(const QDateTime &time, const QString &format = QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+// A moment in UTC to the second; "–" for none.
+QString UtcText(const QDateTime &time)
 {
-    return time.isValid() ? time.toTimeZone(QTimeZone::utc()).toString(format) : QStringLiteral("–");
+    return time.isValid() ? UtcDateTimeText(time) : QStringLiteral("–");
 }
 
 QString Degrees(const std::optional<double> &value, int decimals)
@@ -308,7 +309,7 @@ QString FramesSection(const StatusSnapshot &s)
         const QString addresses = f.source.isEmpty() && f.destination.isEmpty()
             ? QStringLiteral("–")
             : E(f.source) + QStringLiteral(" → ") + E(f.destination);
-        rows += Row({UtcText(f.time, QStringLiteral("HH:mm:ss.zzz")), QString::number(f.length), addresses,
+        rows += Row({f.time.toUTC().toString(QStringLiteral("HH:mm:ss.zzz")), QString::number(f.length), addresses,
                      QStringLiteral("<span class=\"mono\">%1</span>").arg(E(f.hexStart)),
                      QStringLiteral("<span class=\"mono\">%1</span>").arg(E(f.textStart))});
     }

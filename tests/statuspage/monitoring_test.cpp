@@ -2,6 +2,7 @@
 // tests pass, and every metric they name is one /metrics exports; /metrics of a station with a
 // rotator and a radio passes Prometheus's checker and carries their figures.
 #include "metricsreader.h"
+#include "pageget.h"
 #include "samplesets.h"
 #include "snapshots.h"
 #include "stationfixture.h"
@@ -135,18 +136,7 @@ protected:
         StationFixture::SetUp();
     }
 
-    QByteArray metrics()
-    {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, QUrl(page->url()).port());
-        socket.write("GET /metrics HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n");
-        QByteArray answer;
-        WaitFor([&] {
-            answer += socket.readAll();
-            return socket.state() == QAbstractSocket::UnconnectedState;
-        });
-        return answer.mid(answer.indexOf("\r\n\r\n") + 4);
-    }
+    QByteArray metrics() const { return PageBody(page->url(), "/metrics"); }
 
     std::unique_ptr<Unattended> unattended;
     std::unique_ptr<StatusPage> page;

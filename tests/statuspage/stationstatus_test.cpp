@@ -1,5 +1,6 @@
 // The status page on a real station: what /metrics and /status.json say is what the station counted.
 #include "metricsreader.h"
+#include "pageget.h"
 #include "samplesets.h"
 #include "stationfixture.h"
 
@@ -16,19 +17,7 @@ namespace {
 
 class StationStatusTest : public StationFixture {
 protected:
-    // One GET on a new connection; the body of the answer.
-    QByteArray get(const QByteArray &path)
-    {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, QUrl(page->url()).port());
-        socket.write("GET " + path + " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n");
-        QByteArray answer;
-        WaitFor([&] {
-            answer += socket.readAll();
-            return socket.state() == QAbstractSocket::UnconnectedState;
-        });
-        return answer.mid(answer.indexOf("\r\n\r\n") + 4);
-    }
+    QByteArray get(const QByteArray &path) const { return PageBody(page->url(), path); }
 
     std::unique_ptr<Unattended> unattended;
     std::unique_ptr<StatusPage> page;
