@@ -7,19 +7,19 @@ Selection::Selection(KissLink &link, Steps steps, QObject *parent)
 {
 }
 
-void Selection::request(const QString &name)
+void Selection::request(const QString &name, SelectionOrigin origin)
 {
     if (running_) {
-        waiting_ = name;
+        waiting_ = Request{name, origin};
         return;
     }
-    run(name);
+    run(Request{name, origin});
 }
 
-void Selection::run(const QString &name)
+void Selection::run(const Request &request)
 {
     running_ = true;
-    const std::optional<SoundmodemPlan> plan = steps_(name);
+    const std::optional<SoundmodemPlan> plan = steps_(request.name, request.origin);
     if (plan)
         link_.switchSoundmodem(*plan, [this] { afterRun(); });
     else
@@ -31,7 +31,7 @@ void Selection::afterRun()
     emit ran();
     running_ = false;
     if (waiting_) {
-        const QString next = *waiting_;
+        const Request next = *waiting_;
         waiting_.reset();
         run(next);
         return;

@@ -10,6 +10,10 @@
 
 class KissLink;
 
+// Who asked for a selection: the operator (or the start-up), or pass following, which keeps "allow
+// data transfer" as it stands.
+enum class SelectionOrigin { Operator, PassFollowing };
+
 // The choice of a satellite as a sequence in time. Its first steps take effect at once and are the
 // station's (`steps`: element set, counters, displays, catalogue line); when they ask for a
 // soundmodem switch, the selection goes on once the KISS link has ended the old soundmodem,
@@ -20,11 +24,11 @@ class Selection : public QObject {
 
 public:
     // Runs the steps that take effect at once; returns the soundmodem switch, if one is needed.
-    using Steps = std::function<std::optional<SoundmodemPlan>(const QString &name)>;
+    using Steps = std::function<std::optional<SoundmodemPlan>(const QString &name, SelectionOrigin origin)>;
 
     Selection(KissLink &link, Steps steps, QObject *parent = nullptr);
 
-    void request(const QString &name);
+    void request(const QString &name, SelectionOrigin origin = SelectionOrigin::Operator);
     bool isRunning() const { return running_; }
 
 signals:
@@ -32,11 +36,16 @@ signals:
     void finished(); // the last selection asked for has ended; none runs or waits
 
 private:
-    void run(const QString &name);
+    struct Request {
+        QString name;
+        SelectionOrigin origin;
+    };
+
+    void run(const Request &request);
     void afterRun();
 
     KissLink &link_;
     Steps steps_;
     bool running_ = false;
-    std::optional<QString> waiting_;
+    std::optional<Request> waiting_;
 };

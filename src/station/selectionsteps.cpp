@@ -20,8 +20,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <utility>
-
 namespace {
 
 // A program named with a path is looked for from the station directory, a bare name also on PATH.
@@ -37,15 +35,25 @@ bool ProgramExists(const QString &program, const QString &stationDir)
 
 } // namespace
 
-// The name asked for is the selected one at once, also while an earlier selection still pauses.
 void Station::selectSatellite(const QString &name)
+{
+    select(name, SelectionOrigin::Operator);
+}
+
+void Station::followSatellite(const QString &name)
+{
+    select(name, SelectionOrigin::PassFollowing);
+}
+
+// The name asked for is the selected one at once, also while an earlier selection still pauses.
+void Station::select(const QString &name, SelectionOrigin origin)
 {
     state_->satellites.selected = name;
     mirrorSatellites();
-    selection_->request(name);
+    selection_->request(name, origin);
 }
 
-std::optional<SoundmodemPlan> Station::selectionSteps(const QString &name)
+std::optional<SoundmodemPlan> Station::selectionSteps(const QString &name, SelectionOrigin origin)
 {
     ProgramState &s = *state_;
     qCDebug(lcStation) << "selecting" << name;
@@ -59,9 +67,10 @@ std::optional<SoundmodemPlan> Station::selectionSteps(const QString &name)
     runTrackingCycle();
     display_.Check4Caption = QStringLiteral("allow data transfer to NORAD ID ") + s.satellite.NoradId;
     // A selection clears "allow data transfer" unless the station ticks it after every selection or
-    // pass following keeps it; set before the soundmodem switch, so that frames from the new
-    // soundmodem are never judged by a switch about to change.
-    s.switches.uploadAllowed = uploadAfterEverySelection_ || std::exchange(keepUploadAllowed_, false);
+    // pass following keeps it as it stands; set before the soundmodem switch, so that frames from the
+    // new soundmodem are never judged by a switch about to change.
+    s.switches.uploadAllowed = uploadAfterEverySelection_
+                               || (origin == SelectionOrigin::PassFollowing && s.switches.uploadAllowed);
     mirrorSwitches();
     clearCounters();
     frameList_->clear();
@@ -107,12 +116,6 @@ void Station::useConfiguredRemote()
     addTimestampedEventLog(QStringLiteral("%1 has no line in sat_app.ini: no soundmodem is started, frames are taken "
                                           "from TCP_SERVER:TCP_PORT of conf.ini (%2:%3)")
                                .arg(name.isEmpty() ? QStringLiteral("no satellite") : name, link_->host(), link_->portText()));
-}
-
-void Station::followSatellite(const QString &name)
-{
-    keepUploadAllowed_ = keepUploadAllowed_ || state_->switches.uploadAllowed;
-    selectSatellite(name);
 }
 
 void Station::selectionRan()

@@ -26,7 +26,7 @@ Station::Station(const Clock &clock, StationOptions options, QObject *parent)
       link_(new KissLink(this)),
       uploads_(new UploadPipeline(clock, this)),
       intake_(new FrameIntake(*state_, clock, *uploads_, this)),
-      selection_(new Selection(*link_, [this](const QString &name) { return selectionSteps(name); }, this)),
+      selection_(new Selection(*link_, [this](const QString &name, SelectionOrigin origin) { return selectionSteps(name, origin); }, this)),
       view_(new StationView(*state_, *link_, *uploads_, *selection_, this)),
       equipment_(new StationEquipment(*view_, clock, this)),
       forPasses_(new StationForPasses(*view_,

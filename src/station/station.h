@@ -19,6 +19,7 @@ struct FrameOutcome;
 class KissLink;
 class UploadPipeline;
 class Selection;
+enum class SelectionOrigin;
 class StationView;
 class StationEquipment;
 class PassesStation;
@@ -169,7 +170,8 @@ private:
     void showConnection();
 
     // Selection (selectionsteps.cpp).
-    std::optional<SoundmodemPlan> selectionSteps(const QString &name);
+    void select(const QString &name, SelectionOrigin origin);
+    std::optional<SoundmodemPlan> selectionSteps(const QString &name, SelectionOrigin origin);
     std::optional<SoundmodemPlan> soundmodemSteps();
     void selectionRan();
     void tellIfNotForwarded();
@@ -213,7 +215,6 @@ private:
     bool closingUnattended_ = false;
     QSet<QString> toldWithoutCatalogue_; // satellites said to have no catalogue line
     bool uploadAfterEverySelection_ = false; // --allow-upload or ALLOW_UPLOAD = ON
-    bool keepUploadAllowed_ = false;         // the selection running was pass following's
     QString programDir_;
     std::optional<int> windowLeft_;
     std::optional<int> windowTop_;
