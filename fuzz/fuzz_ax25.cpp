@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Ax25Header header = DecodeAx25Header(rxData);
     if ((header.kind == Ax25Header::Kind::TooShort) != (rxData.size() <= 18))
         std::abort();
-    const std::optional<QString> label = AddressLineOf(header);
-    if (header.kind == Ax25Header::Kind::Decoded && !label->startsWith(QStringLiteral("AX.25: fm: ")))
+    // A call sign is at most six characters, a dash and a two-digit SSID.
+    if (header.kind == Ax25Header::Kind::Decoded && (header.source.size() > 9 || header.dest.size() > 9))
         std::abort();
     return 0;
 }
