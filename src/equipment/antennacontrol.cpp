@@ -57,6 +57,17 @@ QString PlanWay(const PassPlan &plan, const RotatorLimits &limits, const AzEl &a
     return text;
 }
 
+// A rotator position as a direction on the sky: past 90 degrees of elevation the antenna looks the
+// other way, and overwound azimuths come back into 0 to 360.
+std::optional<AzEl> OnTheSky(const std::optional<AzEl> &p)
+{
+    if (!p)
+        return std::nullopt;
+    if (p->elevation > 90)
+        return AzEl{Wrap360(p->azimuth + 180), 180 - p->elevation};
+    return AzEl{Wrap360(p->azimuth), p->elevation};
+}
+
 } // namespace
 
 AntennaControl::AntennaControl(const Clock &clock, const RotatorSettings &settings, QObject *parent)
@@ -356,18 +367,13 @@ std::optional<AzEl> AntennaControl::readPosition() const
 
 std::optional<AzEl> AntennaControl::lookingAt() const
 {
-    const std::optional<AzEl> p = readPosition();
-    if (!p)
-        return std::nullopt;
-    if (p->elevation > 90)
-        return AzEl{Wrap360(p->azimuth + 180), 180 - p->elevation};
-    return AzEl{Wrap360(p->azimuth), p->elevation};
+    return OnTheSky(readPosition());
 }
 
 RotatorFigures AntennaControl::figures() const
 {
     const std::optional<AzEl> read = readPosition();
-    return {link_->isAnswering(), lookingAt(),
+    return {link_->isAnswering(), lookingAt(), OnTheSky(commanded_),
             read && commanded_ ? std::optional<double>(SkySeparation(*read, *commanded_)) : std::nullopt,
             link_->errorCount()};
 }

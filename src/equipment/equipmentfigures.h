@@ -10,6 +10,7 @@
 struct RotatorFigures {
     bool answering = false;               // its daemon answered on this connection
     std::optional<AzEl> antenna;          // where it looks as read back, on the sky
+    std::optional<AzEl> target;           // where it was last sent, on the sky
     std::optional<double> pointingError;  // degrees between the position read back and the one commanded
     int errors = 0;                       // errors its daemon returned since start-up
 };

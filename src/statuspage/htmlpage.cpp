@@ -182,9 +182,11 @@ QList<std::pair<QString, QString>> EquipmentFacts(const StatusSnapshot &s)
     if (s.rotator) {
         const RotatorFigures &r = *s.rotator;
         facts.append({QStringLiteral("Rotator"), DeviceState(r.answering, lineAt(line++))});
-        facts.append({QStringLiteral("Antenna"), r.antenna ? QStringLiteral("az %1, el %2").arg(DegreesText(r.antenna->azimuth, 1),
-                                                                                                 DegreesText(r.antenna->elevation, 1))
-                                                           : QStringLiteral("–")});
+        const auto direction = [](const std::optional<AzEl> &d) {
+            return d ? QStringLiteral("az %1, el %2").arg(DegreesText(d->azimuth, 1), DegreesText(d->elevation, 1)) : QStringLiteral("–");
+        };
+        facts.append({QStringLiteral("Antenna"), direction(r.antenna)});
+        facts.append({QStringLiteral("Target"), direction(r.target)});
         facts.append({QStringLiteral("Pointing error"), Degrees(r.pointingError, 1)});
         facts.append({QStringLiteral("Rotator errors"), errors(r.errors)});
     }

@@ -32,10 +32,41 @@ void RequestReader::startNext()
     parser_->parser.header_limit(std::uint32_t(maxHeadBytes_));
 }
 
+namespace {
+
+// Bytes that never belong in a request head: control characters other than the tab, and a CR or an
+// LF that is not part of a CRLF. Judged on what has arrived, so any chunking gives the same verdict.
+bool HasForbiddenBytes(QByteArrayView head)
+{
+    for (qsizetype i = 0; i < head.size(); ++i) {
+        const auto c = static_cast<unsigned char>(head[i]);
+        if (c == '\r') {
+            if (i + 1 < head.size() && head[i + 1] != '\n')
+                return true;
+        } else if (c == '\n') {
+            if (i == 0 || head[i - 1] != '\r')
+                return true;
+        } else if ((c < 0x20 && c != '\t') || c == 0x7F) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 RequestReader::Verdict RequestReader::read(QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return Verdict::NeedMore;
+    // The parser sees a head only once it is whole: fed an unfinished one, its verdict on a bad byte
+    // would depend on where the pieces broke.
+    const qsizetype end = bytes.indexOf("\r\n\r\n");
+    const QByteArrayView seen = end < 0 ? QByteArrayView(bytes) : QByteArrayView(bytes).first(end + 4);
+    if (HasForbiddenBytes(seen))
+        return Verdict::Malformed;
+    if (end < 0)
+        return bytes.size() > maxHeadBytes_ ? Verdict::HeadTooLarge : Verdict::NeedMore;
     http::request_parser<http::empty_body> &parser = parser_->parser;
     boost::system::error_code error;
     // The parser stops where the head ends; it takes nothing until the head is whole.

@@ -217,7 +217,7 @@ TEST(Monitoring, MetricsNameTheEquipmentAndBacklogFigures)
     StatusSnapshot s = SnapshotWithText(QStringLiteral("N0CALL"));
     s.dropped = 7;
     s.backlog = BacklogOnDisk{40, 123456, 500000000};
-    s.rotator = RotatorFigures{true, AzEl{181.5, 12.25}, 3.5, 2};
+    s.rotator = RotatorFigures{true, AzEl{181.5, 12.25}, AzEl{183, 14}, 3.5, 2};
     s.radios = {RadioFigures{false, true, 437808000, 8000.5, 0}, RadioFigures{true, false, std::nullopt, -2500, 4}};
     const MetricsDocument m = ReadMetrics(MetricsText(s));
     ASSERT_TRUE(m.error.isEmpty()) << m.error.toStdString();
@@ -250,7 +250,7 @@ TEST(Monitoring, MetricsNameTheEquipmentAndBacklogFigures)
         EXPECT_EQ(m.value(QLatin1String(name), labels), value) << name << " " << labels.value(QStringLiteral("link")).toStdString();
 
     s.backlog.reset();
-    s.rotator = RotatorFigures{false, std::nullopt, std::nullopt, 0};
+    s.rotator = RotatorFigures{false, std::nullopt, std::nullopt, std::nullopt, 0};
     s.radios.clear();
     const MetricsDocument none = ReadMetrics(MetricsText(s));
     ASSERT_TRUE(none.error.isEmpty()) << none.error.toStdString();

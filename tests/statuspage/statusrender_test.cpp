@@ -295,12 +295,12 @@ TEST(StatusRender, RotatorAndRadiosAsFields)
     s.equipment = {EquipmentLine{QStringLiteral("Rotator"), true, QStringLiteral("Rotator 127.0.0.1:4533: tracking <AO-7>")},
                    EquipmentLine{QStringLiteral("Radio"), true, QStringLiteral("Radio 127.0.0.1:4532")},
                    EquipmentLine{QStringLiteral("Uplink radio"), false, QStringLiteral("Uplink radio 127.0.0.1:4534: connection refused")}};
-    s.rotator = RotatorFigures{true, AzEl{181.5, 12.4}, 3.5, 0};
+    s.rotator = RotatorFigures{true, AzEl{181.5, 12.4}, AzEl{183, 14.5}, 3.5, 0};
     s.radios = {RadioFigures{false, true, 145935000, -2345.4, 0}, RadioFigures{true, false, std::nullopt, std::nullopt, 2}};
     const QString html = QString::fromUtf8(StatusPageHtml(s, {}));
     const QStringList fields = {
         QStringLiteral("<dt>Rotator</dt><dd><span class=\"ok\" title=\"Rotator 127.0.0.1:4533: tracking &lt;AO-7&gt;\">answering</span></dd>"),
-        QStringLiteral("<dt>Antenna</dt><dd>az 181.5°, el 12.4°</dd>"),
+        QStringLiteral("<dt>Antenna</dt><dd>az 181.5°, el 12.4°</dd><dt>Target</dt><dd>az 183.0°, el 14.5°</dd>"),
         QStringLiteral("<dt>Pointing error</dt><dd>3.5°</dd>"),
         QStringLiteral("<dt>Rotator errors</dt><dd>0</dd>"),
         QStringLiteral("<dt>Radio</dt><dd><span class=\"ok\" title=\"Radio 127.0.0.1:4532\">answering</span></dd>"),
