@@ -59,8 +59,8 @@ RequestReader::Verdict RequestReader::read(QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return Verdict::NeedMore;
-    // The parser sees a head only once it is whole: fed an unfinished one, its verdict on a bad byte
-    // would depend on where the pieces broke.
+    // The parser sees a head only once it is whole, and the head alone: fed an unfinished one, or
+    // the bytes after it, its verdict would depend on where the pieces broke.
     const qsizetype end = bytes.indexOf("\r\n\r\n");
     const QByteArrayView seen = end < 0 ? QByteArrayView(bytes) : QByteArrayView(bytes).first(end + 4);
     if (HasForbiddenBytes(seen))
@@ -69,12 +69,10 @@ RequestReader::Verdict RequestReader::read(QByteArray &bytes)
         return bytes.size() > maxHeadBytes_ ? Verdict::HeadTooLarge : Verdict::NeedMore;
     http::request_parser<http::empty_body> &parser = parser_->parser;
     boost::system::error_code error;
-    // The parser stops where the head ends; it takes nothing until the head is whole.
-    const std::size_t used = parser.put(boost::asio::buffer(bytes.constData(), std::size_t(bytes.size())), error);
-    if (error == http::error::need_more)
-        return Verdict::NeedMore;
+    const std::size_t used = parser.put(boost::asio::buffer(seen.data(), std::size_t(seen.size())), error);
     if (error == http::error::header_limit)
         return Verdict::HeadTooLarge;
+    // A whole head the parser still wants more of is broken too (a version too short to read).
     if (error || !parser.is_header_done())
         return Verdict::Malformed;
     bytes.remove(0, qsizetype(used));

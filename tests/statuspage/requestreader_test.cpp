@@ -33,6 +33,7 @@ TEST(RequestReader, SameVerdictWhateverTheChunking)
         {"NUL in a field", QByteArray("GET / HTTP/1.1\r\nHost: a\0b\r\n\r\n", 29), V::Malformed},
         {"bare LF", "GET / HTTP/1.1\nHost: x\n\n", V::Malformed},
         {"CR without LF", "GET / HTTP/1.1\rHost: x\r\n\r\n", V::Malformed},
+        {"a version too short to read, the next request behind it", "GET /x abc\r\n\r\nPOST / HTTP/1.1\r\n", V::Malformed},
         {"no end within the limit", "GET /" + QByteArray(80, 'a'), V::HeadTooLarge},
         {"too many lines", "GET / HTTP/1.1\r\nA: 1\r\nB: 2\r\nC: 3\r\nD: 4\r\n\r\n", V::HeadTooLarge},
     };
