@@ -78,12 +78,7 @@ QString LogUpload::start()
         return QStringLiteral("conf.ini has no SERVER: set it first");
     SettingsInUse identity;
     identity.MyCall = s.MyCall.value_or(QString());
-    identity.QthLatText = s.QthLatText.value_or(QString());
-    identity.QthLongText = s.QthLongText.value_or(QString());
-    identity.QthLat = s.QthLat;
-    identity.QthLong = s.QthLong;
-    identity.QthLatProblem = s.QthLatProblem;
-    identity.QthLongProblem = s.QthLongProblem;
+    TakePosition(s, identity);
     if (const QStringList problems = UploadIdentityProblems(identity); !problems.isEmpty())
         return problems.join(QStringLiteral("; "));
     const UploadIdentity who = UploadIdentityOf(identity);

@@ -2,6 +2,23 @@
 
 #include "kiss/kisslogging.h"
 
+namespace {
+
+// The program is closing, so there is no event loop left to wait on: the child gets a short wait
+// bounded by the grace and kill times (terminate, then kill), so that it is gone before we are.
+// This is the only wait on the soundmodem; every other end of one is asynchronous (end()).
+void EndWhileClosing(QProcess &child)
+{
+    child.terminate();
+    if (!child.waitForFinished(Soundmodem::TerminateGraceMs)) {
+        qCDebug(lcKiss) << "child ignored terminate, killing it";
+        child.kill();
+        child.waitForFinished(Soundmodem::KillTimeoutMs);
+    }
+}
+
+} // namespace
+
 Soundmodem::Soundmodem(QObject *parent) : QObject(parent)
 {
     graceTimer_.setSingleShot(true);
@@ -149,11 +166,7 @@ void Soundmodem::endNow()
     if (ending_) {
         graceTimer_.stop();
         ending_->disconnect(this);
-        // Closing the program: a short bounded wait, so the child is gone before we are.
-        if (!ending_->waitForFinished(TerminateGraceMs)) {
-            ending_->kill();
-            ending_->waitForFinished(KillTimeoutMs);
-        }
+        EndWhileClosing(*ending_);
         delete ending_;
         ending_ = nullptr;
         emit ended();
@@ -183,12 +196,7 @@ bool Soundmodem::stopChildNow()
         return false;
     }
     process_->disconnect(this);
-    process_->terminate();
-    if (!process_->waitForFinished(TerminateGraceMs)) {
-        qCDebug(lcKiss) << "child ignored terminate, killing it";
-        process_->kill();
-        process_->waitForFinished(KillTimeoutMs);
-    }
+    EndWhileClosing(*process_);
     process_.reset();
     return true;
 }

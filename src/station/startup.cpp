@@ -102,12 +102,7 @@ void Station::applySettings(const QByteArray &confContent)
         c.MyCall = *settings.MyCall;
         display_.Frame3Caption = QStringLiteral("Satellite at QTH of ") + c.MyCall.toUpper();
     }
-    c.QthLatText = settings.QthLatText.value_or(QString());
-    c.QthLongText = settings.QthLongText.value_or(QString());
-    c.QthLat = settings.QthLat;
-    c.QthLong = settings.QthLong;
-    c.QthLatProblem = settings.QthLatProblem;
-    c.QthLongProblem = settings.QthLongProblem;
+    TakePosition(settings, c);
     c.QthHeight = settings.QthHeight;
     c.OrbitModel = settings.OrbitModel;
     if (settings.SoundmodemAuto) {

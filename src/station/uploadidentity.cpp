@@ -2,6 +2,7 @@
 
 #include "station/position.h"
 #include "station/programstate.h"
+#include "station/stationconfig.h"
 #include "upload/requestbody.h"
 
 namespace {
@@ -65,4 +66,14 @@ std::optional<QString> MendedBody(const QString &body, const UploadIdentity &ide
     if (!IsGoodPosition(FormFieldOf(body, QStringLiteral("latitude")).value_or(QString()), PositionAxis::Latitude))
         mended = WithFormField(mended, QStringLiteral("latitude"), identity.latitude);
     return mended == body ? std::nullopt : std::optional(mended);
+}
+
+void TakePosition(const SettingsFromFile &settings, SettingsInUse &config)
+{
+    config.QthLatText = settings.QthLatText.value_or(QString());
+    config.QthLongText = settings.QthLongText.value_or(QString());
+    config.QthLat = settings.QthLat;
+    config.QthLong = settings.QthLong;
+    config.QthLatProblem = settings.QthLatProblem;
+    config.QthLongProblem = settings.QthLongProblem;
 }

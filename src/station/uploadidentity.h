@@ -5,6 +5,7 @@
 
 #include <optional>
 
+struct SettingsFromFile;
 struct SettingsInUse;
 
 // What every upload says of the station: its call sign and its position, as a telemetry server
@@ -16,6 +17,9 @@ struct UploadIdentity {
 };
 
 constexpr int MaxCallSignLength = 45;
+
+// The position as conf.ini gives it, its texts and why a text cannot be used included.
+void TakePosition(const SettingsFromFile &settings, SettingsInUse &config);
 
 // The identity from conf.ini's values. A position that cannot be read goes as written, so that a
 // request queued with it is known for one to mend later.

@@ -2,7 +2,7 @@
 // tests pass, and every metric they name is one /metrics exports; /metrics of a station with a
 // rotator and a radio passes Prometheus's checker and carries their figures.
 #include "metricsreader.h"
-#include "pageget.h"
+#include "stationwithpage.h"
 #include "samplesets.h"
 #include "snapshots.h"
 #include "stationfixture.h"
@@ -127,19 +127,16 @@ TEST(Monitoring, DashboardAndRulesNameOnlyExportedMetrics)
 
 // A station with Debian's dummy rotator and radio two minutes into a high pass of the ISS, its
 // downlink in radio.ini: /metrics carries the figures of both and of the backlog on disk.
-class MonitoredStationTest : public StationFixture {
+class MonitoredStationTest : public StationWithPage {
 protected:
     void SetUp() override
     {
         if (!HamlibDaemon::Installed() || !HavePromtool())
             GTEST_SKIP() << "needs rotctld/rigctld (libhamlib-utils) and promtool (prometheus)";
-        StationFixture::SetUp();
+        StationWithPage::SetUp();
     }
 
-    QByteArray metrics() const { return PageBody(page->url(), "/metrics"); }
-
-    std::unique_ptr<Unattended> unattended;
-    std::unique_ptr<StatusPage> page;
+    QByteArray metrics() const { return get("/metrics"); }
 };
 
 TEST_F(MonitoredStationTest, MetricsCarryTheRotatorTheRadioAndTheBacklog)
@@ -164,10 +161,7 @@ TEST_F(MonitoredStationTest, MetricsCarryTheRotatorTheRadioAndTheBacklog)
               + QByteArray::number(rigctld.port()) + "\r\n");
     StationOptions options;
     options.satellite = QString::fromStdString(IssName);
-    start(options);
-    unattended = std::make_unique<Unattended>(station->forPasses(), clock);
-    page = std::make_unique<StatusPage>(station->view(), *unattended, clock);
-    ASSERT_EQ(page->start({QHostAddress(QHostAddress::LocalHost), 0, {}}), QString());
+    startWithPage(options);
 
     const QMap<QString, QString> downlink{{QStringLiteral("link"), QStringLiteral("downlink")}};
     QByteArray text;

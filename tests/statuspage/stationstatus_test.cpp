@@ -1,6 +1,6 @@
 // The status page on a real station: what /metrics and /status.json say is what the station counted.
 #include "metricsreader.h"
-#include "pageget.h"
+#include "stationwithpage.h"
 #include "samplesets.h"
 #include "stationfixture.h"
 
@@ -15,13 +15,7 @@
 
 namespace {
 
-class StationStatusTest : public StationFixture {
-protected:
-    QByteArray get(const QByteArray &path) const { return PageBody(page->url(), path); }
-
-    std::unique_ptr<Unattended> unattended;
-    std::unique_ptr<StatusPage> page;
-};
+using StationStatusTest = StationWithPage;
 
 TEST_F(StationStatusTest, MetricsAndJsonSayWhatTheStationCounted)
 {
@@ -30,10 +24,7 @@ TEST_F(StationStatusTest, MetricsAndJsonSayWhatTheStationCounted)
     writeConf("SERVER = " + http.url(QStringLiteral("/submit")).toUtf8() + "\r\nTLEFILE = tle.txt\r\n");
     StationOptions options;
     options.satellite = QString::fromStdString(IssName);
-    start(options);
-    unattended = std::make_unique<Unattended>(station->forPasses(), clock);
-    page = std::make_unique<StatusPage>(station->view(), *unattended, clock);
-    ASSERT_EQ(page->start({QHostAddress(QHostAddress::LocalHost), 0, {}}), QString());
+    startWithPage(options);
     station->setKeepConnected(true);
     ASSERT_TRUE(waitConnected());
 
@@ -95,10 +86,7 @@ TEST_F(StationStatusTest, EquipmentIsTheRotatorAndTheRadio)
 {
     FakeDaemon rotator;
     writeConf("ROTATOR = 127.0.0.1:" + QByteArray::number(rotator.port()) + "\r\n");
-    start({});
-    unattended = std::make_unique<Unattended>(station->forPasses(), clock);
-    page = std::make_unique<StatusPage>(station->view(), *unattended, clock);
-    ASSERT_EQ(page->start({QHostAddress(QHostAddress::LocalHost), 0, {}}), QString());
+    startWithPage();
     QJsonArray equipment;
     ASSERT_TRUE(WaitFor([&] {
         equipment = QJsonDocument::fromJson(get("/status.json")).object()["equipment"].toArray();
@@ -112,11 +100,8 @@ TEST_F(StationStatusTest, EquipmentIsTheRotatorAndTheRadio)
 TEST_F(StationStatusTest, NamesTheOrbitModel)
 {
     writeConf("TRACK_MODEL = sgp4\r\n");
-    start({});
+    startWithPage();
     EXPECT_EQ(station->view().site().Model, TrackModel::Sgp4);
-    unattended = std::make_unique<Unattended>(station->forPasses(), clock);
-    page = std::make_unique<StatusPage>(station->view(), *unattended, clock);
-    ASSERT_EQ(page->start({QHostAddress(QHostAddress::LocalHost), 0, {}}), QString());
     const QJsonObject json = QJsonDocument::fromJson(get("/status.json")).object();
     EXPECT_EQ(json["station"]["orbitModel"].toString(), QStringLiteral("SGP4"));
     EXPECT_TRUE(get("/").contains("SGP4"));
