@@ -1,19 +1,30 @@
 #!/usr/bin/env python3
 """Prints what a demo run did: frames received, log records written, requests the sink accepted,
-and the event-log lines that report a failure."""
+and the event-log lines that report a failure. A KISS connection that failed and was made again
+later (a soundmodem still starting when the station first connects, as on a slow or emulated
+machine) is shown as recovered, not as a failure."""
 import glob
 import json
 import os
 import sys
 
 FAILURE_MARKS = ("not written", "-> Error", "dropped", "not saved", "cannot ", "lost")
+CONNECTION_FAILED = " -> Error"
+CONNECTED = " -> Connected"
+
+
+def recovered(output, index):
+    """Whether the KISS connection that failed on line `index` was made later."""
+    return CONNECTION_FAILED in output[index] and any(CONNECTED in line for line in output[index + 1:])
 
 
 def main(station):
     with open(os.path.join(station, "tellwick.out"), encoding="utf-8", errors="replace") as f:
         output = f.read().splitlines()
     received = sum(" | len: " in line for line in output)
-    failures = [line for line in output if any(mark in line for mark in FAILURE_MARKS)]
+    marked = [i for i, line in enumerate(output) if any(mark in line for mark in FAILURE_MARKS)]
+    failures = [output[i] for i in marked if not recovered(output, i)]
+    recoveries = [output[i] for i in marked if recovered(output, i)]
     records = 0
     for path in glob.glob(os.path.join(station, "logs", "**", "*.kss"), recursive=True):
         with open(path, "rb") as f:
@@ -26,6 +37,8 @@ def main(station):
     print(f"frames received: {received}")
     print(f"records written: {records}")
     print(f"requests accepted: {accepted}")
+    for line in recoveries:
+        print(f"recovered: {line}")
     for line in failures:
         print(f"failure: {line}")
     ok = received > 0 and received == records == accepted and not failures

@@ -2,7 +2,8 @@
 # Checks the Debian package that make package left in BUILD_DIR:
 # - lintian finds no error (its warnings are printed);
 # - a package for another architecture (arm64 on an amd64 machine) runs under qemu-user: each
-#   program's --version and the demo with its summary;
+#   program's --version, the demo with its summary and the service test (its build directory's
+#   install, run by the user unit's command line);
 # - with --install (as root, on a machine or root made for it): apt installs it, its programs run
 #   and its manual page is in place, apt removes it, and nothing it brought or made is left behind
 #   outside the user's station directory.
@@ -43,9 +44,8 @@ if [ "$arch" != "$(dpkg --print-architecture)" ]; then
     BUILD="$work/pkg/usr" DEMO_HEADLESS=1 DEMO_SECONDS="${DEMO_SECONDS:-40}" "$root/scripts/run-demo.sh" > "$work/demo.out" 2>&1 \
       || { tail -n 40 "$work/demo.out"; exit 1; }
     sed -n '/^$/,$p' "$work/demo.out"
-    # The service test (tests/install/service_run_test.sh BUILD SOURCE EMULATOR) is left out: under
-    # emulation the station's first connection reaches the soundmodem it started before that
-    # listens, and the test counts the refused connection as a failure.
+    echo "== the service test under ${emulator[*]}"
+    "$root/tests/install/service_run_test.sh" "$build" "$root" "${emulator[*]}"
   fi
 fi
 
@@ -69,10 +69,12 @@ while read -r f; do
 done < "$work/files"
 # Anything new outside the package manager's own records and caches, the work and station folders
 # and the checkout (in the Debian 13 root also mounted at its outside path, TELLWICK_CHECKOUT).
+# The icon and desktop-entry caches are the desktop's own, rebuilt by its packages' triggers for
+# every package that brings an icon or a desktop entry, on removal too.
 left=$(find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /run -o -path /tmp -o -path /var \
           -o -path "$root" -o -path "${TELLWICK_CHECKOUT:-$root}" -o -path "$work" \) -prune \
           -o -type f -newer "$work/before" -print \
-       | grep -v '/icon-theme.cache$' || true)
+       | grep -v -e '/icon-theme.cache$' -e '^/usr/share/applications/mimeinfo.cache$' || true)
 [ -z "$left" ] || { echo "left behind:"; echo "$left"; exit 1; }
 left=$(cd "$home" && find . -type f ! -path './.config/tellwick/*')
 [ -z "$left" ] || { echo "left in the home directory:"; echo "$left"; exit 1; }
