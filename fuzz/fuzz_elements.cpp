@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!chosen)
             std::abort();
         TrackState state;
-        TrackingCycle(chosen->CurrentElements, site, 0, 0, time, state);
+        TrackingCycle(chosen->CurrentElements, site, time, state);
     }
     return 0;
 }

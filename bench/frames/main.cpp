@@ -3,8 +3,8 @@
 // memory in use. Frames come from a real KISS server over TCP, as a soundmodem sends them.
 #include "timeutil/clock.h"
 #include "window/mainwindow.h"
-#include "station/programstate.h"
 #include "station/station.h"
+#include "station/stationview.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,7 +24,7 @@ const QByteArray Frame = QByteArray::fromHex("C00086A24040404060A8AE62A682A86303
 // Runs the event loop until the station has taken `packets` frames.
 void WaitForPackets(const Station &station, qint64 packets)
 {
-    while (station.state().Packets < packets)
+    while (station.view().counters().received < packets)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
@@ -37,7 +37,7 @@ double TimeFrames(QTcpSocket &peer, const Station &station, int count)
     for (int sent = 0; sent < count; sent += Chunk) {
         peer.write(Frame.repeated(std::min(Chunk, count - sent)));
         peer.flush();
-        WaitForPackets(station, station.state().Packets + std::min(Chunk, count - sent));
+        WaitForPackets(station, station.view().counters().received + std::min(Chunk, count - sent));
     }
     return timer.nsecsElapsed() / 1000.0 / count;
 }
@@ -96,7 +96,7 @@ int main(int argc, char **argv)
     for (const int mark : {0, 10000, 100000}) {
         if (mark > total)
             break;
-        const qint64 filler = mark - station.state().Packets;
+        const qint64 filler = mark - station.view().counters().received;
         if (filler > 0)
             TimeFrames(*peer, station, static_cast<int>(filler));
         const double perFrame = TimeFrames(*peer, station, Sample);

@@ -83,7 +83,7 @@ private:
     {
         pass_ = SamplePass(options_.lowest, options_.highest);
         const auto t0 = std::chrono::steady_clock::now();
-        const std::vector<Pass> passes = FindPasses(IssElements(), Munich, 0, 0, pass_.Aos - 3600, pass_.Aos + 12 * 3600);
+        const std::vector<Pass> passes = FindPasses(IssElements(), Munich, pass_.Aos - 3600, pass_.Aos + 12 * 3600);
         std::vector<TimedDirection> samples;
         for (UtcSeconds t = pass_.Aos; t <= pass_.Los; ++t)
             samples.push_back({double(t), IssAt(t)});

@@ -45,7 +45,7 @@ double MicrosecondsPerCycle(const OrbitalElements &elements, const StationSite &
     TrackState state;
     const auto start = Clock::now();
     for (int i = 0; i < cycles; ++i) {
-        TrackingCycle(elements, site, 0, 0, CycleTimeAt(Start + i), state);
+        TrackingCycle(elements, site, CycleTimeAt(Start + i), state);
         sum += state.SatElevation;
     }
     return SecondsSince(start) / cycles * 1e6;
@@ -56,7 +56,7 @@ double MillisecondsPerDaySearch(const OrbitalElements &elements, const StationSi
 {
     const auto start = Clock::now();
     for (int i = 0; i < searches; ++i)
-        passes = FindPasses(elements, site, 0, 0, Start + i * 3600, Start + i * 3600 + 86400).size();
+        passes = FindPasses(elements, site, Start + i * 3600, Start + i * 3600 + 86400).size();
     return SecondsSince(start) / searches * 1e3;
 }
 
@@ -123,7 +123,7 @@ int main()
     ReportSgp4Step("deep space, 24 h resonance", Geostationary());
     // A station under the geostationary satellite: always in view, the slowest search.
     TrackState geo;
-    TrackingCycle(Geostationary(), Munich, 0, 0, CycleTimeAt(Start), geo);
+    TrackingCycle(Geostationary(), Munich, CycleTimeAt(Start), geo);
     for (const TrackModel model : {TrackModel::Plan13, TrackModel::Sgp4}) {
         Report("low orbit (15.5 revolutions a day)", LowOrbit(), StationSite{Munich.QthLat, Munich.QthLong, Munich.QthHeight, model});
         Report("geostationary, in view", Geostationary(), StationSite{0, geo.SubSatLon, 0, model});

@@ -287,7 +287,7 @@ void AntennaControl::tick()
 void AntennaControl::planPass(double now)
 {
     const auto from = static_cast<UtcSeconds>(std::floor(now));
-    const std::vector<Pass> passes = FindPasses(elements_, site_, 0, 0, from - SearchBack, from + SearchAhead);
+    const std::vector<Pass> passes = FindPasses(elements_, site_, from - SearchBack, from + SearchAhead);
     for (const Pass &p : passes) {
         if (p.Los < now)
             continue;

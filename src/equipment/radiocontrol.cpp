@@ -224,7 +224,7 @@ void RadioControl::findNextAos(double now)
 {
     nextAos_.reset();
     const auto from = static_cast<UtcSeconds>(std::floor(now));
-    for (const Pass &p : FindPasses(elements_, site_, 0, 0, from, from + static_cast<UtcSeconds>(NextAosWithin))) {
+    for (const Pass &p : FindPasses(elements_, site_, from, from + static_cast<UtcSeconds>(NextAosWithin))) {
         if (p.Aos > now && !p.UpAtStart) {
             nextAos_ = double(p.Aos);
             return;

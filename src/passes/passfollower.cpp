@@ -37,7 +37,7 @@ void PassFollower::setCandidates(const std::vector<NamedElements> &candidates)
 double PassFollower::elevationAt(const OrbitalElements &elements, UtcSeconds t) const
 {
     TrackState state;
-    TrackingCycle(elements, site_, 0, 0, CycleTimeAt(t), state);
+    TrackingCycle(elements, site_, CycleTimeAt(t), state);
     return elements.MeanMotion == 0 ? -90 : state.SatElevation;
 }
 
@@ -95,7 +95,7 @@ bool PassFollower::holding(bool up, UtcSeconds now)
 
 QString PassFollower::losText(const OrbitalElements &elements, UtcSeconds now) const
 {
-    const std::vector<Pass> passes = FindPasses(elements, site_, 0, 0, now, now + LookAhead);
+    const std::vector<Pass> passes = FindPasses(elements, site_, now, now + LookAhead);
     return passes.empty() ? QStringLiteral("not within 24 h") : UtcText(passes.front().Los);
 }
 

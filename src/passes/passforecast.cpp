@@ -118,7 +118,7 @@ QString AntennaCaption(const std::optional<AzEl> &antenna)
 QPointF SkyPositionAt(const OrbitalElements &elements, const StationSite &site, UtcSeconds t)
 {
     TrackState state;
-    TrackingCycle(elements, site, 0, 0, CycleTimeAt(t), state);
+    TrackingCycle(elements, site, CycleTimeAt(t), state);
     return {state.SatAzimuth, state.SatElevation};
 }
 

@@ -111,7 +111,8 @@ void Station::applySettings(const QByteArray &confContent)
     }
     display_.WindowLeft = settings.WindowLeft;
     display_.WindowTop = settings.WindowTop;
-    uploadAfterEverySelection_ = uploadAfterEverySelection_ || settings.AllowUpload;
+    if (settings.AllowUpload)
+        selection_->allowUploadAfterEverySelection();
     ApplyUploadSettings(settings, *uploads_);
 }
 
@@ -237,7 +238,7 @@ void Station::tellWhatIsMissing()
     facts.holdBackBelowHorizon = s.switches.holdBackBelowHorizon;
     facts.soundmodemAuto = s.switches.startSoundmodem;
     facts.catalogue = catalogueExists();
-    facts.uploadsAllowed = uploadAfterEverySelection_;
+    facts.uploadsAllowed = selection_->uploadsAfterEverySelection();
     const QStringList missing = MissingAtStartUp(facts);
     if (missing.isEmpty())
         return;

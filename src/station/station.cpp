@@ -26,7 +26,14 @@ Station::Station(const Clock &clock, StationOptions options, QObject *parent)
       link_(new KissLink(this)),
       uploads_(new UploadPipeline(clock, this)),
       intake_(new FrameIntake(*state_, clock, *uploads_, this)),
-      selection_(new Selection(*link_, [this](const QString &name, SelectionOrigin origin) { return selectionSteps(name, origin); }, this)),
+      selection_(new Selection(*state_, *link_, *uploads_,
+                               {[this] { mirrorSatellites(); },
+                                [this] { showSelectedSatellite(); },
+                                [this] { mirrorSwitches(); },
+                                [this] { clearReception(); },
+                                [this](const QString &text) { addTimestampedEventLog(text); },
+                                [this] { emit changed(); }},
+                               this)),
       view_(new StationView(*state_, *link_, *uploads_, *selection_, this)),
       equipment_(new StationEquipment(*view_, clock, this)),
       forPasses_(new StationForPasses(*view_,
@@ -35,7 +42,8 @@ Station::Station(const Clock &clock, StationOptions options, QObject *parent)
                                        [this](const QString &name) { followSatellite(name); }},
                                       this))
 {
-    uploadAfterEverySelection_ = options_.allowUpload;
+    if (options_.allowUpload)
+        selection_->allowUploadAfterEverySelection();
     programDir_ = options_.stationDir.isEmpty() ? QCoreApplication::applicationDirPath()
                                                 : QDir(options_.stationDir).absolutePath();
     OperatorSwitches &switches = state_->switches;
@@ -51,7 +59,6 @@ Station::Station(const Clock &clock, StationOptions options, QObject *parent)
     connect(intake_, &FrameIntake::frameListAdded, this, &Station::addFrameListLine);
     connect(intake_, &FrameIntake::eventLogEntry, this, &Station::addEventLog);
     connect(selection_, &Selection::ran, this, &Station::selectionRan);
-    connect(selection_, &Selection::finished, this, &Station::tellIfNotForwarded);
     connect(selection_, &Selection::finished, this, &Station::changed);
     connect(selection_, &Selection::finished, view_, &StationView::selectionFinished);
     connect(this, &Station::secondTick, view_, &StationView::secondTick);
@@ -199,6 +206,37 @@ void Station::mirrorSwitches()
     display_.Check3 = s.suppressFrameDump;
     display_.Check4 = s.uploadAllowed;
     display_.Check5 = s.keepConnected;
+}
+
+void Station::selectSatellite(const QString &name)
+{
+    selection_->request(name, SelectionOrigin::Operator);
+}
+
+void Station::followSatellite(const QString &name)
+{
+    selection_->request(name, SelectionOrigin::PassFollowing);
+}
+
+void Station::showSelectedSatellite()
+{
+    runTrackingCycle();
+    display_.Check4Caption = QStringLiteral("allow data transfer to NORAD ID ") + state_->satellite.NoradId;
+}
+
+// A new satellite starts with empty reception displays and counters.
+void Station::clearReception()
+{
+    clearCounters();
+    frameList_->clear();
+    display_.Label16.clear();
+    emit receptionDisplaysCleared();
+}
+
+void Station::selectionRan()
+{
+    refreshFileStatus();
+    emit changed();
 }
 
 // CLR: the run counters start again; the queue, the totals and the panes stay.

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "station/displaymodel.h"
-#include "kiss/catalogue.h"
 
 #include <QDateTime>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -60,8 +58,8 @@ struct DebugReportResult {
 //   Selection       the choice of a satellite as a sequence in time
 //   StationEquipment    the antenna rotator and the radio, through Hamlib's daemons
 // and runs the sequences that span them: start-up (startup.cpp), the 1 s tracking tick
-// (tracking.cpp), the steps of a selection and the catalogue commands (selectionsteps.cpp) and
-// closing (closing.cpp). The window (or headless mode) drives it through the public slots and shows
+// (tracking.cpp), the catalogue commands (cataloguecommands.cpp) and closing (closing.cpp); a
+// selection runs its own steps and asks the station for the displays. The window (or headless mode) drives it through the public slots and shows
 // it through `display()` and the signals; it decides nothing of its own. Those beside the core
 // that follow it read `view()`.
 class Station : public QObject {
@@ -76,7 +74,6 @@ public:
     bool startUp();
 
     const DisplayModel &display() const { return display_; }
-    const ProgramState &state() const { return *state_; }
     const StationOptions &options() const { return options_; }
     const KissLink &link() const { return *link_; }
     const UploadPipeline &uploads() const { return *uploads_; }
@@ -169,13 +166,10 @@ private:
     void runTrackingCycle();
     void showConnection();
 
-    // Selection (selectionsteps.cpp).
-    void select(const QString &name, SelectionOrigin origin);
-    std::optional<SoundmodemPlan> selectionSteps(const QString &name, SelectionOrigin origin);
-    std::optional<SoundmodemPlan> soundmodemSteps();
+    // What a selection does through the station (station.cpp).
+    void showSelectedSatellite();
+    void clearReception();
     void selectionRan();
-    void tellIfNotForwarded();
-    void useConfiguredRemote();
 
     // Closing (closing.cpp).
     void cleanLogDirectory();
@@ -213,8 +207,6 @@ private:
     QTimer drainTimer_; // an unattended close waiting for the queue
     int drainElapsedMs_ = 0;
     bool closingUnattended_ = false;
-    QSet<QString> toldWithoutCatalogue_; // satellites said to have no catalogue line
-    bool uploadAfterEverySelection_ = false; // --allow-upload or ALLOW_UPLOAD = ON
     QString programDir_;
     std::optional<int> windowLeft_;
     std::optional<int> windowTop_;

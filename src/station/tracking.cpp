@@ -26,7 +26,7 @@ void Station::runTrackingCycle()
                          utc.time().hour(), utc.time().minute(), utc.time().second()};
     const StationSite site = view().site();
     const CycleResult result =
-        TrackingCycle(s.satellite.CurrentElements, site, 0, 0, time, s.track);
+        TrackingCycle(s.satellite.CurrentElements, site, time, s.track);
     const double ageDays = result.DayNumber + result.DayFraction - result.EpochDay;
     s.elementAgeDays = result.Computed ? std::optional(ageDays) : std::nullopt;
 

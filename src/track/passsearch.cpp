@@ -49,9 +49,8 @@ struct Sample {
 // model cannot give lies below the horizon.
 class Sampler {
 public:
-    Sampler(const OrbitalElements &elements, const StationSite &site, double attitudeLon,
-            double attitudeLat)
-        : elements_(elements), site_(site), attitudeLon_(attitudeLon), attitudeLat_(attitudeLat)
+    Sampler(const OrbitalElements &elements, const StationSite &site)
+        : elements_(elements), site_(site)
     {
         if (site.Model == TrackModel::Sgp4 && elements.MeanMotion != 0)
             sgp4_.emplace(elements);
@@ -64,15 +63,13 @@ public:
             return sight ? Sample{time, sight->Look.Elevation, sight->Look.Azimuth} : Sample{time, -90, 0};
         }
         TrackState state;
-        TrackingCycle(elements_, site_, attitudeLon_, attitudeLat_, CycleTimeAt(time), state);
+        TrackingCycle(elements_, site_, CycleTimeAt(time), state);
         return {time, state.SatElevation, state.SatAzimuth};
     }
 
 private:
     const OrbitalElements &elements_;
     const StationSite &site_;
-    double attitudeLon_;
-    double attitudeLat_;
     std::optional<Sgp4Track> sgp4_;
 };
 
@@ -177,13 +174,12 @@ std::vector<bool> IntervalsToRefine(const std::vector<Sample> &samples)
 
 } // namespace
 
-std::vector<Pass> FindPasses(const OrbitalElements &elements, const StationSite &site,
-                             double attitudeLon, double attitudeLat, UtcSeconds from,
+std::vector<Pass> FindPasses(const OrbitalElements &elements, const StationSite &site, UtcSeconds from,
                              UtcSeconds to)
 {
     if (to < from)
         return {};
-    const Sampler sampler(elements, site, attitudeLon, attitudeLat);
+    const Sampler sampler(elements, site);
     const std::vector<Sample> samples = CoarseSamples(sampler, MaxSightRate(elements, site), from, to);
     const std::vector<bool> refine = IntervalsToRefine(samples);
     PassTracker tracker(from, sampler.At(from - 1).elevation > 0);

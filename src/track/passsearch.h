@@ -25,6 +25,5 @@ struct Pass {
 
 // Passes between `from` and `to` (both included), with the elevations of TrackingCycle. Coarse
 // steps find where something happens; only there is every second worked out.
-std::vector<Pass> FindPasses(const OrbitalElements &elements, const StationSite &site,
-                             double attitudeLon, double attitudeLat, UtcSeconds from,
+std::vector<Pass> FindPasses(const OrbitalElements &elements, const StationSite &site, UtcSeconds from,
                              UtcSeconds to);

@@ -9,7 +9,7 @@ std::vector<PassRow> FindPassesOfAll(const std::vector<NamedElements> &satellite
     for (const NamedElements &satellite : satellites) {
         if (satellite.Elements.MeanMotion == 0)  // nothing to propagate
             continue;
-        for (const Pass &pass : FindPasses(satellite.Elements, site, 0, 0, from, to))
+        for (const Pass &pass : FindPasses(satellite.Elements, site, from, to))
             rows.push_back({pass, satellite.Name});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const PassRow &a, const PassRow &b) {

@@ -11,6 +11,10 @@ namespace {
 
 constexpr double TimeBaseDay0 = 10228;  // 1978-01-01 in the SGP4 model's days
 constexpr double DegreesPerRadianExact = 180 / std::numbers::pi;
+// The spacecraft antenna's axis in the orbit plane, for the illumination: stations never turn it
+// away from this rest position.
+constexpr double AttitudeLon = 0;
+constexpr double AttitudeLat = 0;
 
 double Length(const Vec3 &v)
 {
@@ -19,8 +23,7 @@ double Length(const Vec3 &v)
 
 // The cycle by SGP4: the same fields, the angles from the station on WGS-84, the Sun's and the
 // shadow's figures from the TEME position. An orbit the model cannot give is no track.
-void Sgp4Cycle(const OrbitalElements &current, const StationSite &site, double attitudeLon, double attitudeLat,
-               const TimeBase &base, CycleResult &result, TrackState &state)
+void Sgp4Cycle(const OrbitalElements &current, const StationSite &site, const TimeBase &base, CycleResult &result, TrackState &state)
 {
     const auto sight = Sgp4Track(current).At(base.DayNumber + base.DayFraction + TimeBaseDay0, site);
     if (!sight) {
@@ -44,13 +47,12 @@ void Sgp4Cycle(const OrbitalElements &current, const StationSite &site, double a
     const Matrix3 plane = OrbitMatrixOf(sight->State.ArgPerigee * DegreesPerRadianExact,
                                         sight->State.Node * DegreesPerRadianExact,
                                         sight->State.Inclination * DegreesPerRadianExact);
-    state.Illumination = IlluminationOf(attitudeLon, attitudeLat, plane, sun, state.Eclipsed);
+    state.Illumination = IlluminationOf(AttitudeLon, AttitudeLat, plane, sun, state.Eclipsed);
 }
 
 } // namespace
 
-CycleResult TrackingCycle(const OrbitalElements &current, const StationSite &site,
-                          double attitudeLon, double attitudeLat, const CycleTime &time,
+CycleResult TrackingCycle(const OrbitalElements &current, const StationSite &site, const CycleTime &time,
                           TrackState &state)
 {
     const TimeBase base = TimeBaseOf(time, current.Epoch);
@@ -64,7 +66,7 @@ CycleResult TrackingCycle(const OrbitalElements &current, const StationSite &sit
         return result;
     }
     if (site.Model == TrackModel::Sgp4) {
-        Sgp4Cycle(current, site, attitudeLon, attitudeLat, base, result, state);
+        Sgp4Cycle(current, site, base, result, state);
         return result;
     }
 
@@ -85,8 +87,7 @@ CycleResult TrackingCycle(const OrbitalElements &current, const StationSite &sit
 
     const Vec3 sun = SunVectorAt(base.DayNumber, base.DayFraction);
     state.Eclipsed = IsEclipsed(sun, orbit.SatCelestial, orbit.SatDistance);
-    state.Illumination = IlluminationOf(attitudeLon, attitudeLat, orbit.OrbitMatrix, sun,
-                                        state.Eclipsed);
+    state.Illumination = IlluminationOf(AttitudeLon, AttitudeLat, orbit.OrbitMatrix, sun, state.Eclipsed);
     // Elements outside any orbit give no numbers at all: that is no track either.
     result.Computed = std::isfinite(state.SatElevation) && std::isfinite(state.SatAzimuth);
     state.Computed = result.Computed;

@@ -31,7 +31,7 @@ struct CycleResult {
 // One tracking cycle: time base, orbit, look angles and sub-satellite point, Sun, eclipse and
 // illumination, in that order. With a MeanMotion of 0 only the time base is worked out and
 // `state` is cleared, so that no earlier satellite's angles stay behind. The site's model computes;
-// with SGP4 an orbit the model cannot give (decayed) is no track either.
-CycleResult TrackingCycle(const OrbitalElements &current, const StationSite &site,
-                          double attitudeLon, double attitudeLat, const CycleTime &time,
+// with SGP4 an orbit the model cannot give (decayed) is no track either. The illumination is the
+// Sun's on a spacecraft antenna whose axis has longitude and latitude 0 in the orbit plane.
+CycleResult TrackingCycle(const OrbitalElements &current, const StationSite &site, const CycleTime &time,
                           TrackState &state);

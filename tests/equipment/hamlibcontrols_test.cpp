@@ -380,7 +380,7 @@ TEST_F(HamlibControls, ConverterDialForTheMiddleOfItsPeriod)
     }
     EXPECT_TRUE(up.radio.statusLine().contains(", Doppler +") || up.radio.statusLine().contains(", Doppler -"));
 
-    const Pass next = FindPasses(IssElements(), Munich, 0, 0, pass.Los + 60, pass.Los + 86400).front();
+    const Pass next = FindPasses(IssElements(), Munich, pass.Los + 60, pass.Los + 86400).front();
     ASSERT_TRUE(WaitFor([&] { return !Only("F", down.downlink).empty(); }));
     const QString aos = QDateTime::fromSecsSinceEpoch(next.Aos, QTimeZone::utc()).toString("HH:mm:ss");
     EXPECT_TRUE(down.radio.statusLine().contains(", Doppler at AOS " + aos + " UTC: +")) << down.radio.statusLine().toStdString();

@@ -23,7 +23,7 @@ inline constexpr UtcSeconds SampleDay = 1663545600;  // 2022-09-19 00:00:00 UTC
 // The first pass of the sample day whose highest elevation lies in the range.
 inline Pass SamplePass(double lowest, double highest)
 {
-    for (const Pass &p : FindPasses(IssElements(), Munich, 0, 0, SampleDay, SampleDay + 2 * 86400)) {
+    for (const Pass &p : FindPasses(IssElements(), Munich, SampleDay, SampleDay + 2 * 86400)) {
         if (p.MaxElevation >= lowest && p.MaxElevation <= highest)
             return p;
     }

@@ -2,8 +2,8 @@
 // the station itself.
 #include "station/confinit.h"
 #include "window/newstationdialog.h"
-#include "station/programstate.h"
 #include "station/station.h"
+#include "station/stationview.h"
 #include "station/stationconfig.h"
 #include "timeutil/clock.h"
 #include "tempstation.h"
@@ -69,9 +69,10 @@ TEST(NewStationDialogTest, ItsAnswersStartTheStation)
     Station station(clock, options);
     ASSERT_TRUE(station.startUp());
     EXPECT_EQ(station.display().Frame3Caption, QStringLiteral("Satellite at QTH of N0NEW"));
-    EXPECT_DOUBLE_EQ(station.state().config.QthLong, -11.5);
+    EXPECT_DOUBLE_EQ(station.view().site().QthLong, -11.5);
     // FILE_PATH names the logs folder the dialog's answers were written with.
-    EXPECT_EQ(QDir(station.state().config.FilePath).absolutePath(), QDir(dir.file(QStringLiteral("logs"))).absolutePath());
+    ASSERT_TRUE(station.view().confSettings().FilePath);
+    EXPECT_EQ(QDir(QDir(dir.path()).filePath(*station.view().confSettings().FilePath)).absolutePath(), QDir(dir.file(QStringLiteral("logs"))).absolutePath());
 }
 
 QPushButton *CreateButton(const NewStationDialog &dialog)
@@ -161,7 +162,7 @@ TEST(NewStationDialogTest, WritesCapitalsSignedDegreesAndTheElementSets)
     Station station(clock, options);
     ASSERT_TRUE(station.startUp());
     EXPECT_EQ(station.display().Combo1Items, QStringList{QStringLiteral("ISS (ZARYA)")});
-    EXPECT_DOUBLE_EQ(station.state().config.QthLat, -33.875);
+    EXPECT_DOUBLE_EQ(station.view().site().QthLat, -33.875);
 }
 
 } // namespace

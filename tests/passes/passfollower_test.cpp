@@ -153,7 +153,7 @@ TEST_F(PassFollowerTest, AHandChoiceThatIsUpIsKeptUntilItsPassEnds)
     const std::vector<PassRow> passes = FindPassesOfAll({Iss, Ao7}, Munich, From, To);
     const PassRow &iss = passes[3];
     ASSERT_EQ(iss.Satellite, IssName);
-    const UtcSeconds los = FindPasses(IssElements(), Munich, 0, 0, iss.Aos, iss.Aos + 3600).front().Los;
+    const UtcSeconds los = FindPasses(IssElements(), Munich, iss.Aos, iss.Aos + 3600).front().Los;
     follower.tick(At(iss.Aos + 4), Ao7, false); // AO-7 followed
     follower.tick(At(iss.Aos + 5), Iss, false); // the operator picks the ISS
     ASSERT_FALSE(lines.isEmpty());

@@ -1,5 +1,5 @@
 // Closing the station and the debug report, in a real station directory.
-#include "station/programstate.h"
+#include "station/stationview.h"
 #include "stationfixture.h"
 
 #include <QDir>
@@ -85,7 +85,7 @@ TEST_F(Closing, WithoutASatelliteNothingIsCleaned)
     dir.write(QStringLiteral("sat_app.ini"), "");
     dir.write(QStringLiteral("notes.txt"), "");
     start();
-    ASSERT_TRUE(station->state().satellite.SatName.isEmpty());
+    ASSERT_TRUE(station->view().selectedName().isEmpty());
     EXPECT_EQ(station->requestClose(), CloseDecision::Close);
     station->finalCleanUp();
     for (const char *name : {"conf.ini", "tle.txt", "sat_app.ini", "notes.txt"})

@@ -1,7 +1,7 @@
 // Frames from a real KISS server through the intake: display, log file, labels, frame list.
 #include "kiss/kisslog.h"
 #include "kiss/kisslogreader.h"
-#include "station/programstate.h"
+#include "station/stationview.h"
 #include "stationfixture.h"
 
 #include <QDir>
@@ -39,7 +39,7 @@ protected:
 
     bool waitFrames(int n)
     {
-        return WaitFor([&] { return station->state().Packets == n; });
+        return WaitFor([&] { return station->view().counters().received == n; });
     }
 
     QList<std::pair<QString, Rgb>> pane;
@@ -89,7 +89,7 @@ TEST_F(Frames, TheDisplayFollowsTheFilterAndTheElevation)
     collectPane();
     sendKiss(SampleFrame);
     ASSERT_TRUE(waitFrames(1));
-    const bool visible = station->state().track.SatElevation > 0;
+    const bool visible = station->view().track().SatElevation > 0;
     ASSERT_EQ(pane.size(), 5);
     EXPECT_EQ(pane[0].first, QStringLiteral("2022-09-19 12:34:56.789\r\n"));
     EXPECT_EQ(pane[1].first, QStringLiteral("Packet number 1\r\n"));

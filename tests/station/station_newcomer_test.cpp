@@ -1,7 +1,6 @@
 // A station set up from the template: what start-up says is missing, and frames that cannot be
 // forwarded yet are logged under a name that says so, counted by cause and told once per cause.
 #include "station/confinit.h"
-#include "station/programstate.h"
 #include "station/stationview.h"
 #include "station/statusline.h"
 #include "stationfixture.h"
@@ -34,7 +33,7 @@ protected:
 
     bool waitFrames(int n)
     {
-        return WaitFor([&] { return station->state().Packets == n; });
+        return WaitFor([&] { return station->view().counters().received == n; });
     }
 };
 
@@ -85,7 +84,7 @@ TEST_F(Newcomer, FramesWithoutSatelliteOrServerAreLoggedUnderANamedFile)
     EXPECT_EQ(station->uploads().queued(), 0);
     EXPECT_EQ(station->uploads().counters().HttpPosts, 0);
     EXPECT_EQ(told(QStringLiteral("not forwarded: conf.ini has no SERVER")), 1);
-    EXPECT_EQ(station->state().framesHeld.noServer, 3);
+    EXPECT_EQ(station->view().counters().held.noServer, 3);
     station.reset();
 
     // With a server but still no satellite: no request without a NORAD number.

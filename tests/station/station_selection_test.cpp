@@ -1,5 +1,5 @@
 // Choosing a satellite with automatic soundmodem start: the catalogue, the process, the reconnect.
-#include "station/programstate.h"
+#include "station/stationview.h"
 #include "stationfixture.h"
 
 #include <QFileInfo>
@@ -105,14 +105,14 @@ TEST_F(SatelliteSelection, ResetsCountersAndEmptiesTheReceptionDisplays)
     startWith({}, QStringLiteral("BSUSAT"));
     ASSERT_TRUE(waitConnected());
     sendKiss(SampleFrame);
-    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return station->view().counters().received == 1; }));
     bool cleared = false;
     QObject::connect(station.get(), &Station::receptionDisplaysCleared, [&] { cleared = true; });
     ASSERT_TRUE(selectAndWait(QStringLiteral("FUNCUBE-1 (AO-73)")));
     EXPECT_TRUE(cleared);
     EXPECT_TRUE(station->frameListText().isEmpty());
     EXPECT_EQ(station->display().Label7, QStringLiteral("RX packets: 0 | HTTP POST: 0 | HTTP POST OK: 0 | Buffer: 0"));
-    EXPECT_EQ(station->state().Packets, 1);
+    EXPECT_EQ(station->view().counters().received, 1);
 }
 
 TEST_F(SatelliteSelection, MakeWritesTheCatalogueThatSelectionReadsAndCheckReportsMissingPrograms)
@@ -152,14 +152,14 @@ TEST_F(SatelliteSelection, ALatin1NameKeepsItsBytesFromFileToLogNameAndDebugRepo
     const QString satName = QStringLiteral("SAT\u00e9");
     start(StationOptions{.noFilter = true, .satellite = satName});
     EXPECT_EQ(station->display().Combo1Items, (QStringList{QStringLiteral("FUNCUBE-1 (AO-73)"), satName}));
-    EXPECT_EQ(station->state().satellite.SatName, satName);
-    EXPECT_EQ(station->state().satellite.NoradId, QStringLiteral("43666"));
-    EXPECT_EQ(station->state().config.MyCall, QStringLiteral("DL\u00e9X"));
+    EXPECT_EQ(station->display().Combo1Text, satName);
+    EXPECT_EQ(station->view().selectedNorad(), QStringLiteral("43666"));
+    EXPECT_EQ(station->view().callSign(), QStringLiteral("DL\u00e9X"));
 
     ASSERT_TRUE(waitConnected());
     sendKiss(SampleFrame);
-    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 1; }));
-    const QFileInfo log(station->state().KissLogPath);
+    ASSERT_TRUE(WaitFor([&] { return station->view().counters().received == 1; }));
+    const QFileInfo log(station->display().Label3);
     EXPECT_TRUE(log.isFile());
     EXPECT_EQ(log.filePath(), dir.file(QStringLiteral("SAT\u00e9/2022-09-19_dl\u00e9x_sat\u00e9.kss")));
 

@@ -1,6 +1,5 @@
 // A station uploading to tellwick-sink, which checks what a real telemetry server checks: an address
 // that moved, refusals with their reasons, and a call sign or position no server takes.
-#include "station/programstate.h"
 #include "station/stationview.h"
 #include "sinkprocess.h"
 #include "stationfixture.h"
@@ -71,7 +70,7 @@ TEST_F(RealServer, AMovedServerHoldsTheQueueAndIsNamedOnce)
                               .arg(sink.url(QStringLiteral("/api/telemetry/")));
     ASSERT_TRUE(WaitFor([&] { return eventLogCount(moved) == 1; })) << eventLog.join(u'\n').toStdString();
     sendKiss(FrameOf("04"));
-    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 4; }));
+    ASSERT_TRUE(WaitFor([&] { return station->view().counters().received == 4; }));
     RunEventsFor(300);
     EXPECT_EQ(eventLogCount(moved), 1);
     EXPECT_EQ(eventLogCount(QStringLiteral("given up")), 0);
@@ -150,7 +149,7 @@ TEST_F(RealServer, NumbersBeyondFiveDigitsGoOutAsTheirNumber)
         ASSERT_TRUE(waitConnected());
         EXPECT_EQ(station->view().selectedNorad(), c.norad);
         EXPECT_EQ(station->display().Check4Caption, QStringLiteral("allow data transfer to NORAD ID ") + c.norad);
-        EXPECT_TRUE(WaitFor([&] { return station->state().track.Computed; }));
+        EXPECT_TRUE(WaitFor([&] { return station->view().trackComputed(); }));
 
         sendKiss(FrameOf("01") + FrameOf("02"));
         // Each frame to the server and to the team endpoint of its number: four posts, all taken.
@@ -159,7 +158,7 @@ TEST_F(RealServer, NumbersBeyondFiveDigitsGoOutAsTheirNumber)
             EXPECT_EQ(record.value(QStringLiteral("status")).toInt(), 201);
             EXPECT_EQ(record.value(QStringLiteral("fields")).toObject().value(QStringLiteral("noradID")).toString(), c.norad);
         }
-        EXPECT_TRUE(dir.exists(QStringLiteral("logs/") + c.logFile)) << station->state().KissLogPath.toStdString();
+        EXPECT_TRUE(dir.exists(QStringLiteral("logs/") + c.logFile)) << station->display().Label3.toStdString();
         EXPECT_TRUE(WaitFor([&] { return station->uploads().queued() == 0; }));
     }
     station->makeCatalogue();

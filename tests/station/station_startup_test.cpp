@@ -1,5 +1,5 @@
 // Start-up and the supervision of the KISS connection, against a real KISS server.
-#include "station/programstate.h"
+#include "station/stationview.h"
 #include "stationfixture.h"
 
 #include <QDir>
@@ -71,7 +71,8 @@ TEST_F(StartUp, AnEmptyConfIniStartsWithEveryDefault)
     start();
     EXPECT_TRUE(station->display().Form1Caption.isEmpty());
     EXPECT_TRUE(eventLog.contains(QStringLiteral("2022-09-19 12:34:56.789: Winsock RemotePort: 0")));
-    EXPECT_EQ(station->state().config.FilePath, dir.path() + u'/');
+    // No FILE_PATH: the logs go to the station directory (SatelliteSelection.ALatin1Name… finds one there).
+    EXPECT_FALSE(station->view().confSettings().FilePath);
 }
 
 // Files that cannot be read leave the station on its defaults, as before, but never silently.
@@ -124,7 +125,7 @@ TEST_F(StartUp, ABadElementSetIsNamedAndTheOthersListed)
     writeConf("TLEFILE = tle.txt\r\n");
     start();
     EXPECT_EQ(station->display().Combo1Items, (QStringList{QStringLiteral("ISS (ZARYA)"), QStringLiteral("ZETA")}));
-    EXPECT_EQ(station->state().satellite.NoradId, QStringLiteral("25544"));
+    EXPECT_EQ(station->view().selectedNorad(), QStringLiteral("25544"));
     EXPECT_TRUE(eventLogHas(QStringLiteral("2022-09-19 12:34:56.789: ") + dir.file(QStringLiteral("tle.txt"))
                             + QStringLiteral(" line 5: \"AO-7\" skipped: first element line is cut short (67 of 69 columns)")))
         << eventLog.join(u'\n').toStdString();

@@ -1,6 +1,5 @@
 // Frames forwarded to a real HTTP server: bodies, order, extra endpoints, answers and the queue.
 #include "station/health.h"
-#include "station/programstate.h"
 #include "station/stationview.h"
 #include "station/statusline.h"
 #include "stationfixture.h"
@@ -63,7 +62,7 @@ TEST_F(Upload, OnlyDataFramesWithContentAreQueued)
 {
     startUploading(serverLine().toUtf8());
     sendKiss(QByteArray::fromHex("C00600C0") + QByteArray::fromHex("C000C0") + QByteArray::fromHex("C0 01 41 C0"));
-    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 3; }));
+    ASSERT_TRUE(WaitFor([&] { return station->view().counters().received == 3; }));
     EXPECT_EQ(station->uploads().counters().HttpPosts, 0);
 }
 
@@ -73,10 +72,10 @@ TEST_F(Upload, NothingIsSentWhileTheServerIsUnset)
 {
     startUploading({});
     sendKiss(FrameOf("01") + FrameOf("02"));
-    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return station->view().counters().received == 2; }));
     RunEventsFor(200);
     EXPECT_EQ(station->uploads().queued(), 0);
-    EXPECT_EQ(station->state().FramesLogged, 2);
+    EXPECT_EQ(station->view().counters().logged, 2);
     EXPECT_EQ(std::count_if(eventLog.begin(), eventLog.end(),
                             [](const QString &l) { return l.contains(QStringLiteral("not forwarded: conf.ini has no SERVER")); }),
               1);
@@ -108,7 +107,7 @@ TEST_F(Upload, AnUnreachableServerIsLoggedAndTheRequestsStayQueued)
     const QString url = "http://127.0.0.1:" + QString::number(HttpTestServer::ClosedPort()) + "/submit";
     startUploading("SERVER = " + url.toUtf8() + "\r\nUPLOAD_BACKOFF_MS = 50\r\n");
     sendKiss(FrameOf("01") + FrameOf("02"));
-    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 2 && station->uploads().counters().retries >= 6; }));
+    ASSERT_TRUE(WaitFor([&] { return station->view().counters().received == 2 && station->uploads().counters().retries >= 6; }));
     QStringList errors;
     for (const QString &e : eventLog) {
         if (e.contains(QStringLiteral("refused")))
@@ -187,7 +186,7 @@ TEST_F(Upload, AFullQueueDropsItsOldestRequest)
     for (int i = 0; i < 3001; ++i)
         frames += FrameOf(QByteArray::number(i % 100, 16).rightJustified(2, '0') + "AA");
     sendKiss(frames);
-    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 3001; }, 20000)) << station->state().Packets;
+    ASSERT_TRUE(WaitFor([&] { return station->view().counters().received == 3001; }, 20000)) << station->view().counters().received;
     EXPECT_EQ(station->uploads().queued(), 3000);
     EXPECT_EQ(station->uploads().counters().HttpPosts, 3001);
     const auto drops = std::count_if(eventLog.begin(), eventLog.end(),
@@ -199,10 +198,10 @@ TEST_F(Upload, AFullQueueDropsItsOldestRequest)
 
     // Further drops within the minute are counted, not told one by one.
     sendKiss(FrameOf("01BB") + FrameOf("02BB"));
-    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 3003; }));
+    ASSERT_TRUE(WaitFor([&] { return station->view().counters().received == 3003; }));
     clock.advanceMs(60000);
     sendKiss(FrameOf("03BB"));
-    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 3004; }));
+    ASSERT_TRUE(WaitFor([&] { return station->view().counters().received == 3004; }));
     QStringList told;
     for (const QString &e : eventLog) {
         if (e.contains(QStringLiteral("dropped")))
@@ -222,7 +221,7 @@ TEST_F(Upload, AFullMemoryQueueKeepsTheRestOnDisk)
     for (int i = 0; i < 3001; ++i)
         frames += FrameOf(QByteArray::number(i % 100, 16).rightJustified(2, '0') + "AA");
     sendKiss(frames);
-    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 3001; }, 20000)) << station->state().Packets;
+    ASSERT_TRUE(WaitFor([&] { return station->view().counters().received == 3001; }, 20000)) << station->view().counters().received;
     EXPECT_EQ(station->uploads().queued(), 3001);
     EXPECT_EQ(station->uploads().queue().count(), 3000);
     EXPECT_TRUE(station->uploads().queue().slot(1).body.contains(QStringLiteral("frame=01AA")));
@@ -240,12 +239,12 @@ TEST_F(Upload, PastTheDiskBoundTheOldestAreDroppedAndCounted)
 {
     startUploading(heldServer() + "UPLOAD_BACKLOG_MB = 0.0625\r\n");
     const auto send = [this](int count) {
-        const qint64 before = station->state().Packets;
+        const qint64 before = station->view().counters().received;
         QByteArray frames;
         for (int i = 0; i < count; ++i)
             frames += FrameOf(QByteArray::number(i % 100, 16).rightJustified(2, '0') + "BB");
         sendKiss(frames);
-        return WaitFor([&] { return station->state().Packets == before + count; }, 20000);
+        return WaitFor([&] { return station->view().counters().received == before + count; }, 20000);
     };
     const auto told = [this] {
         QStringList lines;
@@ -278,7 +277,7 @@ TEST_F(Upload, WithoutServerATeamEndpointGetsNothingEither)
     startUploading("REPORT_URL_43666 = " + http.url(QStringLiteral("/receiver.php?")).toUtf8() + "\r\n",
                    QStringLiteral("BSUSAT"));
     sendKiss(FrameOf("01"));
-    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return station->view().counters().received == 1; }));
     RunEventsFor(300);
     EXPECT_EQ(station->uploads().queued(), 0); // no request is built without a server
     EXPECT_TRUE(http.requests().isEmpty());
@@ -290,7 +289,7 @@ TEST_F(Upload, ClrKeepsTheQueuedRequestsInTheStatusLine)
 {
     startUploading(heldServer());
     sendKiss(FrameOf("01") + FrameOf("02") + FrameOf("03"));
-    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 3; }));
+    ASSERT_TRUE(WaitFor([&] { return station->view().counters().received == 3; }));
     station->clearCounters();
     EXPECT_EQ(station->display().Label7, QStringLiteral("RX packets: 0 | HTTP POST: 0 | HTTP POST OK: 0 | Buffer: 3"));
 }
@@ -304,13 +303,13 @@ TEST_F(Upload, WithoutATrackAFrameIsHeldBackFromLogAndUpload)
     writeConf(serverLine().toUtf8() + "FILE_PATH = logs\r\nTLEFILE = tle.txt\r\n");
     start(StationOptions{.allowUpload = true}); // filter on
     ASSERT_TRUE(waitConnected());
-    EXPECT_FALSE(station->state().track.Computed);
+    EXPECT_FALSE(station->view().trackComputed());
     EXPECT_EQ(station->display().Label10, QStringLiteral("Az: \u2013 | El: \u2013 | Sun: \u2013 | \u2013 | \u2013"));
     QList<Rgb> colours;
     QObject::connect(station.get(), &Station::framePaneAppended,
                      [&](const QString &, Rgb colour) { colours.append(colour); });
     sendKiss(SampleFrame);
-    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return station->view().counters().received == 1; }));
     EXPECT_EQ(colours.value(0), 0xC0C0C0u); // shown held back
     EXPECT_TRUE(QDir(dir.file(QStringLiteral("logs"))).isEmpty()) << "nothing logged";
     EXPECT_EQ(station->uploads().counters().HttpPosts, 0) << "nothing queued";
@@ -372,10 +371,10 @@ TEST_F(Upload, AllowUploadTicksTheSwitchAfterEverySelection)
     dir.write(QStringLiteral("tle.txt"), FuncubeAndBsusat);
     writeConf("TLEFILE = tle.txt\r\nALLOW_UPLOAD = ON\r\n" + serverLine().toUtf8());
     start(StationOptions{.noFilter = true});
-    EXPECT_TRUE(station->state().switches.uploadAllowed);
+    EXPECT_TRUE(station->view().switches().uploadAllowed);
     station->selectSatellite(QStringLiteral("BSUSAT"));
     ASSERT_TRUE(WaitFor([&] { return !station->isSelecting(); }));
-    EXPECT_TRUE(station->state().switches.uploadAllowed);
+    EXPECT_TRUE(station->view().switches().uploadAllowed);
     EXPECT_FALSE(std::any_of(eventLog.begin(), eventLog.end(),
                              [](const QString &l) { return l.contains(QStringLiteral("not forwarded")); }));
     ASSERT_TRUE(waitConnected());
@@ -399,7 +398,7 @@ TEST_F(Upload, AStationThatForwardsNothingSaysSoAtStartAndAfterEachSelection)
     station->setUploadAllowed(true);
     station->followSatellite(QStringLiteral("FUNCUBE-1 (AO-73)"));
     ASSERT_TRUE(WaitFor([&] { return !station->isSelecting(); }));
-    EXPECT_TRUE(station->state().switches.uploadAllowed);
+    EXPECT_TRUE(station->view().switches().uploadAllowed);
     EXPECT_EQ(told(), 2);
 }
 

@@ -1,6 +1,5 @@
 // An unattended station under a set clock: element sets fetched from a real local HTTP server and
 // read without a restart, and the catalogue's satellites chosen pass after pass.
-#include "station/programstate.h"
 #include "station/stationview.h"
 #include "passes/unattended.h"
 #include "checkedsets.h"
@@ -66,15 +65,14 @@ TEST_F(UnattendedStation, FreshSetsWithoutRestartThenEachPassItsSatellite)
     tickAt(clock.now().toSecsSinceEpoch());
     ASSERT_TRUE(WaitFor([&] { return station->display().Combo1Items.size() == 2; }));
     EXPECT_EQ(selected(), QStringLiteral("ISS (ZARYA)"));
-    EXPECT_EQ(station->state().satellite.CurrentElements.MeanMotion, 15.50120801);
+    EXPECT_EQ(station->view().selectedElements().MeanMotion, 15.50120801);
     EXPECT_EQ(station->link().soundmodemPid(), firstSoundmodem);
     EXPECT_TRUE(std::any_of(eventLog.begin(), eventLog.end(), [](const QString &l) {
         return l.contains(QStringLiteral("element sets updated: 2 sets from http://127.0.0.1"));
     }));
 
     const UtcSeconds from = clock.now().toSecsSinceEpoch();
-    const SettingsInUse &c = station->state().config;
-    const std::vector<PassRow> rows = FindPassesOfAll(unattended->passSatellites(), {c.QthLat, c.QthLong, c.QthHeight},
+    const std::vector<PassRow> rows = FindPassesOfAll(unattended->passSatellites(), station->view().site(),
                                                       from, from + 86400);
     // The first AO-7 pass during which the ISS rises: AO-7 is kept until it sets.
     const auto ao7 = std::find_if(rows.begin(), rows.end(), [&](const PassRow &a) {
@@ -90,7 +88,7 @@ TEST_F(UnattendedStation, FreshSetsWithoutRestartThenEachPassItsSatellite)
     tickAt(ao7->Aos + 1);
     EXPECT_EQ(selected(), QStringLiteral("AO-7"));
     EXPECT_NE(station->link().soundmodemPid(), firstSoundmodem);
-    EXPECT_TRUE(station->state().switches.uploadAllowed);  // following keeps the operator's tick
+    EXPECT_TRUE(station->view().switches().uploadAllowed);  // following keeps the operator's tick
 
     tickAt(iss->Aos + 1);
     EXPECT_EQ(selected(), QStringLiteral("AO-7"));
@@ -209,7 +207,7 @@ TEST_F(UnattendedStation, AnOmmAnswerMovesTheStationToOmm)
     EXPECT_EQ(station->display().Combo1Items, (QStringList{QStringLiteral("ISS (ZARYA)"), QStringLiteral("NEWSAT-1")}));
     EXPECT_TRUE(dir.read(QStringLiteral("sets.tle")).startsWith("[\n"));
     EXPECT_EQ(selected(), QStringLiteral("ISS (ZARYA)"));
-    EXPECT_EQ(station->state().satellite.CurrentElements.MeanMotion, 15.50120801);
+    EXPECT_EQ(station->view().selectedElements().MeanMotion, 15.50120801);
     EXPECT_TRUE(std::any_of(eventLog.begin(), eventLog.end(), [](const QString &l) {
         return l.contains(QStringLiteral("record 2: \"NEWSAT-1\" has an epoch 12156.8 days ahead of the clock"));
     })) << eventLog.join(u'\n').toStdString();

@@ -148,7 +148,7 @@ TEST_F(MonitoredStationTest, MetricsCarryTheRotatorTheRadioAndTheBacklog)
     const StationSite site{52.52, 13.40, 0};  // the fixture's conf.ini
     std::optional<Pass> high;
     const UtcSeconds from = clock.now().toSecsSinceEpoch();
-    for (const Pass &p : FindPasses(IssElements(), site, 0, 0, from, from + 2 * 86400))
+    for (const Pass &p : FindPasses(IssElements(), site, from, from + 2 * 86400))
         if (!high && p.MaxElevation > 30)
             high = p;
     ASSERT_TRUE(high);

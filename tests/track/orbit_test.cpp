@@ -96,12 +96,12 @@ TEST(Orbit, GeostationarySatelliteStandsStill)
     const StationSite site{48.0, 11.0, 0.5};
     TrackState first;
     const UtcSeconds start = 1663574400;  // 2022-09-19 08:00 UTC
-    const CycleResult r = TrackingCycle(e, site, 0, 0, CycleTimeAt(start), first);
+    const CycleResult r = TrackingCycle(e, site, CycleTimeAt(start), first);
     EXPECT_NEAR(r.SatDistance, 42164, 1);
     EXPECT_NEAR(first.SubSatLat, 0, 1e-9);
     for (UtcSeconds t = start; t <= start + 12 * 3600; t += 1800) {
         TrackState s;
-        TrackingCycle(e, site, 0, 0, CycleTimeAt(t), s);
+        TrackingCycle(e, site, CycleTimeAt(t), s);
         EXPECT_NEAR(s.SubSatLon, first.SubSatLon, 0.02) << t;
         EXPECT_NEAR(s.SatElevation, first.SatElevation, 0.02) << t;
         EXPECT_NEAR(s.SatAzimuth, first.SatAzimuth, 0.05) << t;

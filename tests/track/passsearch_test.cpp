@@ -13,7 +13,7 @@ std::vector<Pass> ScanEverySecond(const OrbitalElements &e, const StationSite &s
 {
     auto elevationAt = [&](UtcSeconds t) {
         TrackState s;
-        TrackingCycle(e, site, 0, 0, CycleTimeAt(t), s);
+        TrackingCycle(e, site, CycleTimeAt(t), s);
         return s;
     };
     std::vector<Pass> passes;
@@ -65,7 +65,7 @@ constexpr UtcSeconds Start = 1663574709;  // 2022-09-19 08:05:09 UTC
 TEST(FindPasses, SameAsEverySecondOverADay)
 {
     for (const StationSite site : {StationSite{48.15, 11.58, 0.52}, StationSite{-60.5, -45.6, 0}}) {
-        const std::vector<Pass> passes = FindPasses(IssElements(), site, 0, 0, Start, Start + 86400);
+        const std::vector<Pass> passes = FindPasses(IssElements(), site, Start, Start + 86400);
         EXPECT_GE(passes.size(), 3u);
         ExpectSamePasses(passes, ScanEverySecond(IssElements(), site, Start, Start + 86400));
     }
@@ -87,7 +87,7 @@ TEST(FindPasses, SameAsEverySecondForOtherOrbits)
     polar.Inclination = 98;
     const StationSite site{48.15, 11.58, 0.52};
     for (const OrbitalElements &e : {low, eccentric, polar}) {
-        const std::vector<Pass> passes = FindPasses(e, site, 0, 0, Start, Start + 86400);
+        const std::vector<Pass> passes = FindPasses(e, site, Start, Start + 86400);
         EXPECT_GE(passes.size(), 1u);
         ExpectSamePasses(passes, ScanEverySecond(e, site, Start, Start + 86400));
     }
@@ -96,27 +96,27 @@ TEST(FindPasses, SameAsEverySecondForOtherOrbits)
 TEST(FindPasses, PassesCutByTheRangeArePartial)
 {
     const StationSite site{48.15, 11.58, 0.52};
-    const std::vector<Pass> day = FindPasses(IssElements(), site, 0, 0, Start, Start + 86400);
+    const std::vector<Pass> day = FindPasses(IssElements(), site, Start, Start + 86400);
     ASSERT_GE(day.size(), 2u);
     const Pass &whole = day[1];
     EXPECT_FALSE(whole.Partial());
     // A range that starts and ends inside that pass.
     const UtcSeconds from = whole.Aos + 30, to = whole.Los - 30;
-    const std::vector<Pass> inside = FindPasses(IssElements(), site, 0, 0, from, to);
+    const std::vector<Pass> inside = FindPasses(IssElements(), site, from, to);
     ASSERT_EQ(inside.size(), 1u);
     EXPECT_EQ(inside[0].Aos, from);
     EXPECT_EQ(inside[0].Los, to);
     EXPECT_TRUE(inside[0].UpThroughout());
     ExpectSamePasses(inside, ScanEverySecond(IssElements(), site, from, to));
     // A range from the pass's first second to its last holds it whole.
-    const std::vector<Pass> exact = FindPasses(IssElements(), site, 0, 0, whole.Aos, whole.Los);
+    const std::vector<Pass> exact = FindPasses(IssElements(), site, whole.Aos, whole.Los);
     ASSERT_EQ(exact.size(), 1u);
     EXPECT_FALSE(exact[0].Partial());
     EXPECT_EQ(exact[0].MaxElevationTime, whole.MaxElevationTime);
     // One second less at either end cuts it at that end.
-    const Pass late = FindPasses(IssElements(), site, 0, 0, whole.Aos + 1, whole.Los)[0];
+    const Pass late = FindPasses(IssElements(), site, whole.Aos + 1, whole.Los)[0];
     EXPECT_TRUE(late.UpAtStart && !late.UpAtEnd);
-    const Pass early = FindPasses(IssElements(), site, 0, 0, whole.Aos, whole.Los - 1)[0];
+    const Pass early = FindPasses(IssElements(), site, whole.Aos, whole.Los - 1)[0];
     EXPECT_TRUE(!early.UpAtStart && early.UpAtEnd);
 }
 
@@ -124,9 +124,9 @@ TEST(FindPasses, GeostationaryInViewIsUpThroughout)
 {
     const StationSite site{48.15, 11.58, 0.52};
     TrackState s;
-    TrackingCycle(GeostationaryElements(), site, 0, 0, CycleTimeAt(Start), s);
+    TrackingCycle(GeostationaryElements(), site, CycleTimeAt(Start), s);
     const StationSite below{-s.SubSatLat, s.SubSatLon, 0};  // the satellite's own longitude
-    const std::vector<Pass> passes = FindPasses(GeostationaryElements(), below, 0, 0, Start, Start + 6 * 3600);
+    const std::vector<Pass> passes = FindPasses(GeostationaryElements(), below, Start, Start + 6 * 3600);
     ASSERT_EQ(passes.size(), 1u);
     EXPECT_TRUE(passes[0].UpThroughout());
     EXPECT_EQ(passes[0].Aos, Start);
@@ -137,8 +137,8 @@ TEST(FindPasses, GeostationaryInViewIsUpThroughout)
 TEST(FindPasses, NothingToFind)
 {
     const StationSite site{48.15, 11.58, 0.52};
-    EXPECT_TRUE(FindPasses(OrbitalElements{}, site, 0, 0, Start, Start + 86400).empty());
-    EXPECT_TRUE(FindPasses(IssElements(), site, 0, 0, Start + 10, Start).empty());
+    EXPECT_TRUE(FindPasses(OrbitalElements{}, site, Start, Start + 86400).empty());
+    EXPECT_TRUE(FindPasses(IssElements(), site, Start + 10, Start).empty());
 }
 
 } // namespace

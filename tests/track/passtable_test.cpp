@@ -21,8 +21,8 @@ TEST(FindPassesOfAll, EverySatellitesPassesSortedByAos)
     const std::vector<PassRow> rows = FindPassesOfAll(satellites, Munich, From, From + 86400);
 
     std::map<std::string, std::vector<Pass>> expected = {
-        {"ONE", FindPasses(IssElements(), Munich, 0, 0, From, From + 86400)},
-        {"TWO", FindPasses(other, Munich, 0, 0, From, From + 86400)}};
+        {"ONE", FindPasses(IssElements(), Munich, From, From + 86400)},
+        {"TWO", FindPasses(other, Munich, From, From + 86400)}};
     ASSERT_GT(expected["ONE"].size(), 2u);
     ASSERT_GT(expected["TWO"].size(), 2u);
     ASSERT_EQ(rows.size(), expected["ONE"].size() + expected["TWO"].size());

@@ -54,7 +54,7 @@ TEST(ReferenceValues, TrackingCycleAgreesWithIndependentComputation)
         const QJsonArray station = c["station"].toArray();
         const StationSite site{station[0].toDouble(), station[1].toDouble(), station[2].toDouble() / 1000};
         TrackState s;
-        const CycleResult r = TrackingCycle(chosen->CurrentElements, site, 0, 0, CycleTimeOf(c["time"].toString()), s);
+        const CycleResult r = TrackingCycle(chosen->CurrentElements, site, CycleTimeOf(c["time"].toString()), s);
         ASSERT_TRUE(r.Computed);
         EXPECT_EQ(r.DayNumber, c["DayNumber"].toInt());
         EXPECT_NEAR(r.DayFraction, c["DayFraction"].toDouble(), Tolerance);

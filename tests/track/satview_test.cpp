@@ -34,7 +34,7 @@ TEST(SatView, AtWholeSecondsAsTheTrackingCycle)
 {
     for (UtcSeconds t = Start; t < Start + 86400; t += 997) {
         TrackState state;
-        const CycleResult cycle = TrackingCycle(IssElements(), Munich, 0, 0, CycleTimeAt(t), state);
+        const CycleResult cycle = TrackingCycle(IssElements(), Munich, CycleTimeAt(t), state);
         const SatView view = SatViewAt(IssElements(), Munich, static_cast<double>(t));
         EXPECT_DOUBLE_EQ(view.Azimuth, state.SatAzimuth) << t;
         EXPECT_DOUBLE_EQ(view.Elevation, state.SatElevation) << t;
@@ -68,7 +68,7 @@ TEST(SatView, RangeRateMatchesTheChangeOfTheRange)
 // highest elevation and stays within the orbital speed.
 TEST(SatView, RangeRateOverAPass)
 {
-    const std::vector<Pass> passes = FindPasses(IssElements(), Munich, 0, 0, Start, Start + 86400);
+    const std::vector<Pass> passes = FindPasses(IssElements(), Munich, Start, Start + 86400);
     ASSERT_FALSE(passes.empty());
     const Pass &pass = passes.front();
     EXPECT_LT(SatViewAt(IssElements(), Munich, pass.Aos).RangeRate, -3);

@@ -180,7 +180,7 @@ TEST(Sgp4LookAngles, AgreeWithPythonSgp4WithinAHundredthOfADegree)
                                TrackModel::Sgp4};
         const auto t = static_cast<UtcSeconds>(o.value("time").toDouble());
         TrackState state;
-        const CycleResult r = TrackingCycle(selection->CurrentElements, site, 0, 0, CycleTimeAt(t), state);
+        const CycleResult r = TrackingCycle(selection->CurrentElements, site, CycleTimeAt(t), state);
         ASSERT_TRUE(r.Computed) << line.toStdString();
         const SatView view = SatViewAt(selection->CurrentElements, site, static_cast<double>(t));
         const double el = o.value("el").toDouble();
@@ -224,8 +224,8 @@ TEST(Sgp4Passes, EdgesAreTheModelsOwnAndCloseToPlan13s)
     const UtcSeconds from = 1663574400;  // 2022-09-19
     StationSite munich = Munich;
     munich.Model = TrackModel::Sgp4;
-    const std::vector<Pass> sgp4 = FindPasses(IssElements(), munich, 0, 0, from, from + 86400);
-    const std::vector<Pass> plan13 = FindPasses(IssElements(), Munich, 0, 0, from, from + 86400);
+    const std::vector<Pass> sgp4 = FindPasses(IssElements(), munich, from, from + 86400);
+    const std::vector<Pass> plan13 = FindPasses(IssElements(), Munich, from, from + 86400);
     ASSERT_EQ(sgp4.size(), plan13.size());
     ASSERT_GE(sgp4.size(), 4u);
     for (std::size_t i = 0; i < sgp4.size(); ++i) {

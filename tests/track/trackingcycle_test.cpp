@@ -18,7 +18,7 @@ TEST(TrackingCycle, WithoutElementSetClearsTheTrack)
     state.SubSatLon = 5;
     state.Illumination = 66;
     state.Eclipsed = true;
-    const CycleResult r = TrackingCycle(OrbitalElements{}, Munich, 0, 0, {19, 9, 2022, 8, 5, 9}, state);
+    const CycleResult r = TrackingCycle(OrbitalElements{}, Munich, {19, 9, 2022, 8, 5, 9}, state);
     EXPECT_FALSE(r.Computed);
     EXPECT_EQ(r.DayNumber, 16332);
     EXPECT_DOUBLE_EQ(r.DayFraction, (8 + 5 / 60.0 + 9 / 3600.0) / 24);
@@ -41,7 +41,7 @@ TEST(TrackingCycle, LowOrbitOverTwoOrbits)
     int eclipsed = 0, lit = 0, up = 0;
     for (UtcSeconds t = start; t < start + 2 * 3600; t += 7) {
         TrackState s;
-        const CycleResult r = TrackingCycle(iss, Munich, 0, 0, CycleTimeAt(t), s);
+        const CycleResult r = TrackingCycle(iss, Munich, CycleTimeAt(t), s);
         ASSERT_TRUE(r.Computed);
         EXPECT_TRUE(s.Computed);
         EXPECT_NEAR(r.ElapsedDays, r.DayNumber + r.DayFraction - r.EpochDay, 1e-9);

@@ -76,7 +76,7 @@ TEST_F(TrackTool, OneLinePerTimeWithTheCycleValues)
     EXPECT_EQ(lines[1].value(QStringLiteral("Time")).toString(), QStringLiteral("2022-09-19T16:57:28Z"));
 
     TrackState state;
-    const CycleResult r = TrackingCycle(IssElements(), munich, 0, 0, {19, 9, 2022, 16, 57, 28}, state);
+    const CycleResult r = TrackingCycle(IssElements(), munich, {19, 9, 2022, 16, 57, 28}, state);
     const QJsonObject &o = lines[1];
     EXPECT_EQ(o.value(QStringLiteral("DayNumber")).toInt(), r.DayNumber);
     const std::pair<const char *, double> numbers[] = {
@@ -105,8 +105,8 @@ TEST_F(TrackTool, ModelSgp4GivesTheSgp4Cycle)
     StationSite site = munich;
     site.Model = TrackModel::Sgp4;
     TrackState sgp4, plan13;
-    TrackingCycle(iss, site, 0, 0, {19, 9, 2022, 16, 57, 28}, sgp4);
-    TrackingCycle(iss, munich, 0, 0, {19, 9, 2022, 16, 57, 28}, plan13);
+    TrackingCycle(iss, site, {19, 9, 2022, 16, 57, 28}, sgp4);
+    TrackingCycle(iss, munich, {19, 9, 2022, 16, 57, 28}, plan13);
     const QJsonObject o = run.lines().value(0);
     EXPECT_EQ(o.value(QStringLiteral("SatElevation")).toDouble(), sgp4.SatElevation);
     EXPECT_EQ(o.value(QStringLiteral("SatAzimuth")).toDouble(), sgp4.SatAzimuth);
@@ -134,7 +134,7 @@ TEST_F(TrackTool, PassesOfADay)
                                               QStringLiteral("--passes")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QList<QJsonObject> lines = run.lines();
-    const std::vector<Pass> expected = FindPasses(IssElements(), munich, 0, 0, 1663545600, 1663600920);
+    const std::vector<Pass> expected = FindPasses(IssElements(), munich, 1663545600, 1663600920);
     ASSERT_EQ(lines.size(), static_cast<qsizetype>(expected.size()));
     ASSERT_GE(lines.size(), 2);
     const QJsonObject &first = lines.first();

@@ -1,6 +1,6 @@
 // The pictures in docs/: the main window and the passes window of a station with a low-orbit pass in
 // progress and a geostationary satellite listed. Run with TELLWICK_PICTURES=DIR to write them there.
-#include "station/programstate.h"
+#include "station/stationview.h"
 #include "passes/unattended.h"
 #include "window/passeswindow.h"
 #include "windowfixture.h"
@@ -46,7 +46,7 @@ TEST_F(Window, PicturesOfAStationWithALowOrbitPassInProgressAndAGeostationarySat
     ASSERT_TRUE(waitConnected());
     for (int i = 0; i < 3; ++i)
         sendKiss(SampleFrame);
-    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 3; }));
+    ASSERT_TRUE(WaitFor([&] { return station->view().counters().received == 3; }));
 
     menuItem("MnuPasses")->trigger();
     auto *passes = window->findChild<PassesWindow *>();

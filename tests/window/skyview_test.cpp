@@ -71,7 +71,7 @@ TEST_F(PassesWindowTest, ClickingARowDrawsItsPassWhileTheLivePositionStaysMarked
 TEST_F(PassesWindowTest, AlwaysUpSatelliteIsUpAllDayAndItsTrackNeverTouchesTheHorizon)
 {
     TrackState above;
-    TrackingCycle(GeostationaryElements(), input.where, 0, 0, CycleTimeAt(Start.toSecsSinceEpoch()), above);
+    TrackingCycle(GeostationaryElements(), input.where, CycleTimeAt(Start.toSecsSinceEpoch()), above);
     input.where.QthLong = above.SubSatLon; // the station under the satellite's longitude
     input.satellites.push_back({GeoName, GeostationaryElements()});
     input.selected = QString::fromStdString(GeoName);

@@ -1,5 +1,5 @@
 // The About window, the window's place and closing: straight away, or after the question.
-#include "station/programstate.h"
+#include "station/stationview.h"
 #include "passes/unattended.h"
 #include "window/passeswindow.h"
 #include "windowfixture.h"
@@ -84,7 +84,7 @@ protected:
         element<QCheckBox>("Check4")->click();
         for (int i = 0; i < 3; ++i)
             sendKiss(SampleFrame);
-        ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 3; }));
+        ASSERT_TRUE(WaitFor([&] { return station->view().counters().received == 3; }));
         window->showPending();
         ASSERT_TRUE(element<QLabel>("Label7")->text().endsWith(QStringLiteral("Buffer: 3")))
             << element<QLabel>("Label7")->text().toStdString();

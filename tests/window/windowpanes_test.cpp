@@ -1,6 +1,6 @@
 // The panes as streams: the event log newest first and bounded, the frame pane at the caret.
 #include "station/health.h"
-#include "station/programstate.h"
+#include "station/stationview.h"
 #include "window/textpanes.h"
 #include "window/windowfeed.h"
 #include "windowfixture.h"
@@ -98,8 +98,8 @@ TEST_F(Window, ReceptionSummaryShowsBothEndsOfLongLines)
     startWithWindow(NoFilter());
     ASSERT_TRUE(waitConnected());
     sendKiss(SampleFrame);
-    ASSERT_TRUE(WaitFor([&] { return station->state().Packets == 1; }));
-    const QString logFile = station->state().KissLogPath;
+    ASSERT_TRUE(WaitFor([&] { return station->view().counters().received == 1; }));
+    const QString logFile = station->display().Label3;
     ASSERT_TRUE(logFile.startsWith(dir.file(logs)));
     const QStringList whole = {
         QStringLiteral("soundmodem: "), // no catalogue line selected

@@ -22,10 +22,6 @@
 
 namespace {
 
-// The program never turns the antenna axis away from its rest position.
-constexpr double AttitudeLon = 0;
-constexpr double AttitudeLat = 0;
-
 // One line, whatever line breaks the arguments carried into the message.
 int Fail(QString message)
 {
@@ -109,7 +105,7 @@ void PrintPositions(const TrackOptions &o, const OrbitalElements &elements, QTex
 {
     TrackState state;
     auto print = [&](UtcSeconds t) {
-        const CycleResult r = TrackingCycle(elements, o.site, AttitudeLon, AttitudeLat, CycleTimeAt(t), state);
+        const CycleResult r = TrackingCycle(elements, o.site, CycleTimeAt(t), state);
         out << PositionLine(t, r, state) << '\n';
     };
     if (!o.at.empty()) {
@@ -126,7 +122,7 @@ void PrintPositions(const TrackOptions &o, const OrbitalElements &elements, QTex
 
 void PrintPasses(const TrackOptions &o, const OrbitalElements &elements, QTextStream &out)
 {
-    for (const Pass &p : FindPasses(elements, o.site, AttitudeLon, AttitudeLat, o.from, o.to))
+    for (const Pass &p : FindPasses(elements, o.site, o.from, o.to))
         out << PassLine(p) << '\n';
 }
 
