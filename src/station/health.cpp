@@ -42,6 +42,14 @@ std::optional<HealthProblem> KissProblem(const HealthFacts &f)
                          QStringLiteral("KISS down (%1: %2, %3)").arg(f.kissRemote, why, KissNextTry(f))};
 }
 
+// A failing endpoint is either in its pause or being tried again: it stays failing until it answers.
+QString NextUploadTry(const EndpointStatus &e)
+{
+    if (e.backoffMs <= 0)
+        return QStringLiteral("trying again now");
+    return QStringLiteral("next try in %1 s").arg((e.backoffMs + 999) / 1000);
+}
+
 void AddEndpointProblems(const HealthFacts &f, QList<HealthProblem> &out)
 {
     for (const EndpointStatus &e : f.endpoints) {
@@ -49,10 +57,9 @@ void AddEndpointProblems(const HealthFacts &f, QList<HealthProblem> &out)
         if (!e.held.isEmpty())
             out.append({HealthLevel::Problem, QStringLiteral("uploads to %1 held (%2, %3 queued)")
                                                   .arg(name, e.held.join(QStringLiteral(", ")), QString::number(e.queued))});
-        else if (e.backoffMs > 0)
-            out.append({HealthLevel::Problem, QStringLiteral("upload to %1 failing (%2, %3 queued, next try in %4 s)")
-                                                  .arg(name, e.lastStatus, QString::number(e.queued),
-                                                       QString::number((e.backoffMs + 999) / 1000))});
+        else if (e.failing || e.backoffMs > 0)
+            out.append({HealthLevel::Problem, QStringLiteral("upload to %1 failing (%2, %3 queued, %4)")
+                                                  .arg(name, e.lastStatus, QString::number(e.queued), NextUploadTry(e))});
     }
 }
 

@@ -261,7 +261,7 @@ QString UploadsSection(const StatusSnapshot &s)
                      e.backoffSeconds > 0 ? QString::number(e.backoffSeconds, 'f', 1) + QStringLiteral(" s") : QStringLiteral("–"),
                      e.held.isEmpty() ? QStringLiteral("–") : E(e.held)},
                     // An endpoint that does not take requests now stands out.
-                    e.held.isEmpty() && e.backoffSeconds <= 0 ? QString() : QStringLiteral("bad"));
+                    e.held.isEmpty() && e.backoffSeconds <= 0 && !e.failing ? QString() : QStringLiteral("bad"));
     // A station that forwards nothing says so where its uploads are looked for.
     const QString off = s.uploadAllowed
         ? QString()

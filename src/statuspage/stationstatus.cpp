@@ -118,7 +118,8 @@ void StationStatus::addUploads(StatusSnapshot &s) const
 {
     for (const EndpointStatus &e : view_.uploadEndpoints()) {
         s.endpoints.append(EndpointSummary{ShownUrl(e.url), e.accepted, e.refused, e.retried, e.queued, e.lastStatus,
-                                           e.lastWhen, double(e.backoffMs) / 1000, e.held.join(QStringLiteral("; "))});
+                                           e.lastWhen, double(e.backoffMs) / 1000, e.held.join(QStringLiteral("; ")),
+                                           e.failing});
         s.uploaded += e.accepted;
         s.refused += e.refused;
     }

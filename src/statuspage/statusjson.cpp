@@ -74,7 +74,7 @@ QByteArray Endpoints(const QList<EndpointSummary> &endpoints)
         items << Object({{"url", Text(e.url)}, {"accepted", Whole(e.accepted)}, {"refused", Whole(e.refused)},
                          {"retried", Whole(e.retried)}, {"queued", Whole(e.queued)}, {"lastStatus", Text(e.lastStatus)},
                          {"lastTime", Time(e.lastWhen)}, {"backoffSeconds", Number(e.backoffSeconds, 1)},
-                         {"held", Text(e.held)}});
+                         {"held", Text(e.held)}, {"failing", Bool(e.failing)}});
     return Array(items);
 }
 

@@ -32,6 +32,7 @@ struct EndpointSummary {
     QDateTime lastWhen;
     double backoffSeconds = 0; // pause left before the next try
     QString held;              // why nothing goes out to it now; empty while it is not held
+    bool failing = false;      // its posts failed since it last answered
 };
 
 // One row of the coming passes, as the passes window lists them.

@@ -19,7 +19,8 @@ EndpointStatus StatusOf(const EndpointLane &lane, qint64 queued)
             lane.refused,    lane.retried,
             queued,          lane.lastStatus,
             lane.lastWhen,   lane.paused() ? lane.resumeAt.remainingTime() : 0,
-            lane.movedTo.isEmpty() ? QStringList() : QStringList{QStringLiteral("moved to ") + lane.movedTo}};
+            lane.movedTo.isEmpty() ? QStringList() : QStringList{QStringLiteral("moved to ") + lane.movedTo},
+            lane.outageAttempts > 0};
 }
 
 QString EndpointStatusText(const EndpointStatus &status)

@@ -48,6 +48,7 @@ struct EndpointStatus {
     QDateTime lastWhen;
     qint64 backoffMs = 0; // pause left
     QStringList held;     // why nothing goes out to it now; empty while it is not held
+    bool failing = false; // its posts failed since it last answered (between tries too)
 };
 
 EndpointStatus StatusOf(const EndpointLane &lane, qint64 queued);

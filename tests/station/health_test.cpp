@@ -48,6 +48,8 @@ TEST(Health, EachProblemAloneWithItsLevelAndText)
          HealthLevel::Warning, QStringLiteral("KISS connecting to 127.0.0.1:8100")},
         {"endpoint in back-off", [](HealthFacts &f) { f.endpoints[0].lastStatus = QStringLiteral("503 100%1 busy"); f.endpoints[0].queued = 161; f.endpoints[0].backoffMs = 7200; },
          HealthLevel::Problem, QStringLiteral("upload to telemetry.example failing (503 100%1 busy, 161 queued, next try in 8 s)")},
+        {"endpoint failing, tried again", [](HealthFacts &f) { f.endpoints[0].lastStatus = QStringLiteral("Connection refused"); f.endpoints[0].queued = 2; f.endpoints[0].failing = true; },
+         HealthLevel::Problem, QStringLiteral("upload to telemetry.example failing (Connection refused, 2 queued, trying again now)")},
         {"endpoint held", [](HealthFacts &f) { f.endpoints[0].held = {QStringLiteral("moved to https://new.example/a%2Fb")}; f.endpoints[0].queued = 3; },
          HealthLevel::Problem, QStringLiteral("uploads to telemetry.example held (moved to https://new.example/a%2Fb, 3 queued)")},
         {"backlog nearly full", [mb](HealthFacts &f) { f.backlogBytes = 460 * mb; },
