@@ -331,6 +331,10 @@ int RunWindow(QApplication &app, Station &station, Unattended &unattended, const
 {
     MainWindow window(station);
     window.addUnattendedItems(unattended);
+    // Closing the window cleans the station up; the program ends once that has finished (the
+    // soundmodem gets its grace time from the event loop), not as the last window goes.
+    app.setQuitOnLastWindowClosed(false);
+    QObject::connect(&station, &Station::cleanedUp, &app, &QCoreApplication::quit);
     QObject::connect(&station, &Station::startUpFinished, &window, &MainWindow::show);
     SignalWatch signalWatch;
     QObject::connect(&signalWatch, &SignalWatch::reportRequested, &station, &Station::writeDebugReport);

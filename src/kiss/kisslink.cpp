@@ -6,14 +6,6 @@
 
 #include <QTimer>
 
-
-namespace {
-
-// Gives the old soundmodem time to let go of its port and the new one time to open it.
-constexpr int SwitchPauseMs = 300;
-
-} // namespace
-
 KissLink::KissLink(QObject *parent)
     : QObject(parent), client_(new KissClient(this)), soundmodem_(new Soundmodem(this))
 {
@@ -179,6 +171,8 @@ void KissLink::switchSoundmodem(const SoundmodemPlan &plan, std::function<void()
     qCDebug(lcKiss) << "switching soundmodem to" << plan.command.value_or(QString());
     client_->close();
     QTimer::singleShot(SwitchPauseMs, this, [this, plan, done] {
+        if (ending_)
+            return;
         // The old soundmodem is gone before the new one starts, so that its port is free again.
         awaitSoundmodem(connect(soundmodem_, &Soundmodem::ended, this, [this, plan, done] {
             QTimer::singleShot(SwitchPauseMs, this, [this, plan, done] { startSoundmodem(plan, done); });
@@ -190,12 +184,16 @@ void KissLink::switchSoundmodem(const SoundmodemPlan &plan, std::function<void()
 // The sequence goes on once the program runs or could not be started, however long that takes.
 void KissLink::startSoundmodem(const SoundmodemPlan &plan, std::function<void()> done)
 {
+    if (ending_)
+        return;
     const auto started = [this, plan, done] {
         if (plan.host) {
             host_ = *plan.host;
             port_ = plan.port;
         }
         QTimer::singleShot(SwitchPauseMs, this, [this, done] {
+            if (ending_)
+                return;
             applyRemote();
             client_->connectToRemote();
             done();
@@ -216,8 +214,12 @@ void KissLink::awaitSoundmodem(const QMetaObject::Connection &step)
     waitingFor_ = step;
 }
 
-void KissLink::shutDown()
+void KissLink::shutDown(std::function<void()> ended)
 {
     client_->close();
-    soundmodem_->endNow();
+    if (ended) {
+        ending_ = true;
+        awaitSoundmodem(connect(soundmodem_, &Soundmodem::ended, this, ended, Qt::SingleShotConnection));
+    }
+    soundmodem_->end();
 }

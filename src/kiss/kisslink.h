@@ -17,6 +17,9 @@ class KissLink : public QObject {
     Q_OBJECT
 
 public:
+    // Gives the old soundmodem time to let go of its port and the new one time to open it.
+    static constexpr int SwitchPauseMs = 300;
+
     explicit KissLink(QObject *parent = nullptr);
     ~KissLink() override;
 
@@ -59,8 +62,10 @@ public:
     // up); `done` runs after the last step.
     void switchSoundmodem(const SoundmodemPlan &plan, std::function<void()> done);
 
-    // Closing: the connection and the soundmodem end (the soundmodem gets a short bounded wait).
-    void shutDown();
+    // Closing: the connection closes and the soundmodem ends, from the event loop. With `ended` the
+    // program is ending: a switch under way goes no further, and `ended` runs once the soundmodem
+    // is gone.
+    void shutDown(std::function<void()> ended = {});
 
 signals:
     void frameReceived(const QByteArray &rxData);
@@ -79,6 +84,7 @@ private:
     KissClient *client_;
     Soundmodem *soundmodem_;
     QMetaObject::Connection waitingFor_; // the switch's next step, once the soundmodem ended or started
+    bool ending_ = false;                // the program is ending: a switch under way goes no further
     QString host_;
     std::optional<qint64> port_;
     QString connectionLine_;

@@ -4,9 +4,10 @@
 
 namespace {
 
-// The program is closing, so there is no event loop left to wait on: the child gets a short wait
-// bounded by the grace and kill times (terminate, then kill), so that it is gone before we are.
-// This is the only wait on the soundmodem; every other end of one is asynchronous (end()).
+// Only for an object that goes while its child still runs: the program's own close ends the
+// soundmodem with end() and waits for `ended` first, so this is reached only when the event loop is
+// gone (a program ending on an error, a test). The child gets a short wait bounded by the grace and
+// kill times (terminate, then kill), so that it is gone before we are.
 void EndWhileClosing(QProcess &child)
 {
     child.terminate();
@@ -30,7 +31,13 @@ Soundmodem::Soundmodem(QObject *parent) : QObject(parent)
 Soundmodem::~Soundmodem()
 {
     blockSignals(true);
-    endNow();
+    for (QProcess *child : {ending_, process_.get()}) {
+        if (child && child->state() != QProcess::NotRunning) {
+            child->disconnect(this);
+            EndWhileClosing(*child);
+        }
+    }
+    delete ending_;
 }
 
 void Soundmodem::start(const QString &commandLine, const QString &workingDir)
@@ -109,6 +116,9 @@ bool Soundmodem::running() const
 
 void Soundmodem::end()
 {
+    abandonStart();
+    if (ending_)
+        return;
     if (!running()) {
         process_.reset();
         QTimer::singleShot(0, this, &Soundmodem::ended);
@@ -159,24 +169,6 @@ void Soundmodem::abandonStart()
     emit startFinished(false);
 }
 
-// Closing the program only: whoever waits for an end or a start under way hears of it, so that no
-// sequence is left hanging.
-void Soundmodem::endNow()
-{
-    if (ending_) {
-        graceTimer_.stop();
-        ending_->disconnect(this);
-        EndWhileClosing(*ending_);
-        delete ending_;
-        ending_ = nullptr;
-        emit ended();
-    }
-    abandonStart();
-    const qint64 endedPid = pid();
-    if (stopChildNow())
-        emit notice(QStringLiteral("Soundmodem (pid %1) ended").arg(endedPid));
-}
-
 void Soundmodem::onFinished(qint64 pid, int exitCode, QProcess::ExitStatus status)
 {
     const QString how = status == QProcess::NormalExit
@@ -185,18 +177,4 @@ void Soundmodem::onFinished(qint64 pid, int exitCode, QProcess::ExitStatus statu
     qCDebug(lcKiss) << "child" << how;
     emit notice(QStringLiteral("Soundmodem (pid %1) %2").arg(pid).arg(how));
     // The process object is not deleted inside its own signal; it goes at the next start or end.
-}
-
-// Closing the program only: ends the running child, if any, waiting a short bounded time so that
-// it is gone before we are, and forgets it; returns whether one was running.
-bool Soundmodem::stopChildNow()
-{
-    if (!running()) {
-        process_.reset();
-        return false;
-    }
-    process_->disconnect(this);
-    EndWhileClosing(*process_);
-    process_.reset();
-    return true;
 }

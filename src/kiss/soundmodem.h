@@ -9,14 +9,14 @@
 
 // The soundmodem program that this station started. Only that child process is ever ended, never
 // a bare process id that may by now belong to another program. Starting and ending return at once
-// and report by signal, so a slow program never holds the event loop; only closing the program
-// waits, briefly (endNow).
+// and report by signal, so a slow program never holds the event loop; the program's close waits for
+// `ended` too.
 class Soundmodem : public QObject {
     Q_OBJECT
 
 public:
-    // A soundmodem that ignores terminate is killed after the grace period. Only closing the
-    // program waits for the child, at most these two times in a row.
+    // A soundmodem that ignores terminate is killed after the grace period; one that does not even
+    // go on kill is given up on after the second.
     static constexpr int TerminateGraceMs = 1000;
     static constexpr int KillTimeoutMs = 1000;
 
@@ -35,10 +35,9 @@ public:
 
     // Asks the child to terminate and kills it when it is still there after a grace period;
     // `ended` follows once it is gone (from the event loop also when none was running). Tells
-    // nothing when no child runs.
+    // nothing when no child runs. A start under way is given up (told as failed); an end under way
+    // goes on, and its `ended` is the one that follows.
     void end();
-    // The same for closing the program: waits a short bounded time instead.
-    void endNow();
 
 signals:
     void startFinished(bool started);
@@ -51,7 +50,6 @@ private:
     void onFinished(qint64 pid, int exitCode, QProcess::ExitStatus status);
     void onEnded();
     void killStubbornChild();
-    bool stopChildNow();
     void abandonStart();
 
     std::unique_ptr<QProcess> process_;

@@ -51,12 +51,16 @@ void Station::drainTick()
         finishUnattendedClose();
 }
 
+// `closed` follows once the clean-up has finished; a request while it runs changes nothing.
 void Station::finishUnattendedClose()
 {
     drainTimer_.stop();
+    if (finishingUnattendedClose_)
+        return;
+    finishingUnattendedClose_ = true;
     const int unsent = uploads_->queued();
+    connect(this, &Station::cleanedUp, this, [this, unsent] { emit closed(unsent); }, Qt::SingleShotConnection);
     finalCleanUp();
-    emit closed(unsent);
 }
 
 void Station::finalCleanUp()
@@ -65,8 +69,8 @@ void Station::finalCleanUp()
     uploads_->stop();
     trackTimer_.stop();
     cleanLogDirectory();
-    link_->shutDown();
     equipment_->close();
+    link_->shutDown([this] { emit cleanedUp(); });
 }
 
 // Every zero-length regular file of the selected satellite's own log directory goes, whatever its

@@ -125,7 +125,8 @@ public slots:
     // Without an operator to ask: queued requests get a few seconds to go out while nothing new is
     // taken, then `closed` tells how many were left. A second call closes at once.
     void closeUnattended();
-    // Final clean-up before the process ends; harmless when repeated.
+    // Final clean-up before the process ends; harmless when repeated. `cleanedUp` follows once the
+    // soundmodem has ended (it gets its grace time from the event loop): then the program may end.
     void finalCleanUp();
 
 signals:
@@ -140,6 +141,7 @@ signals:
     void startUpProblem(const QString &text); // a setting named at start that holds something back
     void secondTick();                    // the tracking cycle of this second has run (view() tells too)
     void closeOtherWindows();             // the About window goes with a full close
+    void cleanedUp();                     // finalCleanUp() has finished: the program may end
     void closed(int unsentRequests);      // closeUnattended() has finished
 
 public:
@@ -207,6 +209,7 @@ private:
     QTimer drainTimer_; // an unattended close waiting for the queue
     int drainElapsedMs_ = 0;
     bool closingUnattended_ = false;
+    bool finishingUnattendedClose_ = false;
     QString programDir_;
     std::optional<int> windowLeft_;
     std::optional<int> windowTop_;

@@ -2,6 +2,7 @@
 // server on loopback and real processes.
 #include "kiss/kisslink.h"
 
+#include "kiss/soundmodem.h"
 #include "tempstation.h"
 #include "waitfor.h"
 
@@ -10,6 +11,9 @@
 #include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -80,6 +84,37 @@ TEST_F(KissLinkTest, ASwitchEndsTheOldSoundmodemStartsTheNewAndConnectsToItsPort
     link.shutDown();
     EXPECT_EQ(link.soundmodemPid(), 0);
     EXPECT_EQ(link.state(), KissState::Closed);
+}
+
+// The program's close: a soundmodem that ignores terminate gets its grace time from the event loop,
+// `ended` runs once it is gone, and a switch asked for meanwhile starts nothing.
+TEST_F(KissLinkTest, ClosingEndsTheSoundmodemFromTheEventLoopAndSwitchesNoMore)
+{
+    ASSERT_TRUE(switchTo(QStringLiteral(R"(sh -c "trap '' TERM; while :; do sleep 0.02; done")")));
+    const qint64 stubborn = link.soundmodemPid();
+    ASSERT_TRUE(ProcessRuns(stubborn));
+    RunEventsFor(200); // its trap is set
+
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(20);
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start();
+    std::optional<int> ticksAtEnd;
+    link.shutDown([&] { ticksAtEnd = ticks; });
+    EXPECT_FALSE(ticksAtEnd) << "the close returns at once";
+    EXPECT_EQ(link.state(), KissState::Closed);
+    bool switched = false;
+    link.switchSoundmodem({QStringLiteral("sleep 31"), QStringLiteral("127.0.0.1"), server.serverPort(), dir.path()},
+                          [&switched] { switched = true; });
+
+    ASSERT_TRUE(WaitFor([&] { return ticksAtEnd.has_value(); }, 4 * (Soundmodem::TerminateGraceMs + Soundmodem::KillTimeoutMs)));
+    EXPECT_GT(*ticksAtEnd, 0) << "the event loop ran while the soundmodem had its grace time";
+    EXPECT_FALSE(ProcessRuns(stubborn));
+    EXPECT_TRUE(notices.contains(QStringLiteral("Soundmodem (pid %1) ended").arg(stubborn)));
+    RunEventsFor(3 * KissLink::SwitchPauseMs);
+    EXPECT_FALSE(switched);
+    EXPECT_EQ(link.soundmodemPid(), 0);
 }
 
 // A program that cannot be started leaves the switch going: the remote is taken and connected.

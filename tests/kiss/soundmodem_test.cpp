@@ -101,7 +101,6 @@ TEST_F(SoundmodemTest, EndWithNothingRunningIsSilent)
     EXPECT_EQ(modem.pid(), 0);
     notices.clear();
     EXPECT_TRUE(end());
-    modem.endNow();
     EXPECT_TRUE(notices.isEmpty());
 }
 

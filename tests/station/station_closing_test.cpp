@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace {
 
 const QByteArray Ao7Elements = "AO-7\r\n"
@@ -40,8 +42,14 @@ TEST_F(Closing, WithAnEmptyQueueCleansUpEndsTheSoundmodemAndSavesThePosition)
     station->setWindowPosition(1500, 930);
     EXPECT_EQ(station->requestClose(), CloseDecision::Close);
     EXPECT_EQ(station->link().soundmodemPid(), 0);
-    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)));
     EXPECT_EQ(station->link().state(), KissState::Closed);
+    // The program may end once the soundmodem is gone, which it waits for on the event loop.
+    std::optional<bool> goneAtCleanUp;
+    QObject::connect(station.get(), &Station::cleanedUp, [&] { goneAtCleanUp = !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)); });
+    station->finalCleanUp();
+    EXPECT_FALSE(goneAtCleanUp.has_value());
+    ASSERT_TRUE(WaitFor([&] { return goneAtCleanUp.has_value(); }));
+    EXPECT_TRUE(*goneAtCleanUp);
     EXPECT_FALSE(dir.exists(QStringLiteral("logs/AO-7/empty.kss")));
     EXPECT_FALSE(dir.exists(QStringLiteral("logs/AO-7/notes.txt")));
     EXPECT_TRUE(dir.exists(QStringLiteral("logs/AO-7/full.kss")));
