@@ -68,6 +68,32 @@ TEST_F(SatelliteSelection, StartsTheCataloguesSoundmodemAndConnectsToItsPort)
     EXPECT_NE(station->link().soundmodemPid(), first);
 }
 
+// Asked for while a soundmodem switch runs, a selection waits for it, and only the latest one: the
+// list shows each name at once; the satellite asked for in between never starts its soundmodem.
+TEST_F(SatelliteSelection, OnlyTheLatestRequestWaitsForASwitchUnderWay)
+{
+    const QByteArray port = QByteArray::number(catalogueServer.serverPort());
+    dir.write(QStringLiteral("sat_app.ini"),
+              "\r\nFUNCUBE-1 (AO-73);127.0.0.1;" + port + ";sleep 30\r\nBSUSAT;127.0.0.1;" + port + ";sleep 31\r\n");
+    startWith("SOUNDMODEM = AUTO\r\n", QStringLiteral("FUNCUBE-1 (AO-73)"));
+    const QString funcube = QStringLiteral("FUNCUBE-1 (AO-73)");
+    const QString bsusat = QStringLiteral("BSUSAT");
+
+    station->selectSatellite(bsusat);
+    ASSERT_TRUE(station->isSelecting()) << "the switch ends the old soundmodem from the event loop";
+    station->selectSatellite(funcube);
+    EXPECT_EQ(station->display().Combo1Text, funcube);
+    station->selectSatellite(bsusat);
+    EXPECT_EQ(station->display().Combo1Text, bsusat);
+    ASSERT_TRUE(WaitFor([&] { return !station->isSelecting(); }));
+
+    EXPECT_EQ(station->view().selectedNorad(), QStringLiteral("43666"));
+    const QStringList starts = eventLog.filter(QStringLiteral("Soundmodem started (pid "));
+    EXPECT_EQ(starts.filter(QStringLiteral("): sleep 30")).size(), 1) << "only the start-up's";
+    EXPECT_EQ(starts.filter(QStringLiteral("): sleep 31")).size(), 2) << starts.join(u'\n').toStdString();
+    EXPECT_TRUE(ProcessRuns(station->link().soundmodemPid()));
+}
+
 // A satellite the catalogue lacks is heard on conf.ini's KISS port, and the station says so once.
 TEST_F(SatelliteSelection, ASatelliteMissingFromTheCatalogueIsHeardOnTheConfiguredPort)
 {
