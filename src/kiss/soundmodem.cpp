@@ -4,10 +4,11 @@
 
 namespace {
 
-// Only for an object that goes while its child still runs: the program's own close ends the
-// soundmodem with end() and waits for `ended` first, so this is reached only when the event loop is
-// gone (a program ending on an error, a test). The child gets a short wait bounded by the grace and
-// kill times (terminate, then kill), so that it is gone before we are.
+// A bounded wait while the program ends, for an object that goes while its child still runs. The
+// program's own close ends the soundmodem with end() and waits for `ended` on the event loop, so
+// this is reached only once that loop is gone (a program ending on an error, a test), where nothing
+// asynchronous is left. The wait is bounded by the grace and kill times (terminate, then kill), so
+// the child is gone before we are; QProcess's own destructor would wait unbounded-long instead.
 void EndWhileClosing(QProcess &child)
 {
     child.terminate();
