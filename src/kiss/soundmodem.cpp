@@ -8,7 +8,7 @@ namespace {
 // program's own close ends the soundmodem with end() and waits for `ended` on the event loop, so
 // this is reached only once that loop is gone (a program ending on an error, a test), where nothing
 // asynchronous is left. The wait is bounded by the grace and kill times (terminate, then kill), so
-// the child is gone before we are; QProcess's own destructor would wait unbounded-long instead.
+// the child is gone before we are; QProcess's own destructor would wait up to 30 s instead.
 void EndWhileClosing(QProcess &child)
 {
     child.terminate();
